@@ -1,0 +1,50 @@
+#pragma once
+// File primitives. Writers throw FileError (callers decide whether a failure is
+// printed, logged or shown); readers treat a missing file as empty.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ks {
+
+namespace fs = std::filesystem;
+
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Appends one line and a line break in a single write. When the file does not end
+// in a line break (a torn last record), one is written first so the damaged line
+// never swallows this record.
+void append_line(const fs::path& path, std::string_view line);
+
+// Writes the whole file to a temporary file in the same folder, then renames it
+// over the target, so a crash never leaves a truncated file.
+void replace_file_atomically(const fs::path& path, std::string_view content);
+
+// Whole content; nullopt when the file is missing; FileError on other failures.
+std::optional<std::string> read_file(const fs::path& path);
+
+// Lines without their line breaks (LF or CR LF); empty when missing; FileError on other failures.
+std::vector<std::string> read_lines(const fs::path& path);
+
+// Calls visit for each line from the last to the first, reading from the end in
+// blocks, until visit returns false. Missing file: no calls. FileError on other failures.
+void for_each_line_reverse(const fs::path& path, const std::function<bool(std::string_view)>& visit);
+
+// Calls visit for each line in order until it returns false. Same failure rules.
+void for_each_line(const fs::path& path, const std::function<bool(std::string_view)>& visit);
+
+bool file_exists(const fs::path& path);
+std::uintmax_t file_size_or_zero(const fs::path& path);
+bool remove_file(const fs::path& path);  // true when a file was removed
+std::vector<std::string> list_folder(const fs::path& folder);  // file names, sorted
+
+// "[Errno 2] No such file or directory: 'x'"-style text for the current errno.
+std::string describe_errno(int err, const fs::path& path);
+
+}  // namespace ks

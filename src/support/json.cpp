@@ -1,0 +1,125 @@
+#include "support/json.hpp"
+
+#include "support/numbers.hpp"
+#include "support/text.hpp"
+
+namespace ks {
+namespace {
+
+void append_hex4(std::string& out, unsigned value) {
+  static const char* digits = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
+}
+
+void append_string(std::string& out, const std::string& s) {
+  out += '"';
+  for (char32_t cp : decode_utf8(s)) {
+    switch (cp) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (cp >= 0x20 && cp < 0x7F) {
+          out += static_cast<char>(cp);
+        } else if (cp >= 0x10000) {
+          const unsigned v = static_cast<unsigned>(cp) - 0x10000;
+          append_hex4(out, 0xD800 | (v >> 10));
+          append_hex4(out, 0xDC00 | (v & 0x3FF));
+        } else {
+          append_hex4(out, static_cast<unsigned>(cp));
+        }
+    }
+  }
+  out += '"';
+}
+
+void append_float(std::string& out, double x) {
+  if (std::isnan(x)) {
+    out += "NaN";
+  } else if (std::isinf(x)) {
+    out += x > 0 ? "Infinity" : "-Infinity";
+  } else {
+    out += format_float(x);
+  }
+}
+
+void write(std::string& out, const Json& v, int indent, int level) {
+  const bool pretty = indent >= 0;
+  auto newline = [&](int lvl) {
+    out += '\n';
+    out.append(static_cast<std::size_t>(indent * lvl), ' ');
+  };
+  switch (v.type()) {
+    case Json::value_t::null: out += "null"; return;
+    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); return;
+    case Json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); return;
+    case Json::value_t::number_float: append_float(out, v.get<double>()); return;
+    case Json::value_t::string: append_string(out, v.get_ref<const std::string&>()); return;
+    case Json::value_t::array: {
+      if (v.empty()) { out += "[]"; return; }
+      out += '[';
+      bool first = true;
+      for (const auto& item : v) {
+        if (!first) out += pretty ? "," : ", ";
+        first = false;
+        if (pretty) newline(level + 1);
+        write(out, item, indent, level + 1);
+      }
+      if (pretty) newline(level);
+      out += ']';
+      return;
+    }
+    case Json::value_t::object: {
+      if (v.empty()) { out += "{}"; return; }
+      out += '{';
+      bool first = true;
+      for (const auto& [key, item] : v.items()) {
+        if (!first) out += pretty ? "," : ", ";
+        first = false;
+        if (pretty) newline(level + 1);
+        append_string(out, key);
+        out += ": ";
+        write(out, item, indent, level + 1);
+      }
+      if (pretty) newline(level);
+      out += '}';
+      return;
+    }
+    case Json::value_t::binary:
+    case Json::value_t::discarded: out += "null"; return;
+  }
+}
+
+}  // namespace
+
+std::string dumps(const Json& value) {
+  std::string out;
+  write(out, value, -1, 0);
+  return out;
+}
+
+std::string dumps_indent(const Json& value, int indent) {
+  std::string out;
+  write(out, value, indent < 0 ? 0 : indent, 0);
+  return out;
+}
+
+std::optional<Json> loads(std::string_view text) {
+  Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (value.is_discarded()) return std::nullopt;
+  return value;
+}
+
+std::optional<Json> loads_object(std::string_view text) {
+  auto value = loads(text);
+  if (!value || !value->is_object()) return std::nullopt;
+  return value;
+}
+
+}  // namespace ks

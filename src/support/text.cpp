@@ -1,0 +1,228 @@
+#include "support/text.hpp"
+
+#include <utf8proc.h>
+
+namespace ks {
+
+std::u32string decode_utf8(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
+  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(s.size());
+  while (left > 0) {
+    utf8proc_int32_t cp = 0;
+    utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+    if (n <= 0) {
+      out += U'\uFFFD';
+      n = 1;
+    } else {
+      out += static_cast<char32_t>(cp);
+    }
+    p += n;
+    left -= n;
+  }
+  return out;
+}
+
+std::string encode_utf8(char32_t cp) {
+  utf8proc_uint8_t buf[4];
+  const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(cp), buf);
+  if (n <= 0) return "\xEF\xBF\xBD";
+  return std::string(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+}
+
+std::string encode_utf8(std::u32string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char32_t cp : s) out += encode_utf8(cp);
+  return out;
+}
+
+std::size_t text_length(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+namespace {
+// Clamps Python-style slice bounds to [0, len].
+long long clamp_index(long long i, long long len) {
+  if (i < 0) i += len;
+  if (i < 0) return 0;
+  if (i > len) return len;
+  return i;
+}
+}  // namespace
+
+std::string char_at(std::string_view s, long long i) {
+  const auto cps = decode_utf8(s);
+  const auto len = static_cast<long long>(cps.size());
+  if (i < 0) i += len;
+  if (i < 0 || i >= len) return {};
+  return encode_utf8(cps[static_cast<std::size_t>(i)]);
+}
+
+std::string slice(std::string_view s, long long start, long long end) {
+  const auto cps = decode_utf8(s);
+  const auto len = static_cast<long long>(cps.size());
+  start = clamp_index(start, len);
+  end = clamp_index(end, len);
+  if (end <= start) return {};
+  return encode_utf8(std::u32string_view(cps).substr(static_cast<std::size_t>(start),
+                                                     static_cast<std::size_t>(end - start)));
+}
+
+std::string slice_from(std::string_view s, long long start) {
+  return slice(s, start, static_cast<long long>(text_length(s)));
+}
+
+bool is_space(char32_t cp) {
+  if (cp < 0x80) return cp == ' ' || (cp >= 0x09 && cp <= 0x0D) || (cp >= 0x1C && cp <= 0x1F);
+  const auto* prop = utf8proc_get_property(static_cast<utf8proc_int32_t>(cp));
+  return prop->category == UTF8PROC_CATEGORY_ZS || prop->bidi_class == UTF8PROC_BIDI_CLASS_WS ||
+         prop->bidi_class == UTF8PROC_BIDI_CLASS_B || prop->bidi_class == UTF8PROC_BIDI_CLASS_S;
+}
+
+std::string lstrip(std::string_view s) {
+  const auto cps = decode_utf8(s);
+  std::size_t b = 0;
+  while (b < cps.size() && is_space(cps[b])) ++b;
+  return encode_utf8(std::u32string_view(cps).substr(b));
+}
+
+std::string rstrip(std::string_view s) {
+  const auto cps = decode_utf8(s);
+  std::size_t e = cps.size();
+  while (e > 0 && is_space(cps[e - 1])) --e;
+  return encode_utf8(std::u32string_view(cps).substr(0, e));
+}
+
+std::string strip(std::string_view s) {
+  // Fast path for ASCII-only edges, the common case on hot paths.
+  std::size_t b = 0, e = s.size();
+  auto ascii_space = [](unsigned char c) {
+    return c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
+  };
+  while (b < e && ascii_space(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && ascii_space(static_cast<unsigned char>(s[e - 1]))) --e;
+  const auto inner = s.substr(b, e - b);
+  const bool edges_ascii = inner.empty() || (static_cast<unsigned char>(inner.front()) < 0x80 &&
+                                             static_cast<unsigned char>(inner.back()) < 0x80);
+  if (edges_ascii) return std::string(inner);
+  return rstrip(lstrip(inner));
+}
+
+std::string to_lower(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char32_t cp : decode_utf8(s)) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp);
+    } else {
+      out += encode_utf8(static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp))));
+    }
+  }
+  return out;
+}
+
+std::string to_upper(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char32_t cp : decode_utf8(s))
+    out += encode_utf8(static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(cp))));
+  return out;
+}
+
+bool is_letter(char32_t cp) {
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO: return true;
+    default: return false;
+  }
+}
+
+bool is_digit(char32_t cp) {
+  return utf8proc_category(static_cast<utf8proc_int32_t>(cp)) == UTF8PROC_CATEGORY_ND ||
+         (cp >= 0x00B2 && cp <= 0x00B3) || cp == 0x00B9 || (cp >= 0x2070 && cp <= 0x2079) ||
+         (cp >= 0x2080 && cp <= 0x2089);
+}
+
+bool is_alpha(std::string_view s) {
+  if (s.empty()) return false;
+  for (char32_t cp : decode_utf8(s))
+    if (!is_letter(cp)) return false;
+  return true;
+}
+
+bool is_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char32_t cp : decode_utf8(s))
+    if (!is_digit(cp)) return false;
+  return true;
+}
+
+namespace {
+bool cased_test(std::string_view s, bool want_upper) {
+  bool any_cased = false;
+  for (char32_t cp : decode_utf8(s)) {
+    const auto c = static_cast<utf8proc_int32_t>(cp);
+    const auto cat = utf8proc_category(c);
+    const bool upper = cat == UTF8PROC_CATEGORY_LU || cat == UTF8PROC_CATEGORY_LT ||
+                       (utf8proc_tolower(c) != c && cat != UTF8PROC_CATEGORY_LL);
+    const bool lower = cat == UTF8PROC_CATEGORY_LL || (utf8proc_toupper(c) != c && !upper);
+    if (upper || lower) any_cased = true;
+    if (want_upper && lower) return false;
+    if (!want_upper && upper) return false;
+  }
+  return any_cased;
+}
+}  // namespace
+
+bool is_upper(std::string_view s) { return cased_test(s, true); }
+bool is_lower(std::string_view s) { return cased_test(s, false); }
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
+bool ends_with(std::string_view s, std::string_view suffix) { return s.ends_with(suffix); }
+bool contains(std::string_view s, std::string_view part) {
+  return s.find(part) != std::string_view::npos;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
+std::vector<std::string> split_whitespace(std::string_view s) {
+  std::vector<std::string> out;
+  std::u32string current;
+  for (char32_t cp : decode_utf8(s)) {
+    if (is_space(cp)) {
+      if (!current.empty()) out.push_back(encode_utf8(current));
+      current.clear();
+    } else {
+      current += cp;
+    }
+  }
+  if (!current.empty()) out.push_back(encode_utf8(current));
+  return out;
+}
+
+std::string replace_all(std::string s, std::string_view from, std::string_view to) {
+  if (from.empty()) return s;
+  std::size_t pos = 0;
+  while ((pos = s.find(from, pos)) != std::string::npos) {
+    s.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+  return s;
+}
+
+}  // namespace ks

@@ -1,0 +1,49 @@
+#include "support/json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/json_lines.hpp"
+
+namespace ks {
+namespace {
+
+// Reference bytes produced once by CPython's json.dumps (tests/fixtures/make_json_vectors.py).
+TEST(JsonWriter, MatchesPythonDumpsOnEveryVector) {
+  const auto vectors = load_json_lines(KEYSTAVE_FIXTURES_DIR "/json_vectors.jsonl");
+  ASSERT_GE(vectors.size(), 40u);
+  for (const auto& v : vectors) {
+    const std::string input = v["input"];
+    auto value = loads(input);
+    ASSERT_TRUE(value) << input;
+    EXPECT_EQ(dumps(*value), v["compact"].get<std::string>()) << input;
+    EXPECT_EQ(dumps_indent(*value, 2), v["indent2"].get<std::string>()) << input;
+    EXPECT_EQ(dumps_indent(*value, 4), v["indent4"].get<std::string>()) << input;
+  }
+}
+
+TEST(JsonWriter, KeepsInsertionOrderAndIntegerTypes) {
+  Json record;
+  record["timestamp"] = 1.5;
+  record["user"] = "Guest";
+  record["session_duration"] = 0;
+  record["ratio"] = 2.0;
+  EXPECT_EQ(dumps(record), R"({"timestamp": 1.5, "user": "Guest", "session_duration": 0, "ratio": 2.0})");
+}
+
+TEST(JsonWriter, InvalidUtf8BecomesReplacementCharacter) {
+  EXPECT_EQ(dumps(Json(std::string("a\xff" "b"))), "\"a\\ufffdb\"");
+}
+
+TEST(JsonReader, RejectsBrokenTextAndTellsObjectsApart) {
+  EXPECT_FALSE(loads("{\"a\": "));
+  EXPECT_FALSE(loads("garbage"));
+  EXPECT_TRUE(loads("5"));
+  EXPECT_FALSE(loads_object("5"));
+  EXPECT_TRUE(loads_object("{}"));
+}
+
+}  // namespace
+}  // namespace ks

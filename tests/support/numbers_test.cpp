@@ -1,0 +1,41 @@
+#include "support/numbers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/json_lines.hpp"
+
+namespace ks {
+namespace {
+
+// Reference values from CPython's repr, round and '%.1f' (tests/fixtures/make_json_vectors.py).
+TEST(Numbers, AgreeWithPythonOnEveryVector) {
+  const auto vectors = load_json_lines(KEYSTAVE_FIXTURES_DIR "/number_vectors.jsonl");
+  ASSERT_GE(vectors.size(), 30u);
+  for (const auto& v : vectors) {
+    const std::string text = v["x"];
+    const double x = std::strtod(text.c_str(), nullptr);
+    EXPECT_EQ(format_float(x), v["repr"].get<std::string>()) << text;
+    EXPECT_EQ(format_speed(x), v["fixed1"].get<std::string>()) << text;
+    EXPECT_EQ(round_to_int(x), v["round_int"].get<long long>()) << text;
+    for (const auto& [digits, expected] : v["round"].items()) {
+      EXPECT_EQ(format_float(round_half_even(x, std::stoi(digits))), expected.get<std::string>())
+          << "round(" << text << ", " << digits << ")";
+    }
+  }
+}
+
+TEST(Numbers, NamedCasesFromTheConventions) {
+  EXPECT_EQ(round_half_even(2.675, 2), 2.67);
+  EXPECT_EQ(round_half_even(0.125, 2), 0.12);
+  EXPECT_EQ(format_float(0.75), "0.75");
+  EXPECT_EQ(format_float(2.0), "2.0");
+  EXPECT_EQ(format_float(1e16), "1e+16");
+  EXPECT_EQ(format_float(1e15), "1000000000000000.0");
+  EXPECT_EQ(format_float(1e-5), "1e-05");
+  EXPECT_EQ(format_float(0.1 + 0.2), "0.30000000000000004");
+}
+
+}  // namespace
+}  // namespace ks

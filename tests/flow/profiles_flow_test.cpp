@@ -11,7 +11,7 @@ using testing::ControllerFixture;
 
 Json saved_settings(const ControllerFixture& f) { return *loads(f.dir.read(SETTINGS_FILE)); }
 
-TEST(Profiles, SwitchRelabelsEveryBadgeAndSaves) {
+TEST(ProfileOps, SwitchRelabelsEveryBadgeAndSaves) {
   ControllerFixture f;
   auto& app = f.start();
   app.update_current_user("Ann");
@@ -20,7 +20,7 @@ TEST(Profiles, SwitchRelabelsEveryBadgeAndSaves) {
   EXPECT_EQ(saved_settings(f)["current_user"], "Ann");
 }
 
-TEST(Profiles, CreateFromEntry) {
+TEST(ProfileOps, CreateFromEntry) {
   ControllerFixture f;
   auto& app = f.start();
   int summaries = 0;
@@ -35,7 +35,7 @@ TEST(Profiles, CreateFromEntry) {
   EXPECT_EQ(saved_settings(f)["current_user"], "Ann Lee");
 }
 
-TEST(Profiles, SelectSwitchesPrintsAndRebuildsTheChoiceScreen) {
+TEST(ProfileOps, SelectSwitchesPrintsAndRebuildsTheChoiceScreen) {
   ControllerFixture f;
   auto& app = f.start();
   std::vector<std::string> order;
@@ -46,7 +46,7 @@ TEST(Profiles, SelectSwitchesPrintsAndRebuildsTheChoiceScreen) {
   EXPECT_EQ(order, std::vector<std::string>{"summary"});
 }
 
-TEST(Profiles, GuestCannotBeDeleted) {
+TEST(ProfileOps, GuestCannotBeDeleted) {
   ControllerFixture f;
   auto& app = f.start();
   app.delete_current_profile();
@@ -57,7 +57,7 @@ TEST(Profiles, GuestCannotBeDeleted) {
                 "info Cannot Delete Guest | The Guest Profile cannot be deleted."}));
 }
 
-TEST(Profiles, DeleteAsksThenRemovesOnlySettingsData) {
+TEST(ProfileOps, DeleteAsksThenRemovesOnlySettingsData) {
   ControllerFixture f;
   auto& app = f.start();
   f.dir.write(TYPING_SESSIONS_FILE, "{\"user\": \"Ann\"}\n");

@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
   ks::SeededRandom random;
   ks::TypingApp window(std::filesystem::current_path(), clock, random);
   window.show();
+  window.activateWindow();  // so typing can start at once, also without a window manager
   return application.exec();
 }

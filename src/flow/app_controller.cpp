@@ -1,5 +1,6 @@
 #include "flow/app_controller.hpp"
 
+#include "core/library_smoke_test.hpp"
 #include "core/resources.hpp"
 #include "engine/lesson_choosers.hpp"
 #include "flow/coach_status.hpp"
@@ -18,6 +19,7 @@ AppController::AppController(std::filesystem::path data_folder, Clock& clock_, R
   state.current_lesson_id = random.uuid4();
   state.wizard_background_path = resource_path("wizard_background.png");
   state.baseline_prompts = library.baseline_prompts;
+  if constexpr (AppState::developer_mode) run_lesson_library_smoke_test(library);
 }
 
 void AppController::attach_lesson_view(LessonView& view) { view_ = &view; }

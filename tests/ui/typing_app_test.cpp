@@ -37,6 +37,7 @@ TEST(AppStartUp, EmptyFolderWritesDefaultsAndStartRecordsAndShowsTheLessonScreen
   EXPECT_EQ(w.windowTitle(), "KeyStave Beta");
   EXPECT_EQ(w.size(), QSize(1200, 750));
   EXPECT_EQ(w.shown_frame(), w.lesson_frame);
+  EXPECT_EQ(w.focusWidget(), w.lesson_frame->input_box);
   const auto* panel = w.lesson_frame->coach_panel;
   EXPECT_EQ(text_of(panel->coach_sound_button), "Sound: Off");
   EXPECT_EQ(text_of(panel->coach_result_card_button), "Cards: On");

@@ -64,29 +64,29 @@ void set_label_colours(QLabel* label, const QString& fg, const QString& bg) {
   label->setStyleSheet(QString("QLabel { color: %1; background-color: %2; }").arg(fg, bg));
 }
 
-QLabel* make_label(const LabelSpec& spec, QWidget* parent) {
+QLabel* make_label(const LabelLook& look, QWidget* parent) {
   auto* label =
-      spec.wrap > 0 ? new WrapLabel(spec.text, spec.wrap, parent) : new QLabel(spec.text, parent);
-  label->setFont(ui_font(spec.size, spec.style));
+      look.wrap > 0 ? new WrapLabel(look.text, look.wrap, parent) : new QLabel(look.text, parent);
+  label->setFont(ui_font(look.size, look.style));
   label->setTextFormat(Qt::PlainText);
-  set_label_colours(label, spec.fg, spec.bg);
-  label->setAlignment(spec.justify | Qt::AlignVCenter);
+  set_label_colours(label, look.fg, look.bg);
+  label->setAlignment(look.justify | Qt::AlignVCenter);
   return label;
 }
 
-QPushButton* make_button(const ButtonSpec& spec, QWidget* parent) {
-  auto* button = new QPushButton(spec.text, parent);
-  button->setFont(ui_font(spec.size, spec.style));
+QPushButton* make_button(const ButtonLook& look, QWidget* parent) {
+  auto* button = new QPushButton(look.text, parent);
+  button->setFont(ui_font(look.size, look.style));
   const QString pressed_bg =
-      spec.pressed_bg.isEmpty() ? QColor(spec.bg).darker(115).name() : spec.pressed_bg;
-  const QString pressed_fg = spec.pressed_fg.isEmpty() ? spec.fg : spec.pressed_fg;
+      look.pressed_bg.isEmpty() ? QColor(look.bg).darker(115).name() : look.pressed_bg;
+  const QString pressed_fg = look.pressed_fg.isEmpty() ? look.fg : look.pressed_fg;
   button->setStyleSheet(QString("QPushButton { color: %1; background-color: %2; border: none;"
                                 " padding: 5px 8px; }"
                                 "QPushButton:pressed { color: %3; background-color: %4; }"
                                 "QPushButton:disabled { color: #8a8a8a; }")
-                            .arg(spec.fg, spec.bg, pressed_fg, pressed_bg));
-  if (spec.width_chars > 0) {
-    button->setMinimumWidth(columns_width(button->font(), spec.width_chars) + 16);
+                            .arg(look.fg, look.bg, pressed_fg, pressed_bg));
+  if (look.width_chars > 0) {
+    button->setMinimumWidth(columns_width(button->font(), look.width_chars) + 16);
   }
   button->setCursor(Qt::PointingHandCursor);
   return button;

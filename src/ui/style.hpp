@@ -25,7 +25,7 @@ struct Spacing {
   int below = 0;
 };
 
-struct LabelSpec {
+struct LabelLook {
   QString text{};
   int size = 10;
   FontStyle style = FontStyle::normal;
@@ -35,10 +35,10 @@ struct LabelSpec {
   Qt::Alignment justify = Qt::AlignHCenter;  // alignment of the lines inside the label
 };
 
-QLabel* make_label(const LabelSpec& spec, QWidget* parent = nullptr);
+QLabel* make_label(const LabelLook& look, QWidget* parent = nullptr);
 void set_label_colours(QLabel* label, const QString& fg, const QString& bg);
 
-struct ButtonSpec {
+struct ButtonLook {
   QString text{};
   int size = 10;
   FontStyle style = FontStyle::bold;
@@ -49,7 +49,7 @@ struct ButtonSpec {
   QString pressed_fg{};  // empty: the text colour
 };
 
-QPushButton* make_button(const ButtonSpec& spec, QWidget* parent = nullptr);
+QPushButton* make_button(const ButtonLook& look, QWidget* parent = nullptr);
 
 // Adds a widget with fixed space above and below it (pixels), aligned in its row.
 void add_spaced(QBoxLayout* layout, QWidget* widget, Spacing spacing,

@@ -11,6 +11,7 @@
 #include "core/lesson_library.hpp"
 #include "flow/app_state.hpp"
 #include "flow/lesson_view.hpp"
+#include "flow/result_cards.hpp"
 #include "flow/shell_window.hpp"
 #include "records/debug_log.hpp"
 #include "support/clock.hpp"
@@ -40,6 +41,8 @@ class AppController {
   LessonLibrary library;
   Clock& clock;
   Random& random;
+  // Result cards after regular sentences; the ui attaches the card's windows.
+  ResultCards result_cards{*this};
 
   // Start-up, in the order the window's constructor calls them.
   void load_settings();

@@ -21,7 +21,8 @@ std::string get_result_card_takeaway(bool completed_clean, const std::string& er
 // A value that was not measurable (the integer 0) prints as 0 without decimals.
 std::vector<std::string> build_result_card_lines(const Json& statistics,
                                                  const std::string& error_pressure,
-                                                 bool completed_clean, const Json& session_duration);
+                                                 bool completed_clean,
+                                                 const Json& session_duration);
 
 ResultCardText build_result_card_text(const Json& statistics, const std::string& error_pressure,
                                       const std::string& insight, bool completed_clean,

@@ -67,8 +67,7 @@ bool ResultCards::should_show_lesson_result_card() {
     app_.save_settings();
   }
   if (state.session_count <= state.result_cards_skip_until_session) return false;
-  return state.result_card_frequency == 1 ||
-         state.session_count % state.result_card_frequency == 0;
+  return state.result_card_frequency == 1 || state.session_count % state.result_card_frequency == 0;
 }
 
 std::string ResultCards::get_result_card_start_geometry(int width, int height) {
@@ -76,7 +75,8 @@ std::string ResultCards::get_result_card_start_geometry(int width, int height) {
   // A remembered text that is not a usable geometry is passed over rather than failing
   // to open the card.
   if (remembered && contains(*remembered, "x") && parse_geometry(*remembered)) return *remembered;
-  return get_centered_popup_geometry(width, height, view_ ? view_->main_window_area() : WindowArea{});
+  return get_centered_popup_geometry(width, height,
+                                     view_ ? view_->main_window_area() : WindowArea{});
 }
 
 std::string ResultCards::get_child_popup_geometry(int width, int height) {

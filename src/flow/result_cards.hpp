@@ -49,8 +49,7 @@ class ResultCards {
   // "Save Settings" of the settings popup with the two entries' texts. True when the
   // settings were applied and saved (the popup is then closed); false when an
   // information box refused an entry and the popup stays open.
-  bool apply_result_card_settings(const std::string& frequency_text,
-                                  const std::string& hide_text);
+  bool apply_result_card_settings(const std::string& frequency_text, const std::string& hide_text);
 
   // The guide panel's "Cards: On/Off" button.
   void toggle_result_cards_from_coach();

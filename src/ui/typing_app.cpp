@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "ui/keystave_application.hpp"
+#include "ui/result_card_host.hpp"
 #include "ui/style.hpp"
 #include "ui/window_icon.hpp"
 
@@ -27,6 +28,7 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   lesson_frame = new LessonScreen(state(), tooltips);
   frames_->addWidget(lesson_frame);
   controller_->attach_lesson_view(*lesson_frame);
+  controller_->result_cards.attach_view(*new ResultCardHost(*this, controller_->result_cards));
   connect_lesson_commands();
   show_lesson_screen();
   controller_->record_app_started();
@@ -64,6 +66,8 @@ void TypingApp::build_frames() {
 void TypingApp::connect_lesson_commands() {
   connect(lesson_frame->coach_panel->coach_sound_button, &QPushButton::clicked, this,
           [this] { controller_->toggle_sound_from_coach(); });
+  connect(lesson_frame->coach_panel->coach_result_card_button, &QPushButton::clicked, this,
+          [this] { controller_->result_cards.toggle_result_cards_from_coach(); });
   connect(lesson_frame->back_to_start_button, &QPushButton::clicked, this,
           [this] { return_to_start(); });
 }

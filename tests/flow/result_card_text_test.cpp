@@ -19,11 +19,16 @@ TEST(ResultCardTakeaway, FirstMatchingRuleWins) {
                 "instead of a clean skill signal."},
            Case{true, "low", four, "Clean run. KeyStave is watching transitions like: th, he, in."},
            Case{true, "low", {"q "}, "Clean run. KeyStave is watching transitions like: q ."},
-           Case{true, "low", {}, "Clean run. KeyStave mainly gathered rhythm data from this sentence."},
+           Case{true,
+                "low",
+                {},
+                "Clean run. KeyStave mainly gathered rhythm data from this sentence."},
            Case{true, "medium", four,
                 "You completed the line, but there was some correction load. KeyStave may ease "
                 "or rebalance the next lesson."},
-           Case{true, "high", {},
+           Case{true,
+                "high",
+                {},
                 "This line looked unusually difficult or interrupted. KeyStave should be "
                 "cautious about using it as a strong signal."},
        }) {
@@ -32,16 +37,15 @@ TEST(ResultCardTakeaway, FirstMatchingRuleWins) {
 }
 
 TEST(ResultCardLines, RoundToOneDecimalAndKeepAnUnmeasurableZeroWithoutDecimals) {
-  EXPECT_EQ(build_result_card_lines(Json{{"wpm", 42.25}, {"avg_flight", 0.1}}, "medium", true, 12.96),
-            (std::vector<std::string>{"WPM: 42.2", "Typing friction: Medium",
-                                      "Completion: Exact match", "Duration: 13.0 seconds",
-                                      "Accuracy signal: Not measured"}));
+  EXPECT_EQ(
+      build_result_card_lines(Json{{"wpm", 42.25}, {"avg_flight", 0.1}}, "medium", true, 12.96),
+      (std::vector<std::string>{"WPM: 42.2", "Typing friction: Medium", "Completion: Exact match",
+                                "Duration: 13.0 seconds", "Accuracy signal: Not measured"}));
   EXPECT_EQ(build_result_card_lines(Json{{"wpm", 0}}, "high", false, 0),
-            (std::vector<std::string>{"WPM: 0", "Typing friction: High",
-                                      "Completion: Needs review", "Duration: 0 seconds",
-                                      "Accuracy signal: Not measured"}));
-  const auto lines = build_result_card_lines(Json{{"wpm", 40.0}, {"accuracy", 97.25}}, "low",
-                                             true, 0.04);
+            (std::vector<std::string>{"WPM: 0", "Typing friction: High", "Completion: Needs review",
+                                      "Duration: 0 seconds", "Accuracy signal: Not measured"}));
+  const auto lines =
+      build_result_card_lines(Json{{"wpm", 40.0}, {"accuracy", 97.25}}, "low", true, 0.04);
   EXPECT_EQ(lines[0], "WPM: 40.0");
   EXPECT_EQ(lines[3], "Duration: 0.0 seconds");
   EXPECT_EQ(lines[4], "Accuracy signal: 97.2%");

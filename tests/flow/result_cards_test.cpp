@@ -84,8 +84,8 @@ TEST(ResultCardPlace, AMovedCardReopensThereAlsoAfterARestart) {
   restarted.start(f.dir.path());
   restarted.app->result_cards.attach_view(restarted.cards_view);
   restarted.app->state.session_count = 1;
-  restarted.app->result_cards.show_lesson_result_card(Json{{"wpm", 30.0}}, "low", "", "", true,
-                                                      4.0, {});
+  restarted.app->result_cards.show_lesson_result_card(Json{{"wpm", 30.0}}, "low", "", "", true, 4.0,
+                                                      {});
   EXPECT_EQ(restarted.cards_view.calls, Calls{"open card 560x580+123+45"});
 }
 
@@ -191,8 +191,10 @@ TEST(ResultCardSettings, RefusedEntriesSaveNothingAndKeepThePopupOpen) {
            Case{"2.5", "", not_whole, 2},
            Case{"+-3", "", not_whole, 2},
            Case{"99999999999999999999", "", not_whole, 2},
-           Case{"4", "soon", "info Card Settings | Please enter a whole number for the temporary "
-                             "hide option.", 4},
+           Case{"4", "soon",
+                "info Card Settings | Please enter a whole number for the temporary "
+                "hide option.",
+                4},
            Case{"4", "0", "info card Settings | Temporary hide must be greater than zero.", 4},
            Case{"4", "-1", "info card Settings | Temporary hide must be greater than zero.", 4},
        }) {

@@ -1,5 +1,7 @@
 #include "ui/result_card_host.hpp"
 
+#include <QGuiApplication>
+
 #include "ui/typing_app.hpp"
 #include "ui/window_geometry.hpp"
 
@@ -37,6 +39,11 @@ void ResultCardHost::open_result_card(const ResultCardText& text, const std::str
   if (card_) dispose(card_);
   card_ = new ResultCard(text, &window_);
   apply_geometry(card_, geometry);
+  // A place remembered on a screen that is gone would hide a modal card and lock the
+  // window; such a card opens over the main window instead.
+  if (!QGuiApplication::screenAt(card_->frameGeometry().center())) {
+    apply_geometry(card_, get_centered_popup_geometry(card_->width(), card_->height(), &window_));
+  }
   connect_card_buttons();
   card_->show();
   bring_forward(card_);

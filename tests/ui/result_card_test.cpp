@@ -98,6 +98,14 @@ TEST(ResultCardWindow, AMovedCardReopensAtTheSamePlaceAlsoAfterARestart) {
   EXPECT_EQ(restarted.show_card(1)->pos(), QPoint(200, 60));
 }
 
+TEST(ResultCardWindow, APlaceOffEveryScreenOpensOverTheMainWindowInstead) {
+  CardFixture f;
+  f.dir.write(SETTINGS_FILE, R"({"result_card_geometry": "560x500+9000+9000"})");
+  auto& w = f.start_app(f.dir.path());
+  ResultCard* card = f.show_card(1);
+  EXPECT_EQ(format_geometry(window_area(card)), get_centered_popup_geometry(560, 500, &w));
+}
+
 TEST(ResultCardWindow, TurningCardsOffClosesTheCardAndRelabelsTheGuideButton) {
   CardFixture f;
   auto& w = f.start_app(f.dir.path());

@@ -1,8 +1,10 @@
 #include "records/session_scan_record.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace ks {
@@ -93,12 +95,32 @@ class Scanner {
     return low >= 0xDC00 && low <= 0xDFFF;
   }
 
+  // Moves past bytes that need no attention in a string, eight at a time.
+  void skip_plain_string_bytes() {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    while (std::endian::native == std::endian::little && end_ - p_ >= 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p_, 8);
+      const std::uint64_t quote = v ^ (ones * '"');
+      const std::uint64_t backslash = v ^ (ones * '\\');
+      const std::uint64_t special = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
+                                    ((v - ones * 0x20) & ~v) | v;
+      if (const std::uint64_t hits = special & highs) {
+        p_ += std::countr_zero(hits) / 8;
+        return;
+      }
+      p_ += 8;
+    }
+    while (p_ < end_ && kStringClass[static_cast<unsigned char>(*p_)] == 0) ++p_;
+  }
+
   // p_ at the opening quote.
   bool string_token(bool* escaped) {
     ++p_;
     bool any_escape = false;
     for (;;) {
-      while (p_ < end_ && kStringClass[static_cast<unsigned char>(*p_)] == 0) ++p_;
+      skip_plain_string_bytes();
       if (p_ == end_) return false;
       switch (kStringClass[static_cast<unsigned char>(*p_)]) {
         case 1:

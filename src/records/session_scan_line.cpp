@@ -12,20 +12,21 @@ namespace {
 
 bool braced(std::string_view s) { return s.size() >= 2 && s.front() == '{' && s.back() == '}'; }
 
-std::optional<Json> parse_value(std::string_view raw) { return loads(raw); }
+// A value text the record scanner has already found valid.
+Json checked_value(std::string_view raw) { return *loads(raw); }
 
 std::string user_from_raw(std::string_view raw, bool escaped) {
   if (raw.empty()) return "Guest";
   if (raw.front() == '"' && !escaped) return std::string(raw.substr(1, raw.size() - 2));
   Json holder = Json::object();
-  holder["user"] = *parse_value(raw);
+  holder["user"] = checked_value(raw);
   return record_user(holder);
 }
 
 ErrorPressure pressure_from_raw(std::string_view raw, bool escaped) {
   if (raw.empty() || raw.front() != '"') return ErrorPressure::other;
   if (!escaped) return error_pressure_from_text(raw.substr(1, raw.size() - 2));
-  return error_pressure_from_text(parse_value(raw)->get<std::string>());
+  return error_pressure_from_text(checked_value(raw).get<std::string>());
 }
 
 SessionDuration duration_from_raw(std::string_view raw) {
@@ -36,12 +37,12 @@ SessionDuration duration_from_raw(std::string_view raw) {
   if (raw.find_first_of(".eE") == std::string_view::npos) {
     const auto [ptr, ec] = std::from_chars(first, last, d.integer);
     if (ec == std::errc() && ptr == last) return d;
-    return session_duration_from_json(*parse_value(raw));
+    return session_duration_from_json(checked_value(raw));
   }
   d.is_float = true;
   const auto [ptr, ec] = std::from_chars(first, last, d.real);
   if (ec == std::errc() && ptr == last) return d;
-  return session_duration_from_json(*parse_value(raw));
+  return session_duration_from_json(checked_value(raw));
 }
 
 SessionFacts facts_from_scan(const RecordFieldScan& scan) {

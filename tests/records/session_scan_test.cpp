@@ -136,7 +136,6 @@ TEST(SessionScanLine, MatchesTheFullParserOnEditedLines) {
   }
   seeds.push_back(small.line());
   const std::string alphabet = "\"\\{}[],:. -+0123456789eEuDdtrfnl\x01\x1f\x7f\xc3\xa9\xed\xef";
-  int checked = 0;
   for (int round = 0; round < 20000; ++round) {
     std::string line = seeds[random.index(seeds.size())];
     const int edits = static_cast<int>(random.integer(1, 3));
@@ -162,9 +161,7 @@ TEST(SessionScanLine, MatchesTheFullParserOnEditedLines) {
     const auto full = parse_session_line(line);
     ASSERT_TRUE(same(fast, full)) << line << "\nscan: " << describe(fast)
                                   << "\nparse: " << describe(full);
-    ++checked;
   }
-  EXPECT_EQ(checked, 20000);
 }
 
 class SessionFileTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "records/feedback_events.hpp"
 
+#include <functional>
 #include <iostream>
 
 #include "support/files.hpp"
@@ -7,6 +8,23 @@
 #include "support/text.hpp"
 
 namespace ks {
+namespace {
+
+// An unreadable log reads as no events, after a console line.
+void for_each_feedback_event(const std::filesystem::path& data_folder,
+                             const std::function<void(Json&)>& visit) {
+  const auto file = feedback_log_file(data_folder);
+  try {
+    read_json_lines(file, LineOrder::file_order, {[&](Json& event, std::size_t) {
+                      visit(event);
+                      return true;
+                    }});
+  } catch (const FileError& e) {
+    std::cout << "Could not read " << file.filename().string() << ": " << e.what() << std::endl;
+  }
+}
+
+}  // namespace
 
 std::filesystem::path feedback_log_file(const std::filesystem::path& data_folder) {
   return data_folder / "feedback_log.json";
@@ -33,17 +51,17 @@ void save_feedback_event(const FeedbackContext& context, const std::string& feed
 }
 
 std::vector<Json> load_feedback_events(const std::filesystem::path& data_folder) {
-  return load_json_lines(feedback_log_file(data_folder));
+  std::vector<Json> events;
+  for_each_feedback_event(data_folder, [&](Json& event) { events.push_back(std::move(event)); });
+  return events;
 }
 
 std::size_t count_feedback_events_for_current_user(const std::filesystem::path& data_folder,
                                                    const std::string& current_user) {
   std::size_t count = 0;
-  read_json_lines(feedback_log_file(data_folder), LineOrder::file_order,
-                  {[&](Json& event, std::size_t) {
-                    if (record_user(event) == current_user) ++count;
-                    return true;
-                  }});
+  for_each_feedback_event(data_folder, [&](Json& event) {
+    if (record_user(event) == current_user) ++count;
+  });
   return count;
 }
 

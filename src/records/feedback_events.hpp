@@ -27,7 +27,8 @@ void save_feedback_event(const FeedbackContext& context, const std::string& feed
                          const std::string& message = "",
                          const std::string& source = "lesson_feedback");
 
-// Every event in file order; empty when the file is missing.
+// Every event in file order; empty when the file is missing or unreadable (the
+// latter with a console line).
 std::vector<Json> load_feedback_events(const std::filesystem::path& data_folder);
 
 // Events whose `user` (Guest when absent) is the current profile.

@@ -1,7 +1,11 @@
 #include "records/summary_performance.hpp"
 
+#include <iostream>
+
+#include "records/profiles.hpp"
 #include "records/session_scan_table.hpp"
 #include "records/summary_tally.hpp"
+#include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "support/numbers.hpp"
 #include "support/pytext.hpp"
@@ -18,6 +22,17 @@ std::string eligibility_line(double minutes) {
          format_float(round_half_even(kGiftCardMinutes - minutes, 1)) + " more minutes needed)";
 }
 
+// The app treats an unreadable session file like a missing one, after saying so.
+template <class Read, class Empty>
+auto or_when_unreadable(const std::filesystem::path& file, Read read, Empty empty) {
+  try {
+    return read();
+  } catch (const FileError& e) {
+    std::cout << "Could not read " << file.filename().string() << ": " << e.what() << std::endl;
+    return empty();
+  }
+}
+
 std::string line(const char* label, const Json& summary, const char* key) {
   return std::string(label) + py_str(summary.at(key));
 }
@@ -25,11 +40,13 @@ std::string line(const char* label, const Json& summary, const char* key) {
 }  // namespace
 
 std::filesystem::path typing_sessions_file(const std::filesystem::path& data_folder) {
-  return data_folder / "typing_sessions.json";
+  return data_folder / TYPING_SESSIONS_FILE;
 }
 
 std::vector<Json> load_typing_sessions(const std::filesystem::path& data_folder) {
-  return load_json_lines(typing_sessions_file(data_folder));
+  const auto file = typing_sessions_file(data_folder);
+  return or_when_unreadable(
+      file, [&] { return load_json_lines(file); }, [] { return std::vector<Json>(); });
 }
 
 double calculate_wpm_from_saved_session(const Json& session) {
@@ -61,7 +78,10 @@ Json get_performance_summary_from_records(const std::vector<Json>& records,
 
 Json get_performance_summary_for_profile(const std::filesystem::path& data_folder,
                                          const std::string& profile_name) {
-  return get_performance_summary_from_file(typing_sessions_file(data_folder), profile_name);
+  const auto file = typing_sessions_file(data_folder);
+  return or_when_unreadable(
+      file, [&] { return get_performance_summary_from_file(file, profile_name); },
+      [&] { return PerformanceTally().summary(profile_name); });
 }
 
 std::string format_performance_summary(const Json& s) {
@@ -101,7 +121,9 @@ std::string format_performance_summary_for_profile(const std::filesystem::path& 
 
 std::size_t count_sessions_for_profile_in_file(const std::filesystem::path& sessions_file,
                                                const std::string& profile_name) {
-  const auto table = read_session_table(sessions_file);
+  const auto table = or_when_unreadable(
+      sessions_file, [&] { return read_session_table(sessions_file); },
+      [] { return std::make_shared<const SessionTable>(); });
   const auto user = table->find_user(profile_name);
   if (!user) return 0;
   std::size_t count = 0;

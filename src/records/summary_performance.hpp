@@ -13,6 +13,9 @@ namespace ks {
 // `typing_sessions.json` in the data folder.
 std::filesystem::path typing_sessions_file(const std::filesystem::path& data_folder);
 
+// The data-folder functions treat an unreadable session file like a missing one
+// and print a console line; the explicit-file functions throw FileError instead.
+
 // Every record of the session file in file order; empty when the file is missing.
 std::vector<Json> load_typing_sessions(const std::filesystem::path& data_folder);
 
@@ -35,7 +38,8 @@ Json get_performance_summary_from_records(const std::vector<Json>& records,
 // The text block of a summary map built by the functions above.
 std::string format_performance_summary(const Json& summary);
 
-// Records of the profile in a session file (a record without `user` is Guest's).
+// Records of the profile in a session file (a record without `user` is Guest's);
+// 0, with a console line, when the file cannot be read.
 std::size_t count_sessions_for_profile_in_file(const std::filesystem::path& sessions_file,
                                                const std::string& profile_name);
 

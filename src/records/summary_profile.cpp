@@ -36,11 +36,11 @@ Json baseline_value(const Json& baseline, const char* key) {
   return it != baseline.end() ? *it : Json(nullptr);
 }
 
-std::size_t session_count(const ProfileSummarySources& sources) {
+long long session_count(const ProfileSummarySources& sources) {
   if (sources.count_sessions_for_profile)
     return sources.count_sessions_for_profile(sources.current_user);
-  return count_sessions_for_profile_in_file(typing_sessions_file(sources.data_folder),
-                                            sources.current_user);
+  return static_cast<long long>(count_sessions_for_profile_in_file(
+      typing_sessions_file(sources.data_folder), sources.current_user));
 }
 
 std::string capitalized(const std::string& text) {

@@ -2,7 +2,6 @@
 // The current profile's summary: sessions, feedback events, counters and
 // baseline, as a map and as the text block of the profile-choice screen, plus
 // recording a confirmed online submission in the profile's stats record.
-#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,7 +18,7 @@ struct ProfileSummarySources {
   const Json& profile_stats;      // settings map: profile name -> profile stats record
   const Json& profile_baselines;  // settings map: profile name -> profile baseline record
   // The profiles' session count; when empty, the session file is counted here.
-  std::function<std::size_t(const std::string& profile_name)> count_sessions_for_profile;
+  std::function<long long(const std::string& profile_name)> count_sessions_for_profile;
 };
 
 Json get_current_profile_summary(const ProfileSummarySources& sources);

@@ -79,6 +79,18 @@ TEST_F(FeedbackTest, LoadAndCountSkipDamagedLinesAndTreatMissingUserAsGuest) {
   EXPECT_EQ(count_feedback_events_for_current_user(dir.path(), "Ana"), 1u);
 }
 
+TEST_F(FeedbackTest, UnreadableLogReadsAsNoEvents) {
+  std::filesystem::create_directory(feedback_log_file(dir.path()));
+  std::ostringstream captured;
+  auto* old = std::cout.rdbuf(captured.rdbuf());
+  const auto events = load_feedback_events(dir.path());
+  const auto count = count_feedback_events_for_current_user(dir.path(), "Guest");
+  std::cout.rdbuf(old);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(captured.str().rfind("Could not read feedback_log.json: ", 0), 0u) << captured.str();
+}
+
 TEST_F(FeedbackTest, QuickFeedbackWithoutNoteBoxOrWithBlanks) {
   for (const std::optional<std::string>& note :
        {std::optional<std::string>(), std::optional<std::string>(" \t\n ")}) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "records/session_scan_table.hpp"
+#include "support/files.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace ks {
@@ -186,6 +189,22 @@ TEST_F(PerformanceSummaryTest, AlmostTenMinutesIsNotYetEligible) {
   EXPECT_NE(text.find("Gift Card Eligibility: Not yet eligible (0.1 more minutes needed)"),
             std::string::npos)
       << text;
+}
+
+TEST_F(PerformanceSummaryTest, UnreadableFileReadsAsEmptyInTheAppAndFailsExplicitly) {
+  std::filesystem::create_directory(typing_sessions_file(dir.path()));
+  std::ostringstream captured;
+  auto* old = std::cout.rdbuf(captured.rdbuf());
+  const Json s = summary("Ana");
+  const auto records = load_typing_sessions(dir.path());
+  const auto count = count_sessions_for_profile_in_file(typing_sessions_file(dir.path()), "Ana");
+  std::cout.rdbuf(old);
+  EXPECT_EQ(s["session_count"], 0);
+  EXPECT_TRUE(records.empty());
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(captured.str().rfind("Could not read typing_sessions.json: ", 0), 0u) << captured.str();
+  EXPECT_THROW(get_performance_summary_from_file(typing_sessions_file(dir.path()), "Ana"),
+               FileError);
 }
 
 TEST_F(PerformanceSummaryTest, LoadTypingSessionsKeepsEveryObjectLineInOrder) {

@@ -74,8 +74,9 @@ TEST_F(ProfileSummaryTest, CountersBaselineAndFilesOfTheCurrentProfile) {
 }
 
 TEST_F(ProfileSummaryTest, SessionCountComesFromTheProfilesCallbackWhenGiven) {
-  ProfileSummarySources with_count{dir.path(), "Ana", stats, baselines,
-                                   [](const std::string& name) { return name.size() * 10; }};
+  ProfileSummarySources with_count{
+      dir.path(), "Ana", stats, baselines,
+      [](const std::string& name) { return static_cast<long long>(name.size()) * 10; }};
   EXPECT_EQ(get_current_profile_summary(with_count)["session_count"], 30);
 }
 

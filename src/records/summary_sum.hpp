@@ -1,7 +1,7 @@
 #pragma once
 // Sums as the summaries define them: integers stay integers until a float joins,
-// and floats are added with Neumaier's compensation (what Python's sum() does),
-// so a mean does not drift with the order or number of values.
+// and floats are added with Neumaier's compensation, so a mean does not drift
+// with the order or number of values.
 #include <vector>
 
 #include "support/json.hpp"

@@ -31,11 +31,11 @@ SessionDuration session_duration_from_json(const Json& value) {
   return d;
 }
 
-ErrorPressure error_pressure_from_text(std::string_view text) {
-  if (text == "low") return ErrorPressure::low;
-  if (text == "medium") return ErrorPressure::medium;
-  if (text == "high") return ErrorPressure::high;
-  return ErrorPressure::other;
+RecordedPressure error_pressure_from_text(std::string_view text) {
+  if (text == "low") return RecordedPressure::low;
+  if (text == "medium") return RecordedPressure::medium;
+  if (text == "high") return RecordedPressure::high;
+  return RecordedPressure::other;
 }
 
 SessionFacts session_facts_from_record(const Json& record) {

@@ -10,7 +10,7 @@
 
 namespace ks {
 
-enum class ErrorPressure : std::uint8_t { other, low, medium, high };
+enum class RecordedPressure : std::uint8_t { other, low, medium, high };
 
 // `session_duration` keeps its JSON kind: integer durations sum to an integer.
 // Absent or non-numeric durations count as the integer 0.
@@ -26,7 +26,7 @@ struct SessionFigures {
   std::size_t keystroke_count = 0;    // entries of `keystrokes` when it is a list
   std::size_t error_event_count = 0;  // entries of `error_events` when it is a list
   bool completed_clean = false;       // `completed_clean` is JSON true
-  ErrorPressure error_pressure = ErrorPressure::other;  // exactly "low", "medium" or "high"
+  RecordedPressure error_pressure = RecordedPressure::other;  // exactly "low", "medium" or "high"
 };
 
 struct SessionFacts {
@@ -35,7 +35,7 @@ struct SessionFacts {
 };
 
 SessionDuration session_duration_from_json(const Json& value);
-ErrorPressure error_pressure_from_text(std::string_view text);
+RecordedPressure error_pressure_from_text(std::string_view text);
 SessionFacts session_facts_from_record(const Json& record);
 
 }  // namespace ks

@@ -23,8 +23,8 @@ std::string user_from_raw(std::string_view raw, bool escaped) {
   return record_user(holder);
 }
 
-ErrorPressure pressure_from_raw(std::string_view raw, bool escaped) {
-  if (raw.empty() || raw.front() != '"') return ErrorPressure::other;
+RecordedPressure pressure_from_raw(std::string_view raw, bool escaped) {
+  if (raw.empty() || raw.front() != '"') return RecordedPressure::other;
   if (!escaped) return error_pressure_from_text(raw.substr(1, raw.size() - 2));
   return error_pressure_from_text(checked_value(raw).get<std::string>());
 }

@@ -36,9 +36,9 @@ void PerformanceTally::add(const SessionFigures& figures) {
   if (const double wpm = session_wpm(figures); wpm > 0) wpms_.push_back(wpm);
   error_events_ += figures.error_event_count;
   if (figures.completed_clean) ++clean_;
-  if (figures.error_pressure == ErrorPressure::high) ++high_;
-  if (figures.error_pressure == ErrorPressure::medium) ++medium_;
-  if (figures.error_pressure == ErrorPressure::low) ++low_;
+  if (figures.error_pressure == RecordedPressure::high) ++high_;
+  if (figures.error_pressure == RecordedPressure::medium) ++medium_;
+  if (figures.error_pressure == RecordedPressure::low) ++low_;
 }
 
 Json PerformanceTally::total_seconds() const {

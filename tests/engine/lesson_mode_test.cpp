@@ -1,0 +1,55 @@
+#include "engine/lesson_mode.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ks {
+namespace {
+
+Json analysis(int total, int movement, int space, int punctuation) {
+  return {{"total_sessions", total},
+          {"movement_sessions", movement},
+          {"space_slow_sessions", space},
+          {"punctuation_slow_sessions", punctuation}};
+}
+
+TEST(ModeScores, HistoryAddsToTheBaseModeAndJitterIsDrawnMovementPatternFlow) {
+  ScriptedRandom random;
+  random.rolls = {0.5, 0.25, 0.0};
+  ::testing::internal::CaptureStdout();
+  const auto choice = score_lesson_modes("pattern_focus", analysis(4, 1, 2, 1), random);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(dumps(choice.scores),
+            R"({"movement_focus": 0.65, "pattern_focus": 2.825, "flow_focus": 0.0})");
+  EXPECT_EQ(choice.mode, "pattern_focus");
+  EXPECT_EQ(out,
+            "\nMODE SCORES: {'movement_focus': 0.65, 'pattern_focus': 2.825, 'flow_focus': 0.0}\n"
+            "CHOSEN MODE: pattern_focus\n");
+}
+
+TEST(ModeScores, ExactTiesGoMovementThenPatternThenFlow) {
+  struct Case {
+    std::string base;
+    Json history;
+    std::deque<double> rolls;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"flow_focus", analysis(5, 5, 5, 5), {0, 0, 0}, "movement_focus"},
+      {"flow_focus", analysis(5, 0, 5, 5), {0, 0, 0}, "pattern_focus"},
+      {"flow_focus", analysis(5, 5, 0, 0), {0, 0, 0}, "movement_focus"},
+      {"flow_focus", analysis(5, 5, 0, 0), {0, 0, 0.1}, "flow_focus"},
+      {"flow_focus", nullptr, {0.9, 0.9, 0}, "flow_focus"},
+      {"movement_focus", analysis(0, 3, 3, 3), {0, 0, 0}, "movement_focus"},
+  };
+  for (const auto& c : cases) {
+    ScriptedRandom random;
+    random.rolls = c.rolls;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(score_lesson_modes(c.base, c.history, random).mode, c.expected) << c.history.dump();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(random.draws, 3);
+  }
+}
+
+}  // namespace
+}  // namespace ks

@@ -107,7 +107,8 @@ TEST_F(PoolFixture, UpperCaseTargetMissesTheExactLookupsButTheGateFindsIt) {
 TEST_F(PoolFixture, NoUsableScoresGiveTheGeneralLesson) {
   for (const Json& s : {Json(nullptr), scores(0, 0, 0), Json::object()}) {
     random.indices = {1};
-    const AdaptiveLessonRequest request{slowest_of({"mp"}), "flow_focus", s};
+    const AdaptiveLessonRequest request{slowest_of({"mp"}), "flow_focus", s, "period_only",
+                                        std::nullopt};
     EXPECT_EQ(get_adaptive_lesson(choosers, log, request), "Dogs run.");
     recent.clear();
   }

@@ -50,6 +50,7 @@ TEST_F(FallbackFixture, MasteredPairsAreAvoidedUnlessAllAreMastered) {
   draw(slowest_of({"th", "he", "in"}), none, none, none);
   EXPECT_EQ(random.weight_calls.back(), (std::vector<double>{4, 3}));
   mastery = {{"th", 5.0}, {"he", 9.0}, {"in", 10.0}};
+  recent.clear();
   draw(slowest_of({"th", "he", "in"}), none, none, none);
   EXPECT_EQ(random.weight_calls.back(), (std::vector<double>{5, 4, 3}));
 }

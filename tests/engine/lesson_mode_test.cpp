@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace ks {
 namespace {
 
@@ -10,6 +12,38 @@ Json analysis(int total, int movement, int space, int punctuation) {
           {"movement_sessions", movement},
           {"space_slow_sessions", space},
           {"punctuation_slow_sessions", punctuation}};
+}
+
+Json slowest_of(const std::vector<std::string>& pairs) {
+  Json list = Json::array();
+  for (const auto& p : pairs) list.push_back({{"digraph", p}, {"average_time", 0.3}, {"count", 1}});
+  return list;
+}
+
+TEST(BaseMode, MovementThenRepeatedPairThenFlow) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "flow_focus"},
+      {{"qp", "th", "MP"}, "movement_focus"},
+      {{"qp", "th", "az"}, "flow_focus"},
+      {{"Th", "th", "er"}, "pattern_focus"},
+      {{"qp", "qp", "th"}, "movement_focus"},
+      {{"th", "er", "in", "th"}, "flow_focus"},  // only the first three count
+      {{"the", "The"}, "pattern_focus"},
+      {{"th"}, "flow_focus"},
+  };
+  for (const auto& [pairs, mode] : cases)
+    EXPECT_EQ(choose_lesson_mode(slowest_of(pairs)), mode) << slowest_of(pairs).dump();
+}
+
+TEST(ModeScores, WithHistoryStartsFromTheBaseMode) {
+  ScriptedRandom random;
+  ::testing::internal::CaptureStdout();
+  const auto choice =
+      choose_lesson_mode_with_history(slowest_of({"Th", "th"}), analysis(5, 5, 0, 0), random);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(dumps(choice.scores),
+            R"({"movement_focus": 2.0, "pattern_focus": 2.0, "flow_focus": 0.0})");
+  EXPECT_EQ(choice.mode, "movement_focus");
 }
 
 TEST(ModeScores, HistoryAddsToTheBaseModeAndJitterIsDrawnMovementPatternFlow) {

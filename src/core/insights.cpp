@@ -55,12 +55,10 @@ std::string pattern_text(const std::string& top, Random& random) {
 
 }  // namespace
 
-std::string generate_insight(const Json& slowest, const Json& keystroke_log, Random& random) {
-  if (!slowest.is_array() || slowest.empty()) return "";
-  const Json& first = slowest[0];
-  const std::string top = first.is_object() && first.value("digraph", Json()).is_string()
-                              ? first["digraph"].get<std::string>()
-                              : "";
+std::string generate_insight(const std::vector<SlowTransition>& slowest, const Json& keystroke_log,
+                             Random& random) {
+  if (slowest.empty()) return "";
+  const std::string& top = slowest.front().digraph;
   const auto all_keys = mean_flight(keystroke_log, "");
   if (is_slow_class(keystroke_log, "SPACE", all_keys)) return random.choice(SPACING_TEXTS);
   if (is_slow_class(keystroke_log, "PUNCTUATION", all_keys))

@@ -3,13 +3,15 @@
 // slow spaces first, then slow punctuation, capitals, else the slowest pattern.
 #include <string>
 
+#include "core/typing_statistics.hpp"
 #include "support/json.hpp"
 #include "support/random.hpp"
 
 namespace ks {
 
-// From the slowest-transitions list (array, slowest first) and the keystroke log (array of
-// keystroke entries); "" when the list is empty.
-std::string generate_insight(const Json& slowest, const Json& keystroke_log, Random& random);
+// From the slowest transitions and the keystroke log (array of keystroke entries);
+// "" when there are no slow transitions.
+std::string generate_insight(const std::vector<SlowTransition>& slowest, const Json& keystroke_log,
+                             Random& random);
 
 }  // namespace ks

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/typing_statistics.hpp"
 #include "engine/lesson_choosers.hpp"
 #include "support/event_log.hpp"
 #include "support/json.hpp"
@@ -17,7 +18,7 @@ inline const std::vector<std::string> FLOW_SENTENCES = {
     "Typing becomes smoother with rhythm.", "Steady hands build quiet confidence."};
 
 struct AdaptiveLessonRequest {
-  const Json& slowest;  // slowest-transitions list, slowest first
+  const std::vector<SlowTransition>& slowest;
   std::string lesson_mode;
   Json mode_scores = nullptr;  // absent by default
   std::string punctuation_mode = "period_only";

@@ -24,15 +24,9 @@ void add_score(std::vector<ScoredPair>& scores, const std::string& pair, double 
 
 std::vector<ScoredPair> score_pairs(const FallbackTargetInputs& in) {
   std::vector<ScoredPair> scores;
-  if (in.slowest.is_array()) {
-    double weight = 5;
-    for (std::size_t i = 0; i < in.slowest.size() && i < 5; ++i, --weight) {
-      const Json& entry = in.slowest[i];
-      if (!entry.is_object() || !entry.contains("digraph") || !entry["digraph"].is_string())
-        continue;
-      add_score(scores, to_lower(entry["digraph"].get<std::string>()), weight);
-    }
-  }
+  double weight = 5;
+  for (std::size_t i = 0; i < in.slowest.size() && i < 5; ++i, --weight)
+    add_score(scores, to_lower(in.slowest[i].digraph), weight);
   for (const auto& d : in.worsening) add_score(scores, d, 5);
   for (const auto& d : in.stable) add_score(scores, d, 2);
   for (const auto& d : in.improving) add_score(scores, d, 1);

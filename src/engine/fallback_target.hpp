@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/typing_statistics.hpp"
 #include "engine/digraph_mastery.hpp"
-#include "support/json.hpp"
 #include "support/random.hpp"
 
 namespace ks {
@@ -17,10 +17,10 @@ inline constexpr std::size_t RECENT_TARGET_LIMIT = 4;
 void remember_target_digraph(std::vector<std::string>& recent_target_digraphs,
                              const std::string& pattern);
 
-// Inputs of the fallback draw: the slowest-transitions list (array of objects with a
-// "digraph" text, slowest first) and the pairs that changed since the last sentence.
+// Inputs of the fallback draw: the slowest transitions of the sentence just typed and the
+// pairs that changed since the previous sentence.
 struct FallbackTargetInputs {
-  const Json& slowest;
+  const std::vector<SlowTransition>& slowest;
   const std::vector<std::string>& worsening;
   const std::vector<std::string>& stable;
   const std::vector<std::string>& improving;

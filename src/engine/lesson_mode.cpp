@@ -1,11 +1,25 @@
 #include "engine/lesson_mode.hpp"
 
+#include <algorithm>
 #include <iostream>
 
+#include "core/movement.hpp"
 #include "engine/candidate_fields.hpp"
+#include "engine/weak_pairs.hpp"
 #include "support/pytext.hpp"
 
 namespace ks {
+
+std::string choose_lesson_mode(const std::vector<SlowTransition>& slowest) {
+  const auto weak = weak_pairs(slowest);
+  if (weak.empty()) return FLOW_FOCUS;
+  const auto movement = std::count_if(
+      weak.begin(), weak.end(), [](const std::string& pair) { return is_movement_heavy(pair); });
+  if (movement >= 2) return MOVEMENT_FOCUS;
+  for (auto it = weak.begin(); it != weak.end(); ++it)
+    if (std::find(it + 1, weak.end(), *it) != weak.end()) return PATTERN_FOCUS;
+  return FLOW_FOCUS;
+}
 
 LessonModeChoice score_lesson_modes(const std::string& base_mode, const Json& recent_analysis,
                                     Random& random) {
@@ -36,8 +50,8 @@ LessonModeChoice score_lesson_modes(const std::string& base_mode, const Json& re
   return choice;
 }
 
-LessonModeChoice choose_lesson_mode_with_history(const Json& slowest, const Json& recent_analysis,
-                                                 Random& random) {
+LessonModeChoice choose_lesson_mode_with_history(const std::vector<SlowTransition>& slowest,
+                                                 const Json& recent_analysis, Random& random) {
   return score_lesson_modes(choose_lesson_mode(slowest), recent_analysis, random);
 }
 

@@ -4,6 +4,7 @@
 // mode because the adaptive pool mixes its texts in proportion to them.
 #include <string>
 
+#include "core/typing_statistics.hpp"
 #include "support/json.hpp"
 #include "support/random.hpp"
 
@@ -20,7 +21,7 @@ struct LessonModeChoice {
 };
 
 // Base mode from the first three entries of the slowest-transitions list.
-std::string choose_lesson_mode(const Json& slowest);
+std::string choose_lesson_mode(const std::vector<SlowTransition>& slowest);
 
 // Scores the three modes from a base mode and the recent-session analysis (null or a map),
 // adds jitter drawn in the order movement, pattern, flow, picks the best (ties to the
@@ -28,7 +29,7 @@ std::string choose_lesson_mode(const Json& slowest);
 LessonModeChoice score_lesson_modes(const std::string& base_mode, const Json& recent_analysis,
                                     Random& random);
 
-LessonModeChoice choose_lesson_mode_with_history(const Json& slowest, const Json& recent_analysis,
-                                                 Random& random);
+LessonModeChoice choose_lesson_mode_with_history(const std::vector<SlowTransition>& slowest,
+                                                 const Json& recent_analysis, Random& random);
 
 }  // namespace ks

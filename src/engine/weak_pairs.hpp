@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "support/json.hpp"
+#include "core/typing_statistics.hpp"
 
 namespace ks {
 
-std::vector<std::string> weak_pairs(const Json& slowest);
+std::vector<std::string> weak_pairs(const std::vector<SlowTransition>& slowest);
 
 }  // namespace ks

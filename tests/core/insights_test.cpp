@@ -9,13 +9,11 @@ Json key(const char* type, Json flight) {
   return {{"event_type", type}, {"key", "x"}, {"flight_time", flight}};
 }
 
-Json slowest_top(const char* pair) {
-  return Json::array({{{"digraph", pair}, {"average_time", 0.4}, {"count", 1}}});
-}
+std::vector<SlowTransition> slowest_top(const char* pair) { return {{pair, 0.4, 1}}; }
 
 TEST(Insight, EmptySlowestListGivesNoInsight) {
   ScriptedRandom random;
-  EXPECT_EQ(generate_insight(Json::array(), Json::array({key("SPACE", 2.0)}), random), "");
+  EXPECT_EQ(generate_insight({}, Json::array({key("SPACE", 2.0)}), random), "");
 }
 
 TEST(Insight, SlowSpacesComeFirstThenPunctuation) {

@@ -13,9 +13,9 @@ Json item(const char* text, const char* difficulty) {
           {"has_capitals", true}};
 }
 
-Json slowest_of(const std::vector<std::string>& pairs) {
-  Json list = Json::array();
-  for (const auto& p : pairs) list.push_back({{"digraph", p}, {"average_time", 0.3}, {"count", 1}});
+std::vector<SlowTransition> slowest_of(const std::vector<std::string>& pairs) {
+  std::vector<SlowTransition> list;
+  for (const auto& p : pairs) list.push_back({p, 0.3, 1});
   return list;
 }
 
@@ -51,8 +51,8 @@ struct PoolFixture : ::testing::Test {
     library.digraph_words = {{"mp", {"jump", "lamp", "camp"}}, {"az", {"jazz", "haze"}}};
   }
 
-  Texts pool(const Json& slowest, const Json& mode_scores, std::optional<std::string> target,
-             const std::string& difficulty) {
+  Texts pool(const std::vector<SlowTransition>& slowest, const Json& mode_scores,
+             std::optional<std::string> target, const std::string& difficulty) {
     const AdaptiveLessonRequest request{slowest,       "flow_focus", mode_scores,
                                         "period_only", target,       difficulty};
     return build_adaptive_lesson_pool(choosers, request, *mode_weights(mode_scores));
@@ -72,7 +72,7 @@ TEST_F(PoolFixture, BlendsEveryPartInOrderWithItsMultiplicity) {
 }
 
 TEST_F(PoolFixture, ItemOfTheDifficultyHoldingTheTargetStandsEightTimes) {
-  const Texts got = pool(Json::array(), scores(0, 0, 1), "th", "easy");
+  const Texts got = pool({}, scores(0, 0, 1), "th", "easy");
   EXPECT_EQ(std::count(got.begin(), got.end(), "Bath time."), 8);
 }
 
@@ -89,16 +89,16 @@ TEST_F(PoolFixture, WeakMovementWeightStillAddsTheBuiltSentenceOnce) {
 }
 
 TEST_F(PoolFixture, TargetWordsBecomeOneWordTexts) {
-  const Texts got = pool(Json::array(), scores(0, 0, 1), "az", "none");
+  const Texts got = pool({}, scores(0, 0, 1), "az", "none");
   EXPECT_EQ(got, times({"jazz", "haze"}, 5) + times(FLOW_SENTENCES, 5));
 }
 
 TEST_F(PoolFixture, UpperCaseTargetMissesTheExactLookupsButTheGateFindsIt) {
-  const Texts got = pool(Json::array(), scores(0, 0, 1), "Th", "none");
+  const Texts got = pool({}, scores(0, 0, 1), "Th", "none");
   EXPECT_EQ(got, times(FLOW_SENTENCES, 5));
   random.rolls = {0.5};
-  const AdaptiveLessonRequest request{Json::array(), "flow_focus", scores(0, 0, 1),
-                                      "period_only", "Th",         "none"};
+  const AdaptiveLessonRequest request{{},   "flow_focus", scores(0, 0, 1), "period_only",
+                                      "Th", "none"};
   EXPECT_EQ(get_adaptive_lesson(choosers, log, request), "The sun rises over quiet hills.");
   ASSERT_EQ(log.events.size(), 1u);
   EXPECT_EQ(log.events[0].details["target_text_count"], 15);  // not the last flow sentence

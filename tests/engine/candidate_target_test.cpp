@@ -119,7 +119,7 @@ TEST_F(OverrideFixture, TheSelectionScoreAddsBonusesAndTiesGoToTheFirst) {
 }
 
 TEST_F(OverrideFixture, ACandidateEqualToTheFallbackIsNeverChosen) {
-  const Json slowest = Json::array({{{"digraph", "th"}, {"average_time", 0.4}, {"count", 2}}});
+  const std::vector<SlowTransition> slowest = {{"th", 0.4, 2}};
   const std::vector<std::string> none;
   const auto fallback = choose_target_digraph({slowest, none, none, none}, {}, recent, random);
   ASSERT_EQ(fallback, "th");

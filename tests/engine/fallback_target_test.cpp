@@ -5,9 +5,9 @@
 namespace ks {
 namespace {
 
-Json slowest_of(const std::vector<std::string>& pairs) {
-  Json list = Json::array();
-  for (const auto& p : pairs) list.push_back({{"digraph", p}, {"average_time", 0.3}, {"count", 1}});
+std::vector<SlowTransition> slowest_of(const std::vector<std::string>& pairs) {
+  std::vector<SlowTransition> list;
+  for (const auto& p : pairs) list.push_back({p, 0.3, 1});
   return list;
 }
 
@@ -16,7 +16,8 @@ struct FallbackFixture : ::testing::Test {
   DigraphMastery mastery;
   ScriptedRandom random;
 
-  std::optional<std::string> draw(const Json& slowest, const std::vector<std::string>& worsening,
+  std::optional<std::string> draw(const std::vector<SlowTransition>& slowest,
+                                  const std::vector<std::string>& worsening,
                                   const std::vector<std::string>& stable,
                                   const std::vector<std::string>& improving) {
     return choose_target_digraph({slowest, worsening, stable, improving}, mastery, recent, random);
@@ -40,7 +41,7 @@ TEST_F(FallbackFixture, SlowestPairsAreLowerCasedButChangeListsKeepTheirCase) {
 }
 
 TEST_F(FallbackFixture, NothingScoredGivesNoTargetAndNoDraw) {
-  EXPECT_EQ(draw(Json::array(), none, none, none), std::nullopt);
+  EXPECT_EQ(draw({}, none, none, none), std::nullopt);
   EXPECT_EQ(random.draws, 0);
   EXPECT_TRUE(recent.empty());
 }

@@ -14,9 +14,9 @@ Json analysis(int total, int movement, int space, int punctuation) {
           {"punctuation_slow_sessions", punctuation}};
 }
 
-Json slowest_of(const std::vector<std::string>& pairs) {
-  Json list = Json::array();
-  for (const auto& p : pairs) list.push_back({{"digraph", p}, {"average_time", 0.3}, {"count", 1}});
+std::vector<SlowTransition> slowest_of(const std::vector<std::string>& pairs) {
+  std::vector<SlowTransition> list;
+  for (const auto& p : pairs) list.push_back({p, 0.3, 1});
   return list;
 }
 
@@ -32,7 +32,7 @@ TEST(BaseMode, MovementThenRepeatedPairThenFlow) {
       {{"th"}, "flow_focus"},
   };
   for (const auto& [pairs, mode] : cases)
-    EXPECT_EQ(choose_lesson_mode(slowest_of(pairs)), mode) << slowest_of(pairs).dump();
+    EXPECT_EQ(choose_lesson_mode(slowest_of(pairs)), mode) << ::testing::PrintToString(pairs);
 }
 
 TEST(ModeScores, WithHistoryStartsFromTheBaseMode) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/word_sentence.hpp"
-#include "engine/candidate_fields.hpp"
 #include "engine/target_coverage_gate.hpp"
 #include "engine/weak_pairs.hpp"
+#include "support/json_fields.hpp"
 
 namespace ks {
 namespace {
@@ -52,9 +52,9 @@ long long whole_part(double x) { return static_cast<long long>(x); }
 
 std::optional<ModeWeights> mode_weights(const Json& scores) {
   if (!scores.is_object()) return std::nullopt;
-  const double movement = number_field(scores, "movement_focus");
-  const double pattern = number_field(scores, "pattern_focus");
-  const double flow = number_field(scores, "flow_focus");
+  const double movement = number_at(scores, "movement_focus").value_or(0.0);
+  const double pattern = number_at(scores, "pattern_focus").value_or(0.0);
+  const double flow = number_at(scores, "flow_focus").value_or(0.0);
   const double total = movement + pattern + flow;
   if (total == 0) return std::nullopt;
   return ModeWeights{movement / total, pattern / total, flow / total};

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/candidate_fields.hpp"
+#include "engine/candidate_gates.hpp"
 #include "engine/fallback_target.hpp"
+#include "support/json_fields.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 
@@ -12,7 +13,7 @@ namespace {
 
 // The trimmed, lower-cased id when it is 2 or 3 letters, else "".
 std::string targetable_id(const Json& candidate) {
-  const Json id = field_or_null(candidate, "pattern_id");
+  const Json id = copy_or_null(candidate, "pattern_id");
   if (!id.is_string()) return "";
   const std::string cleaned = to_lower(strip(id.get<std::string>()));
   const auto length = text_length(cleaned);
@@ -22,21 +23,21 @@ std::string targetable_id(const Json& candidate) {
 
 bool is_eligible(const Json& candidate, const std::string& id,
                  const std::vector<std::string>& recent) {
-  const auto type = text_field(candidate, "candidate_type");
+  const auto type = string_at(candidate, "candidate_type");
   return !id.empty() && std::find(recent.begin(), recent.end(), id) == recent.end() &&
          is_pattern_type_usable(candidate) &&
          (type == "current_slowdown_pattern" || type == "recurring_slow_pattern") &&
          is_history_confidence_usable(candidate) && is_uncertainty_usable(candidate) &&
-         number_field(candidate, "priority_score") >= 5.0 &&
-         number_field(candidate, "total_effective_sample_count") >= 8 &&
+         number_or_zero(candidate, "priority_score") >= 5.0 &&
+         number_or_zero(candidate, "total_effective_sample_count") >= 8 &&
          seen_in_several_sessions(candidate);
 }
 
 double selection_score(const Json& candidate) {
-  double score = number_field(candidate, "priority_score");
-  if (text_field(candidate, "candidate_type") == "current_slowdown_pattern") score += 0.75;
-  if (text_field(candidate, "history_confidence") == "high") score += 0.5;
-  if (text_field(candidate, "uncertainty") == "low") score += 0.25;
+  double score = number_or_zero(candidate, "priority_score");
+  if (string_at(candidate, "candidate_type") == "current_slowdown_pattern") score += 0.75;
+  if (string_at(candidate, "history_confidence") == "high") score += 0.5;
+  if (string_at(candidate, "uncertainty") == "low") score += 0.25;
   return score;
 }
 
@@ -57,7 +58,7 @@ Json selection_details(const Json& candidate, const std::string& id,
   for (const char* key :
        {"candidate_type", "priority_score", "history_confidence", "uncertainty",
         "total_effective_sample_count", "recent_session_count", "long_term_session_count"})
-    details[key] = field_or_null(candidate, key);
+    details[key] = copy_or_null(candidate, key);
   return details;
 }
 
@@ -69,7 +70,7 @@ std::optional<std::string> choose_target_pattern_from_candidates(
   const Json* best = nullptr;
   std::string best_id;
   double best_score = 0;
-  for (const Json& candidate : candidate_entries(candidates)) {
+  for (const Json& candidate : array_at(candidates, "candidates")) {
     const std::string id = targetable_id(candidate);
     if (!is_eligible(candidate, id, recent_target_digraphs)) continue;
     const double score = selection_score(candidate);

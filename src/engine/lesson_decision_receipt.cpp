@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/candidate_fields.hpp"
+#include "engine/candidate_gates.hpp"
 #include "engine/lesson_text.hpp"
+#include "support/json_fields.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 
@@ -30,8 +31,8 @@ Json candidate_summary(const Json& entry, const std::string& id) {
   for (const char* key :
        {"candidate_type", "priority_score", "history_confidence", "uncertainty",
         "total_effective_sample_count", "recent_session_count", "long_term_session_count"})
-    summary[key] = field_or_null(entry, key);
-  const Json codes = field_or_null(entry, "reason_codes");
+    summary[key] = copy_or_null(entry, key);
+  const Json codes = copy_or_null(entry, "reason_codes");
   summary["reason_codes"] = codes.is_null() ? Json::array() : codes;
   return summary;
 }
@@ -44,10 +45,10 @@ struct TopCandidates {
 TopCandidates read_top_candidates(const Json& candidates,
                                   const std::optional<std::string>& final_target) {
   TopCandidates top;
-  const Json& entries = candidate_entries(candidates);
+  const Json& entries = array_at(candidates, "candidates");
   const std::string wanted = final_target ? to_lower(strip(*final_target)) : "";
   for (std::size_t i = 0; i < entries.size() && i < 5; ++i) {
-    const Json id = field_or_null(entries[i], "pattern_id");
+    const Json id = copy_or_null(entries[i], "pattern_id");
     if (!id.is_string() || id.get<std::string>().empty()) continue;
     const std::string cleaned = to_lower(strip(id.get<std::string>()));
     top.ids.push_back(cleaned);
@@ -70,7 +71,7 @@ Json build_lesson_decision_receipt(const LessonDecision& d, Clock& clock) {
   const bool used = d.final_target && d.final_target != d.fallback_target;
   const bool agreed = d.final_target && d.final_target == d.fallback_target &&
                       std::find(top.ids.begin(), top.ids.end(), *d.final_target) != top.ids.end();
-  const Json count = field_or_null(d.pattern_candidates, "candidate_count");
+  const Json count = copy_or_null(d.pattern_candidates, "candidate_count");
   const double now = clock.now();
 
   Json receipt = Json::object();
@@ -89,13 +90,13 @@ Json build_lesson_decision_receipt(const LessonDecision& d, Clock& clock) {
   receipt["candidate_targeting_used"] = used;
   receipt["candidate_targeting_agreed_with_fallback"] = agreed;
   receipt["chosen_lesson_contains_target"] = contains_target(d.final_target, d.next_lesson_text);
-  receipt["candidate_model_version"] = field_or_null(d.pattern_candidates, "model_version");
+  receipt["candidate_model_version"] = copy_or_null(d.pattern_candidates, "model_version");
   receipt["candidate_count"] = count.is_null() ? Json(0) : count;
   receipt["top_candidate_patterns"] = top.ids;
   receipt["selected_candidate_summary"] = top.selected_summary;
-  receipt["session_quality_used_for_decision"] = field_or_null(d.session_quality, "quality");
+  receipt["session_quality_used_for_decision"] = copy_or_null(d.session_quality, "quality");
   receipt["primary_adaptation_usable"] =
-      field_or_null(d.session_quality, "primary_adaptation_usable");
+      copy_or_null(d.session_quality, "primary_adaptation_usable");
   return receipt;
 }
 

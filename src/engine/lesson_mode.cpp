@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "core/movement.hpp"
-#include "engine/candidate_fields.hpp"
 #include "engine/weak_pairs.hpp"
+#include "support/json_fields.hpp"
 #include "support/pytext.hpp"
 
 namespace ks {
@@ -23,21 +23,24 @@ std::string choose_lesson_mode(const std::vector<SlowTransition>& slowest) {
 
 LessonModeChoice score_lesson_modes(const std::string& base_mode, const Json& recent_analysis,
                                     Random& random) {
-  LessonModeChoice choice;
-  for (const char* mode : {MOVEMENT_FOCUS, PATTERN_FOCUS, FLOW_FOCUS})
-    choice.scores[mode] = mode == base_mode ? 2.0 : 0.0;
-  const double total = number_field(recent_analysis, "total_sessions");
-  if (total > 0) {
-    choice.scores[MOVEMENT_FOCUS] = choice.scores[MOVEMENT_FOCUS].get<double>() +
-                                    2 * number_field(recent_analysis, "movement_sessions") / total;
-    choice.scores[PATTERN_FOCUS] =
-        choice.scores[PATTERN_FOCUS].get<double>() +
-        number_field(recent_analysis, "space_slow_sessions") / total +
-        number_field(recent_analysis, "punctuation_slow_sessions") / total;
+  const double total_sessions = number_at(recent_analysis, "total_sessions").value_or(0.0);
+  double movement = base_mode == MOVEMENT_FOCUS ? 2.0 : 0.0;
+  double pattern = base_mode == PATTERN_FOCUS ? 2.0 : 0.0;
+  double flow = base_mode == FLOW_FOCUS ? 2.0 : 0.0;
+  const auto share = [&](const char* key) {
+    return number_at(recent_analysis, key).value_or(0.0) / total_sessions;
+  };
+  if (total_sessions > 0) {
+    movement += 2 * share("movement_sessions");
+    pattern += share("space_slow_sessions");
+    pattern += share("punctuation_slow_sessions");
   }
-  for (auto& [mode, score] : choice.scores.items())
-    score = score.get<double>() + 0.3 * random.roll();
+  movement += 0.3 * random.roll();
+  pattern += 0.3 * random.roll();
+  flow += 0.3 * random.roll();
 
+  LessonModeChoice choice;
+  choice.scores = {{MOVEMENT_FOCUS, movement}, {PATTERN_FOCUS, pattern}, {FLOW_FOCUS, flow}};
   double best = 0;
   for (const auto& [mode, score] : choice.scores.items()) {
     if (choice.mode.empty() || score.get<double>() > best) {

@@ -2,32 +2,32 @@
 
 #include <algorithm>
 
-#include "engine/candidate_fields.hpp"
+#include "engine/candidate_gates.hpp"
+#include "support/json_fields.hpp"
 #include "support/numbers.hpp"
 
 namespace ks {
 namespace {
 
 double last_magic_session_count(const Json& profile_stats) {
-  const Json last = field_or_null(profile_stats, "last_magic_moment_session_count");
-  return last.is_number() ? last.get<double>() : -999.0;
+  return number_at(profile_stats, "last_magic_moment_session_count").value_or(-999.0);
 }
 
 bool is_eligible(const Json& candidate, const std::vector<std::string>& recent) {
-  const Json id = field_or_null(candidate, "pattern_id");
+  const Json id = copy_or_null(candidate, "pattern_id");
   if (!id.is_string() || id.get<std::string>().empty()) return false;
   return std::find(recent.begin(), recent.end(), id.get<std::string>()) == recent.end() &&
          is_pattern_type_usable(candidate) && is_history_confidence_usable(candidate) &&
          is_uncertainty_usable(candidate) &&
-         number_field(candidate, "total_effective_sample_count") >= 10 &&
-         number_field(candidate, "priority_score") >= 5.5 && seen_in_several_sessions(candidate);
+         number_or_zero(candidate, "total_effective_sample_count") >= 10 &&
+         number_or_zero(candidate, "priority_score") >= 5.5 && seen_in_several_sessions(candidate);
 }
 
 bool ranks_above(const Json& a, const Json& b) {
-  const double pa = number_field(a, "priority_score"), pb = number_field(b, "priority_score");
+  const double pa = number_or_zero(a, "priority_score"), pb = number_or_zero(b, "priority_score");
   if (pa != pb) return pa > pb;
-  return number_field(a, "total_effective_sample_count") >
-         number_field(b, "total_effective_sample_count");
+  return number_or_zero(a, "total_effective_sample_count") >
+         number_or_zero(b, "total_effective_sample_count");
 }
 
 Json shown_details(const Json& candidate, double roll) {
@@ -35,7 +35,7 @@ Json shown_details(const Json& candidate, double roll) {
   details["source"] = "pattern_candidates_v1";
   for (const char* key : {"pattern_id", "pattern_type", "candidate_type", "priority_score",
                           "history_confidence", "uncertainty", "total_effective_sample_count"})
-    details[key] = field_or_null(candidate, key);
+    details[key] = copy_or_null(candidate, key);
   details["rarity_roll"] = round_half_even(roll, 4);
   return details;
 }
@@ -45,7 +45,7 @@ Json shown_details(const Json& candidate, double roll) {
 MagicMoment find_candidate_magic_moment(const MagicMomentInputs& inputs,
                                         std::vector<std::string>& recent_magic_digraphs,
                                         Random& random, EventLog& log) {
-  const Json& entries = candidate_entries(inputs.candidates);
+  const Json& entries = array_at(inputs.candidates, "candidates");
   if (entries.empty()) return {};
   const double since_last = static_cast<double>(inputs.saved_session_count) -
                             last_magic_session_count(inputs.profile_stats);

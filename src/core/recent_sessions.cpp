@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "support/files.hpp"
+#include "support/json_fields.hpp"
 #include "support/json_lines.hpp"
 
 namespace ks {
@@ -13,15 +14,11 @@ struct SignalCounts {
 };
 
 void count_signals(const Json& record, SignalCounts& counts) {
+  const Json& signals = object_at(record, "session_signals");
   ++counts.total;
-  const auto it = record.find("session_signals");
-  if (it == record.end() || !it->is_object()) return;
-  const Json& signals = *it;
-  const auto movement = signals.find("movement_count");
-  if (movement != signals.end() && movement->is_number() && movement->get<double>() >= 2)
-    ++counts.movement;
-  if (signals.value("space_slowdown", Json(false)) == true) ++counts.space_slow;
-  if (signals.value("punctuation_slowdown", Json(false)) == true) ++counts.punctuation_slow;
+  if (number_at(signals, "movement_count").value_or(0.0) >= 2) ++counts.movement;
+  if (is_true_at(signals, "space_slowdown")) ++counts.space_slow;
+  if (is_true_at(signals, "punctuation_slowdown")) ++counts.punctuation_slow;
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
-#include <QApplication>
-#include <QLabel>
+// Starts KeyStave: the application object with its error hook, the main window on the
+// current working directory (where the typist's data lives), and the event loop.
+#include <filesystem>
+
+#include "support/clock.hpp"
+#include "support/random.hpp"
+#include "ui/keystave_application.hpp"
+#include "ui/typing_app.hpp"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QLabel window("KeyStave");
-  window.setWindowTitle("KeyStave Beta");
-  window.resize(1200, 750);
+  ks::KeyStaveApplication application(argc, argv);
+  ks::SystemClock clock;
+  ks::SeededRandom random;
+  ks::TypingApp window(std::filesystem::current_path(), clock, random);
   window.show();
-  return app.exec();
+  window.activateWindow();  // so typing can start at once, also without a window manager
+  return application.exec();
 }

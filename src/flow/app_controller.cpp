@@ -1,0 +1,53 @@
+#include "flow/app_controller.hpp"
+
+#include "core/library_smoke_test.hpp"
+#include "core/resources.hpp"
+#include "engine/lesson_choosers.hpp"
+#include "flow/coach_status.hpp"
+#include "support/text.hpp"
+
+namespace ks {
+
+AppController::AppController(std::filesystem::path data_folder, Clock& clock_, Random& random_,
+                             ShellWindow& window)
+    : library(build_lesson_library()),
+      clock(clock_),
+      random(random_),
+      window_(window),
+      debug_log_(data_folder / DEBUG_LOG_FILE, clock_, [this] { return state.current_user; }) {
+  state.data_folder = std::move(data_folder);
+  state.current_lesson_id = random.uuid4();
+  state.wizard_background_path = resource_path("wizard_background.png");
+  state.baseline_prompts = library.baseline_prompts;
+  if constexpr (AppState::developer_mode) run_lesson_library_smoke_test(library);
+}
+
+void AppController::attach_lesson_view(LessonView& view) { view_ = &view; }
+
+const std::string& AppController::choose_first_sentence() {
+  LessonChoosers choosers{library, state.recent_sentences, random};
+  state.target_text = choosers.get_general_lesson_text();
+  return state.target_text;
+}
+
+void AppController::record_app_started() {
+  write_debug_event("app_started");
+  update_last_known_state("app_started");
+}
+
+std::string AppController::typed_text() const {
+  if (!view_) return "";
+  return strip(view_->input_text());
+}
+
+void AppController::update_coach_panel(const CoachPanelUpdate& update) {
+  if (!view_) return;
+  if (update.focus) view_->set_coach_line(CoachLine::focus, *update.focus);
+  if (update.status)
+    view_->set_coach_line(CoachLine::status, short_status_for_panel(*update.status));
+  if (update.wpm) view_->set_coach_line(CoachLine::wpm, *update.wpm);
+  if (update.pattern) view_->set_coach_line(CoachLine::pattern, *update.pattern);
+  if (update.errors) view_->set_coach_line(CoachLine::errors, *update.errors);
+}
+
+}  // namespace ks

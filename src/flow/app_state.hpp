@@ -1,0 +1,101 @@
+#pragma once
+// The application's run-time state under the names the rest of the system uses.
+// The persistent settings are the Settings base, so state.sound_enabled reads directly
+// and saving writes exactly the settings part. Widget-valued fields (current_user_badges,
+// tooltip_window, tooltip_after_id, wizard_bg_image, start_adaptive_button) live in the
+// ui layer's TypingApp, beside the widgets they point to.
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/constants.hpp"
+#include "records/debug_log.hpp"
+#include "records/last_known_state.hpp"
+#include "records/settings.hpp"
+#include "records/settings_options.hpp"
+#include "support/json.hpp"
+
+namespace ks {
+
+// Press table entry, stored under the key code of the press.
+struct PressRecord {
+  double press_time = 0.0;
+  std::optional<double> flight_time;
+};
+
+// Per-run lists of sentence means, seconds.
+struct UserBaselines {
+  std::vector<double> flight_time;
+  std::vector<double> space_time;
+  std::vector<double> punctuation_time;
+};
+
+struct AppState : Settings {
+  std::filesystem::path data_folder;  // where every data file lives
+  std::filesystem::path file(const std::string& name) const { return data_folder / name; }
+
+  // Capture and lesson progress. Records that go into the session record stay JSON.
+  std::map<int, PressRecord> press_times;
+  std::vector<Json> keystroke_log;
+  std::vector<Json> digraph_log;
+  std::vector<double> error_latencies;
+  std::vector<Json> error_events;
+  std::optional<std::size_t> active_error;  // index of the open event in error_events
+  std::optional<double> last_release_time;
+  std::optional<double> current_typing_start_time;
+  std::string target_text;
+  long long session_count = 0;
+  std::string current_lesson_id;
+  std::vector<std::string> recent_sentences;
+  std::vector<std::string> recent_target_digraphs;
+  std::vector<std::string> recent_magic_digraphs;
+  Json pending_lesson_decision_receipt;  // null until a choice is recorded
+  std::vector<Json> last_slowest;
+  Json previous_digraph_averages = Json::object();
+  Json digraph_mastery = Json::object();
+  UserBaselines user_baselines;
+  std::vector<double> wpm_history;
+  std::optional<double> baseline_wpm;
+  bool lesson_completed_this_run = false;
+  std::optional<std::string> last_quick_feedback;
+
+  // Live display and coaching.
+  bool session_complete_display_active = false;
+  std::optional<std::string> last_completed_wpm_display;
+  double last_feedback_time = 0;
+  std::string last_visible_coaching_message;
+  std::string last_visible_coaching_category;
+  std::string last_visible_coaching_signal;
+  double last_visible_coaching_time = 0;
+  int live_coaching_min_seconds = 5;
+  int live_coaching_same_category_seconds = 12;
+  int live_coaching_change_seconds = 8;
+  std::optional<std::string> last_logged_coaching_message;
+  std::optional<long long> last_logged_coaching_anchor;
+
+  // Settings, profiles and plan (the stored ones are in Settings).
+  static constexpr const auto& window_size_options = WINDOW_SIZE_OPTIONS;
+  static constexpr const auto& ui_scale_options = UI_SCALE_OPTIONS;
+  static constexpr const auto& practice_focus_options = PRACTICE_FOCUS_OPTIONS;
+  static constexpr bool developer_mode = DEVELOPER_MODE;
+  bool today_summary_hint_seen_this_run = false;
+  Json today_route = Json::array();
+
+  // Screens, wizard and baseline.
+  std::string settings_file = SETTINGS_FILE;
+  std::string feedback_log_file = "feedback_log.json";
+  std::string debug_log_file = DEBUG_LOG_FILE;
+  std::string last_state_file = LAST_STATE_FILE;
+  std::string wizard_background_path;
+  int wizard_step = 0;
+  std::string user_name;
+  bool baseline_active = false;
+  int baseline_step = 0;
+  std::vector<std::string> baseline_prompts;
+  std::vector<Json> current_baseline_stats;
+};
+
+}  // namespace ks

@@ -1,0 +1,44 @@
+#include "records/debug_log.hpp"
+
+#include <exception>
+#include <iostream>
+
+#include "support/files.hpp"
+#include "support/json_lines.hpp"
+
+namespace ks {
+
+Json build_debug_event(double timestamp, const std::string& user, const std::string& event_type,
+                       const Json& details) {
+  Json event = Json::object();
+  event["timestamp"] = timestamp;
+  event["readable_time"] = format_local_time(timestamp, "%Y-%m-%d %H:%M:%S");
+  event["user"] = user;
+  event["event_type"] = event_type;
+  event["details"] = details.is_null() ? Json::object() : details;
+  return event;
+}
+
+DebugLog::DebugLog(std::filesystem::path file, Clock& clock,
+                   std::function<std::string()> current_user)
+    : file_(std::move(file)), clock_(clock), current_user_(std::move(current_user)) {}
+
+void DebugLog::write_debug_event(const std::string& event_type, const Json& details) {
+  try {
+    const Json event = build_debug_event(clock_.now(), current_user_(), event_type, details);
+    append_line(file_, dumps(event));
+  } catch (const std::exception& e) {
+    std::cout << "Could not write debug event: " << e.what() << std::endl;
+  }
+}
+
+std::vector<Json> load_debug_events(const std::filesystem::path& file) {
+  try {
+    return load_json_lines(file);
+  } catch (const FileError& e) {
+    std::cout << "Could not read debug log: " << e.what() << std::endl;
+    return {};
+  }
+}
+
+}  // namespace ks

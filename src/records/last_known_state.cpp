@@ -1,0 +1,55 @@
+#include "records/last_known_state.hpp"
+
+#include <exception>
+#include <iostream>
+
+#include "support/clock.hpp"
+#include "support/files.hpp"
+#include "support/text.hpp"
+
+namespace ks {
+
+Json build_last_known_state(double timestamp, const std::string& reason, const std::string& user,
+                            const LessonSnapshot& s) {
+  const std::size_t target_length = text_length(s.target_text);
+  const std::size_t typed_length = text_length(s.typed_text);
+  Json state = Json::object();
+  state["timestamp"] = timestamp;
+  state["readable_time"] = format_local_time(timestamp, "%Y-%m-%d %H:%M:%S");
+  state["reason"] = reason;
+  state["user"] = user;
+  state["target_text"] = s.target_text;
+  state["typed_text"] = s.typed_text;
+  state["target_length"] = target_length;
+  state["typed_length"] = typed_length;
+  state["exact_match"] = s.typed_text == s.target_text;
+  state["typed_reached_target_length"] = typed_length >= target_length;
+  state["session_count"] = s.session_count;
+  state["baseline_active"] = s.baseline_active;
+  state["lesson_type"] = s.lesson_type;
+  state["last_quick_feedback"] = s.last_quick_feedback ? Json(*s.last_quick_feedback) : Json();
+  state["keystroke_count"] = s.keystroke_count;
+  state["error_event_count"] = s.error_event_count;
+  return state;
+}
+
+void write_last_known_state(const std::filesystem::path& file, const Json& state) {
+  try {
+    replace_file_atomically(file, dumps_indent(state, 2));
+  } catch (const std::exception& e) {
+    std::cout << "Could not write last known state: " << e.what() << std::endl;
+  }
+}
+
+Json load_last_known_state(const std::filesystem::path& file) {
+  try {
+    const auto text = read_file(file);
+    if (!text) return Json::object();
+    auto parsed = loads_object(*text);
+    return parsed ? *parsed : Json::object();
+  } catch (const FileError&) {
+    return Json::object();
+  }
+}
+
+}  // namespace ks

@@ -1,0 +1,41 @@
+#include "records/profiles.hpp"
+
+#include <algorithm>
+#include <iostream>
+
+#include "support/files.hpp"
+#include "support/json_lines.hpp"
+
+namespace ks {
+
+bool add_profile(Settings& settings, const std::string& name) {
+  auto& list = settings.user_profiles;
+  if (std::find(list.begin(), list.end(), name) != list.end()) return false;
+  list.push_back(name);
+  return true;
+}
+
+void remove_profile(Settings& settings, const std::string& name) {
+  auto& list = settings.user_profiles;
+  if (auto it = std::find(list.begin(), list.end(), name); it != list.end()) list.erase(it);
+  settings.profile_baselines.erase(name);
+  settings.profile_stats.erase(name);
+}
+
+long long count_sessions_for_profile(const std::filesystem::path& sessions_file,
+                                     const std::string& name) {
+  long long count = 0;
+  try {
+    read_json_lines(sessions_file, LineOrder::file_order, {[&](Json& record, std::size_t) {
+                      if (record_user(record) == name) ++count;
+                      return true;
+                    }});
+  } catch (const FileError& e) {
+    std::cout << "Could not read " << sessions_file.filename().string() << ": " << e.what()
+              << std::endl;
+    return 0;
+  }
+  return count;
+}
+
+}  // namespace ks

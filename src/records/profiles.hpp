@@ -1,0 +1,26 @@
+#pragma once
+// The profile list kept in the settings, and counting a profile's saved sessions.
+// A profile is its name: names compare exactly and may hold any characters.
+#include <filesystem>
+#include <string>
+
+#include "records/settings.hpp"
+
+namespace ks {
+
+inline constexpr const char* GUEST_PROFILE = "Guest";
+inline constexpr const char* TYPING_SESSIONS_FILE = "typing_sessions.json";
+
+// Appends the name to user_profiles unless it is listed; true when it was added.
+bool add_profile(Settings& settings, const std::string& name);
+
+// Removes the name's first list entry and its baseline and stats records, each when
+// present. Session, feedback and debug files are not touched.
+void remove_profile(Settings& settings, const std::string& name);
+
+// Session records of the profile in the session file (records without "user" are
+// Guest's). Missing or unreadable file: 0. Reads the whole file on every call.
+long long count_sessions_for_profile(const std::filesystem::path& sessions_file,
+                                     const std::string& name);
+
+}  // namespace ks

@@ -1,0 +1,38 @@
+#pragma once
+// The fixed choice lists behind the stored settings; they are not stored themselves.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ks {
+
+struct WindowSizeOption {
+  const char* choice;  // text shown in the drop-down
+  const char* size;    // "{width}x{height}"
+};
+
+inline constexpr std::array<WindowSizeOption, 3> WINDOW_SIZE_OPTIONS{{
+    {"Compact - 1000 x 600", "1000x600"},
+    {"Standard - 1200 x 750", "1200x750"},
+    {"Large - 1400 x 850", "1400x850"},
+}};
+
+inline constexpr std::array<const char*, 3> UI_SCALE_OPTIONS{"Standard", "Large Text",
+                                                             "Extra Large Text"};
+
+inline constexpr std::array<const char*, 5> PRACTICE_FOCUS_OPTIONS{
+    "Learn the Basics", "Build Comfort", "Improve Accuracy", "Build Speed", "Custom Focus"};
+
+// The size text of a window-size choice; nullopt when the text is not a choice.
+std::optional<std::string> window_size_for_choice(std::string_view choice);
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+};
+
+// "1400x850" -> {1400, 850}; nullopt for anything else.
+std::optional<PixelSize> parse_size_text(std::string_view size);
+
+}  // namespace ks

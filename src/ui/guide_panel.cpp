@@ -1,0 +1,143 @@
+#include "ui/guide_panel.hpp"
+
+#include <QVBoxLayout>
+
+#include "ui/style.hpp"
+#include "ui/tooltips.hpp"
+
+namespace ks {
+namespace {
+
+constexpr const char* kPanelBg = "#EAF7FA";
+constexpr const char* kHeadingFg = "#6B8A92";
+constexpr const char* kValueFg = "#2F3E46";
+
+QLabel* heading(const QString& text) {
+  return make_label({.text = text,
+                     .size = 10,
+                     .style = FontStyle::bold,
+                     .fg = kHeadingFg,
+                     .bg = kPanelBg,
+                     .justify = Qt::AlignLeft});
+}
+
+QLabel* value(const QString& text, int wrap, int size = 11, FontStyle style = FontStyle::normal,
+              const QString& fg = kValueFg) {
+  return make_label({.text = text,
+                     .size = size,
+                     .style = style,
+                     .fg = fg,
+                     .bg = kPanelBg,
+                     .wrap = wrap,
+                     .justify = Qt::AlignLeft});
+}
+
+QPushButton* panel_button(const QString& text, const QString& bg, const QString& fg) {
+  auto* button = make_button({.text = text, .size = 10, .bg = bg, .fg = fg, .width_chars = 16});
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return button;
+}
+
+}  // namespace
+
+GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& tooltips,
+                       QWidget* parent)
+    : QFrame(parent) {
+  setObjectName("coach_panel");
+  setFixedWidth(WIDTH);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  setStyleSheet(QString("QFrame#coach_panel { background-color: %1; border: 2px solid #9ACBD6; }")
+                    .arg(kPanelBg));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 16, 16, 16);
+  layout->setSpacing(0);
+
+  coach_title_label = make_label({.text = "KeyStave Guide\nPanel",
+                                  .size = 15,
+                                  .style = FontStyle::bold,
+                                  .fg = "#1B4F5A",
+                                  .bg = kPanelBg});
+  add_spaced(layout, coach_title_label, {0, 16});
+  coach_separator = new QFrame;
+  coach_separator->setFixedHeight(2);
+  coach_separator->setStyleSheet("QFrame { background-color: #DDEFF3; border: none; }");
+  layout->addWidget(coach_separator);
+  layout->addSpacing(16);
+
+  struct Line {
+    QLabel*& title;
+    QLabel*& value;
+    QLabel* title_label;
+    QLabel* value_label;
+    const char* tooltip;
+  };
+  Line lines[] = {
+      {coach_focus_title, coach_focus_value, heading("Current Focus"),
+       value("General Practice", 220), "Shows the kind of lesson KeyStave is building right now."},
+      {coach_status_title, coach_status_value, heading("Status Updates:"),
+       value("Waiting to begin.", 170), "Short updates about what KeyStave is noticing."},
+      {coach_wpm_title, coach_wpm_value, heading("Live WPM"),
+       value("--", 0, 18, FontStyle::bold, "#008FA3"),
+       "Stands for Words Per Minute. Shows a live estimate while typing, then the final WPM "
+       "after completion."},
+      {coach_pattern_title, coach_pattern_value, heading("Watching"), value("Typing rhythm", 180),
+       "The typing pattern that KeyStave is currently watching."},
+      {coach_error_title, coach_error_value, heading("Accuracy & Recovery"),
+       value("No session yet.", 180), "Shows mistakes, corrections and recovery pressure level."},
+  };
+  bool first = true;
+  for (auto& line : lines) {
+    line.title = line.title_label;
+    line.value = line.value_label;
+    add_spaced(layout, line.title, {first ? 0 : 14, 2}, Qt::AlignLeft);
+    layout->addWidget(line.value, 0, Qt::AlignLeft);
+    tooltips.add_tooltip(line.title, line.tooltip);
+    first = false;
+  }
+  layout->addStretch(1);
+  layout->addSpacing(12);
+
+  coach_button_frame = new QFrame;
+  coach_button_frame->setObjectName("coach_button_frame");
+  auto* buttons = new QVBoxLayout(coach_button_frame);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(6);
+  coach_sound_button =
+      panel_button(sound_enabled ? "Sound: On" : "Sound: Off", "#DDEFF3", "#1B4F5A");
+  coach_result_card_button =
+      panel_button(result_cards_enabled ? "Cards: On" : "Cards: Off", "#DDEFF3", "#1B4F5A");
+  coach_feedback_button = panel_button("Feedback / Lesson Issues", "#FFE6D5", "#7A3E1D");
+  buttons->addWidget(coach_sound_button);
+  buttons->addWidget(coach_result_card_button);
+  buttons->addWidget(coach_feedback_button);
+  layout->addWidget(coach_button_frame);
+  name_widgets();
+  tooltips.add_tooltip(coach_sound_button, "Turn typing feedback sounds on or off.");
+  tooltips.add_tooltip(coach_result_card_button, "Turn after-lesson result cards on or off.");
+  tooltips.add_tooltip(
+      coach_feedback_button,
+      "Tell KeyStave when a lesson feels off, tiring, confusing, or uncomfortable.");
+}
+
+void GuidePanel::name_widgets() {
+  const std::pair<QWidget*, const char*> names[] = {
+      {coach_title_label, "coach_title_label"},
+      {coach_separator, "coach_separator"},
+      {coach_focus_title, "coach_focus_title"},
+      {coach_focus_value, "coach_focus_value"},
+      {coach_status_title, "coach_status_title"},
+      {coach_status_value, "coach_status_value"},
+      {coach_wpm_title, "coach_wpm_title"},
+      {coach_wpm_value, "coach_wpm_value"},
+      {coach_pattern_title, "coach_pattern_title"},
+      {coach_pattern_value, "coach_pattern_value"},
+      {coach_error_title, "coach_error_title"},
+      {coach_error_value, "coach_error_value"},
+      {coach_sound_button, "coach_sound_button"},
+      {coach_result_card_button, "coach_result_card_button"},
+      {coach_feedback_button, "coach_feedback_button"},
+  };
+  for (const auto& [widget, name] : names) widget->setObjectName(name);
+}
+
+}  // namespace ks

@@ -1,0 +1,34 @@
+#include "ui/keystave_application.hpp"
+
+#include <exception>
+#include <iostream>
+
+namespace ks {
+
+KeyStaveApplication::KeyStaveApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+KeyStaveApplication* KeyStaveApplication::instance() {
+  return qobject_cast<KeyStaveApplication*>(QCoreApplication::instance());
+}
+
+bool KeyStaveApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    const ErrorReport report = describe_current_exception(receiver, event);
+    try {
+      if (hook_) {
+        hook_(report);
+      } else {
+        std::cout << "\nKEYSTAVE INTERFACE ERROR\n" << report.traceback << std::endl;
+      }
+    } catch (const std::exception& e) {
+      std::cout << "Could not report an interface error: " << e.what() << std::endl;
+    } catch (...) {
+      std::cout << "Could not report an interface error." << std::endl;
+    }
+    return false;
+  }
+}
+
+}  // namespace ks

@@ -1,0 +1,58 @@
+#pragma once
+// The lesson screen, built once: title, user badge, the typing area (prompt, input box,
+// on-screen keyboard, status lines, back button) and the guide panel beside it.
+// It is the lesson logic's LessonView.
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "flow/app_state.hpp"
+#include "flow/lesson_view.hpp"
+#include "ui/guide_panel.hpp"
+#include "ui/on_screen_keyboard.hpp"
+
+namespace ks {
+
+class Tooltips;
+
+class LessonScreen : public QFrame, public LessonView {
+  Q_OBJECT
+
+ public:
+  // Reads the settings-backed texts and target_text from the state once, at build time.
+  LessonScreen(const AppState& state, Tooltips& tooltips, QWidget* parent = nullptr);
+
+  QLabel* title_label;
+  QLabel* lesson_user_badge;
+  QFrame* lesson_body_frame;
+  QFrame* main_lesson_area;
+  GuidePanel* coach_panel;
+  QTextEdit* prompt_box;
+  QTextEdit* input_box;
+  QFrame* keyboard_frame;
+  KeyLabels key_labels;
+  QLabel* status_label;
+  QLabel* detail_label;
+  QLabel* lesson_type_label;
+  QPushButton* back_to_start_button;
+
+  std::string input_text() const override;
+  void clear_input() override;
+  void set_prompt_text(const std::string& text) override;
+  void set_status(const std::string& text, const std::string& colour) override;
+  void set_detail_text(const std::string& text) override;
+  void set_lesson_type_text(const std::string& text) override;
+  std::string lesson_type_text() const override;
+  void set_coach_line(CoachLine line, const std::string& text) override;
+  void set_wpm_title(const std::string& text) override;
+  void set_sound_button_text(const std::string& text) override;
+  void set_cards_button_text(const std::string& text) override;
+  void set_user_badge_text(const std::string& text) override;
+
+ private:
+  void build_main_area(const AppState& state);
+  void name_widgets();  // object names as the fields, for diagnostics
+};
+
+}  // namespace ks

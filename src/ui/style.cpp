@@ -1,0 +1,108 @@
+#include "ui/style.hpp"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <algorithm>
+
+#include "core/constants.hpp"
+
+namespace ks {
+namespace {
+
+QFont font_of(const QStringList& families, int points, FontStyle style) {
+  QFont font;
+  font.setFamilies(families);
+  font.setPointSize(points);
+  font.setBold(style == FontStyle::bold || style == FontStyle::bold_italic);
+  font.setItalic(style == FontStyle::italic || style == FontStyle::bold_italic);
+  return font;
+}
+
+// A label that wraps its lines at a fixed length in pixels and is otherwise only as
+// wide as its text, like a classic wrap-length label.
+class WrapLabel : public QLabel {
+ public:
+  WrapLabel(const QString& text, int wrap, QWidget* parent) : QLabel(text, parent), wrap_(wrap) {
+    setWordWrap(true);
+  }
+
+  QSize sizeHint() const override {
+    const QMargins m = contentsMargins();
+    int widest = 0;
+    const QFontMetrics metrics(font());
+    for (const QString& line : text().split('\n')) {
+      widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const int width = std::min(widest + 1, wrap_) + m.left() + m.right();
+    return {width, heightForWidth(width)};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ private:
+  int wrap_;
+};
+
+}  // namespace
+
+QFont ui_font(int points, FontStyle style) {
+  QFont font = font_of({FONT_UI_FAMILY, "Liberation Sans", "Arimo", "DejaVu Sans"}, points, style);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+QFont mono_font(int points, FontStyle style) {
+  QFont font = font_of({FONT_MONO_FAMILY, "Liberation Mono", "DejaVu Sans Mono"}, points, style);
+  font.setStyleHint(QFont::Monospace);
+  return font;
+}
+
+int columns_width(const QFont& font, int columns) {
+  return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * columns;
+}
+
+void set_label_colours(QLabel* label, const QString& fg, const QString& bg) {
+  label->setStyleSheet(QString("QLabel { color: %1; background-color: %2; }").arg(fg, bg));
+}
+
+QLabel* make_label(const LabelLook& look, QWidget* parent) {
+  auto* label =
+      look.wrap > 0 ? new WrapLabel(look.text, look.wrap, parent) : new QLabel(look.text, parent);
+  label->setFont(ui_font(look.size, look.style));
+  label->setTextFormat(Qt::PlainText);
+  set_label_colours(label, look.fg, look.bg);
+  label->setAlignment(look.justify | Qt::AlignVCenter);
+  return label;
+}
+
+QPushButton* make_button(const ButtonLook& look, QWidget* parent) {
+  auto* button = new QPushButton(look.text, parent);
+  button->setFont(ui_font(look.size, look.style));
+  const QString pressed_bg =
+      look.pressed_bg.isEmpty() ? QColor(look.bg).darker(115).name() : look.pressed_bg;
+  const QString pressed_fg = look.pressed_fg.isEmpty() ? look.fg : look.pressed_fg;
+  button->setStyleSheet(QString("QPushButton { color: %1; background-color: %2; border: none;"
+                                " padding: 5px 8px; }"
+                                "QPushButton:pressed { color: %3; background-color: %4; }"
+                                "QPushButton:disabled { color: #8a8a8a; }")
+                            .arg(look.fg, look.bg, pressed_fg, pressed_bg));
+  if (look.width_chars > 0) {
+    button->setMinimumWidth(columns_width(button->font(), look.width_chars) + 16);
+  }
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+void add_spaced(QBoxLayout* layout, QWidget* widget, Spacing spacing, Qt::Alignment alignment) {
+  if (spacing.above > 0) layout->addSpacing(spacing.above);
+  layout->addWidget(widget, 0, alignment);
+  if (spacing.below > 0) layout->addSpacing(spacing.below);
+}
+
+void set_background(QWidget* widget, const QString& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, QColor(colour));
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+}  // namespace ks

@@ -1,0 +1,133 @@
+#include "ui/typing_app.hpp"
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include "ui/keystave_application.hpp"
+#include "ui/style.hpp"
+#include "ui/window_icon.hpp"
+
+namespace ks {
+
+TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Random& random,
+                     QWidget* parent)
+    : QMainWindow(parent) {
+  setWindowTitle("KeyStave Beta");
+  controller_ = std::make_unique<AppController>(data_folder, clock, random, *this);
+  install_callback_error_hook();
+  set_window_icon(this);
+  // An explicit minimum keeps the screens' contents from dictating the window size: the
+  // chosen size always applies, and content that does not fit is cut off.
+  setMinimumSize(400, 300);
+  resize(1200, 750);
+  set_background(this, "#1e1e1e");
+  build_frames();
+  controller_->load_settings();
+  controller_->choose_first_sentence();
+  lesson_frame = new LessonScreen(state(), tooltips);
+  frames_->addWidget(lesson_frame);
+  controller_->attach_lesson_view(*lesson_frame);
+  connect_lesson_commands();
+  show_lesson_screen();
+  controller_->record_app_started();
+}
+
+TypingApp::~TypingApp() {
+  if (auto* application = KeyStaveApplication::instance()) {
+    application->set_callback_error_hook(nullptr);
+  }
+}
+
+void TypingApp::install_callback_error_hook() {
+  if (auto* application = KeyStaveApplication::instance()) {
+    application->set_callback_error_hook([this](const ErrorReport& report) {
+      controller_->log_ui_callback_exception(report.exception_type, report.exception_message,
+                                             report.traceback);
+    });
+  }
+}
+
+void TypingApp::build_frames() {
+  auto* central = new QWidget;
+  frames_ = new QStackedLayout(central);
+  start_frame = new QFrame;
+  start_frame->setObjectName("start_frame");
+  wizard_frame = new QFrame;
+  wizard_frame->setObjectName("wizard_frame");
+  for (QFrame* frame : {start_frame, wizard_frame}) {
+    set_background(frame, "#1e1e1e");
+    frames_->addWidget(frame);
+  }
+  setCentralWidget(central);
+}
+
+void TypingApp::connect_lesson_commands() {
+  connect(lesson_frame->coach_panel->coach_sound_button, &QPushButton::clicked, this,
+          [this] { controller_->toggle_sound_from_coach(); });
+  connect(lesson_frame->back_to_start_button, &QPushButton::clicked, this,
+          [this] { return_to_start(); });
+}
+
+QWidget* TypingApp::shown_frame() const { return frames_->currentWidget(); }
+
+void TypingApp::show_lesson_screen() {
+  frames_->setCurrentWidget(lesson_frame);
+  lesson_frame->input_box->setFocus();
+}
+
+void TypingApp::return_to_start() {
+  lesson_frame->clear_input();
+  show_start_screen();
+}
+
+void TypingApp::switch_to_start_frame() {
+  tooltips.hide_tooltip();
+  frames_->setCurrentWidget(start_frame);
+  const QObjectList children = start_frame->children();  // a copy: deleting edits the list
+  for (QObject* child : children) delete child;
+}
+
+// The start screen's content comes with the start-screen work; until then the frame is empty.
+void TypingApp::show_start_screen() { switch_to_start_frame(); }
+
+void TypingApp::show_user_profile_screen() { switch_to_start_frame(); }
+
+void TypingApp::show_delete_profile_confirmation_screen() { switch_to_start_frame(); }
+
+void TypingApp::resize_window(int width, int height) { resize(width, height); }
+
+void TypingApp::destroy_window() {
+  destroyed_ = true;
+  hide();
+  QCoreApplication::quit();
+}
+
+void TypingApp::closeEvent(QCloseEvent* event) {
+  if (!destroyed_) controller_->handle_app_close();
+  event->accept();
+}
+
+void TypingApp::relabel_current_user_badges(const std::string& text) {
+  QList<QPointer<QLabel>> live;
+  for (const auto& badge : current_user_badges) {
+    if (!badge) continue;
+    badge->setText(QString::fromStdString(text));
+    live.append(badge);
+  }
+  current_user_badges = live;
+}
+
+void TypingApp::show_info(const std::string& title, const std::string& text) {
+  QMessageBox::information(this, QString::fromStdString(title), QString::fromStdString(text));
+}
+
+void TypingApp::show_error(const std::string& title, const std::string& text) {
+  QMessageBox::critical(this, QString::fromStdString(title), QString::fromStdString(text));
+}
+
+bool TypingApp::ask_yes_no(const std::string& title, const std::string& text) {
+  return QMessageBox::question(this, QString::fromStdString(title), QString::fromStdString(text),
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+}  // namespace ks

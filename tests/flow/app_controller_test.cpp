@@ -1,0 +1,146 @@
+#include "flow/app_controller.hpp"
+
+#include <gtest/gtest.h>
+
+#include "controller_fixture.hpp"
+#include "records/debug_log.hpp"
+#include "support/files.hpp"
+#include "testing/console_capture.hpp"
+
+namespace ks {
+namespace {
+
+using testing::ControllerFixture;
+
+TEST(AppStart, EmptyFolderGetsDefaultSettingsAndTheStartRecords) {
+  ControllerFixture f;
+  auto& app = f.start();
+  EXPECT_FALSE(app.state.target_text.empty());
+  EXPECT_EQ(app.state.recent_sentences, std::vector<std::string>{app.state.target_text});
+  EXPECT_EQ(app.state.current_lesson_id.size(), 36u);
+  EXPECT_EQ(app.state.baseline_prompts.size(), 3u);
+  app.record_app_started();
+  EXPECT_TRUE(f.window.calls.empty());  // no saved size to apply
+  const Json settings = *loads(f.dir.read(SETTINGS_FILE));
+  EXPECT_EQ(settings.size(), 20u);
+  EXPECT_EQ(settings["user_profiles"], Json::array({"Guest"}));
+  const auto events = app.load_debug_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["event_type"], "app_started");
+  EXPECT_EQ(events[0]["details"], Json::object());
+  const Json state = app.load_last_known_state();
+  EXPECT_EQ(state["reason"], "app_started");
+  EXPECT_EQ(state["target_text"], app.state.target_text);
+  EXPECT_EQ(state["typed_text"], "");
+  EXPECT_EQ(state["lesson_type"], "Lesson Type: General Practice");
+}
+
+TEST(AppStart, SavedWindowSizeIsAppliedAndAnUnknownOneFallsBackToStandard) {
+  struct Case {
+    const char* stored;
+    const char* resize;
+    const char* choice;
+  };
+  for (const Case c : {Case{"Large - 1400 x 850", "resize 1400x850", "Large - 1400 x 850"},
+                       {"Huge", "resize 1200x750", "Standard - 1200 x 750"}}) {
+    ControllerFixture f;
+    f.dir.write(SETTINGS_FILE, std::string("{\"selected_window_size\": \"") + c.stored +
+                                   "\", \"window_size_label\": \"Odd\", \"sound_enabled\": true}");
+    auto& app = f.start();
+    EXPECT_EQ(f.window.calls, std::vector<std::string>{c.resize});
+    EXPECT_EQ(app.state.selected_window_size, c.choice);
+    EXPECT_EQ(app.state.window_size_label, "Odd");
+    EXPECT_TRUE(app.state.sound_enabled);
+  }
+}
+
+TEST(LastKnownStateFromScreen, ReadsTheTrimmedInputAndTheCaptureSizes) {
+  ControllerFixture f;
+  auto& app = f.start();
+  app.state.target_text = "cat";
+  f.view.input = "  cx \n";
+  app.state.keystroke_log.resize(2);
+  app.state.error_events.resize(1);
+  app.state.session_count = 4;
+  app.update_last_known_state("key_release_character");
+  const Json state = app.load_last_known_state();
+  EXPECT_EQ(state["typed_text"], "cx");
+  EXPECT_EQ(state["typed_length"], 2);
+  EXPECT_EQ(state["keystroke_count"], 2);
+  EXPECT_EQ(state["error_event_count"], 1);
+  EXPECT_EQ(state["session_count"], 4);
+}
+
+TEST(AppClose, WritesEventAndStateThenDestroysTheWindow) {
+  ControllerFixture f;
+  auto& app = f.start();
+  app.handle_app_close();
+  EXPECT_EQ(f.window.calls, std::vector<std::string>{"destroy"});
+  EXPECT_EQ(app.load_debug_events().back()["event_type"], "app_closed_normally");
+  EXPECT_EQ(app.load_last_known_state()["reason"], "app_closed_normally");
+}
+
+TEST(AppClose, UnwritableFolderPrintsBothMessagesAndStillCloses) {
+  ControllerFixture f;
+  testing::ConsoleCapture out;
+  f.start(f.dir / "not-there");
+  f.app->handle_app_close();
+  EXPECT_EQ(f.window.calls, std::vector<std::string>{"destroy"});
+  EXPECT_NE(out.text().find("Could not create settings file: "), std::string::npos);
+  EXPECT_NE(out.text().find("Could not write debug event: "), std::string::npos);
+  EXPECT_NE(out.text().find("Could not write last known state: "), std::string::npos);
+}
+
+TEST(CallbackError, PrintsBannerLogsDetailsSavesStateAndShowsTheBox) {
+  ControllerFixture f;
+  auto& app = f.start();
+  testing::ConsoleCapture out;
+  app.log_ui_callback_exception("std::runtime_error", "boom",
+                                "Traceback\nstd::runtime_error: boom");
+  EXPECT_EQ(out.text(),
+            "\nKEYSTAVE INTERFACE ERROR\n------------------------\n"
+            "Traceback\nstd::runtime_error: boom\n");
+  const Json event = app.load_debug_events().back();
+  EXPECT_EQ(event["event_type"], "ui_callback_exception");
+  EXPECT_EQ(dumps(event["details"]),
+            "{\"exception_type\": \"std::runtime_error\", \"exception_message\": \"boom\", "
+            "\"traceback\": \"Traceback\\nstd::runtime_error: boom\"}");
+  EXPECT_EQ(app.load_last_known_state()["reason"], "ui_callback_exception");
+  EXPECT_EQ(f.window.calls,
+            std::vector<std::string>{"error KeyStave encountered an error. | KeyStave ran into an "
+                                     "unexpected error.\n\nPlease submit test data if possible."});
+}
+
+TEST(SoundToggle, FlipsButtonPanelAndFile) {
+  ControllerFixture f;
+  auto& app = f.start();
+  app.toggle_sound_from_coach();
+  EXPECT_EQ(f.view.sound_button, "Sound: On");
+  EXPECT_EQ(f.view.coach[CoachLine::status], "Sound is on.");
+  EXPECT_EQ((*loads(f.dir.read(SETTINGS_FILE)))["sound_enabled"], true);
+  app.toggle_sound_from_coach();
+  EXPECT_EQ(f.view.sound_button, "Sound: Off");
+  EXPECT_EQ(f.view.coach[CoachLine::status], "Sound is off.");
+  EXPECT_EQ((*loads(f.dir.read(SETTINGS_FILE)))["sound_enabled"], false);
+  EXPECT_EQ(f.view.coach.size(), 1u);  // only the status line changes
+}
+
+TEST(SoundToggle, UnsavableSettingsRaiseForTheErrorHookButKeepTheChange) {
+  ControllerFixture f;
+  auto& app = f.start();
+  std::filesystem::remove(f.dir / SETTINGS_FILE);
+  std::filesystem::create_directory(f.dir / SETTINGS_FILE);  // cannot be replaced by a file
+  EXPECT_THROW(app.toggle_sound_from_coach(), FileError);
+  EXPECT_TRUE(app.state.sound_enabled);
+}
+
+TEST(WindowSize, SetWindowSizeStoresLabelResizesAndSaves) {
+  ControllerFixture f;
+  auto& app = f.start();
+  app.set_window_size("Large", "1400x850");
+  EXPECT_EQ(f.window.calls, std::vector<std::string>{"resize 1400x850"});
+  EXPECT_EQ((*loads(f.dir.read(SETTINGS_FILE)))["window_size_label"], "Large");
+}
+
+}  // namespace
+}  // namespace ks

@@ -1,0 +1,66 @@
+#pragma once
+// Recording stand-ins for the lesson screen and the main window.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "flow/lesson_view.hpp"
+#include "flow/shell_window.hpp"
+
+namespace ks::testing {
+
+class RecordingLessonView final : public LessonView {
+ public:
+  std::string input = "";
+  std::string prompt;
+  std::string status_text, status_colour, detail, lesson_type = "Lesson Type: General Practice";
+  std::map<CoachLine, std::string> coach;
+  std::string wpm_title = "Live WPM", sound_button, cards_button, user_badge;
+
+  std::string input_text() const override { return input; }
+  void clear_input() override { input.clear(); }
+  void set_prompt_text(const std::string& t) override { prompt = t; }
+  void set_status(const std::string& t, const std::string& c) override {
+    status_text = t;
+    status_colour = c;
+  }
+  void set_detail_text(const std::string& t) override { detail = t; }
+  void set_lesson_type_text(const std::string& t) override { lesson_type = t; }
+  std::string lesson_type_text() const override { return lesson_type; }
+  void set_coach_line(CoachLine line, const std::string& t) override { coach[line] = t; }
+  void set_wpm_title(const std::string& t) override { wpm_title = t; }
+  void set_sound_button_text(const std::string& t) override { sound_button = t; }
+  void set_cards_button_text(const std::string& t) override { cards_button = t; }
+  void set_user_badge_text(const std::string& t) override { user_badge = t; }
+};
+
+// Every call becomes one line in `calls`, so tests can check order as well as content.
+class RecordingShellWindow final : public ShellWindow {
+ public:
+  std::vector<std::string> calls;
+  bool answer_yes = true;
+
+  void resize_window(int w, int h) override {
+    calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h));
+  }
+  void destroy_window() override { calls.push_back("destroy"); }
+  void relabel_current_user_badges(const std::string& t) override {
+    calls.push_back("badges " + t);
+  }
+  void show_info(const std::string& title, const std::string& text) override {
+    calls.push_back("info " + title + " | " + text);
+  }
+  void show_error(const std::string& title, const std::string& text) override {
+    calls.push_back("error " + title + " | " + text);
+  }
+  bool ask_yes_no(const std::string& title, const std::string& text) override {
+    calls.push_back("ask " + title + " | " + text);
+    return answer_yes;
+  }
+  void show_user_profile_screen() override { calls.push_back("profile screen"); }
+  void show_delete_profile_confirmation_screen() override {
+    calls.push_back("delete confirmation screen");
+  }
+};
+
+}  // namespace ks::testing

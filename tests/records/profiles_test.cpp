@@ -1,0 +1,78 @@
+#include "records/profiles.hpp"
+
+#include <gtest/gtest.h>
+
+#include "records/profile_counters.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace ks {
+namespace {
+
+TEST(Profiles, AddKeepsOneEntryPerExactName) {
+  Settings s;
+  EXPECT_TRUE(add_profile(s, "Ann"));
+  EXPECT_FALSE(add_profile(s, "Ann"));
+  EXPECT_FALSE(add_profile(s, "Guest"));
+  EXPECT_TRUE(add_profile(s, "guest"));
+  EXPECT_EQ(s.user_profiles, (std::vector<std::string>{"Guest", "Ann", "guest"}));
+}
+
+TEST(Profiles, RemoveDropsFirstEntryAndBothRecords) {
+  Settings s;
+  s.user_profiles = {"Guest", "Ann", "Bob", "Ann"};
+  s.profile_baselines = Json{{"Ann", {{"baseline_wpm", 30.0}}}, {"Bob", Json::object()}};
+  s.profile_stats = Json{{"Bob", Json::object()}, {"Ann", {{"total_keys_pressed", 4}}}};
+  remove_profile(s, "Ann");
+  EXPECT_EQ(s.user_profiles, (std::vector<std::string>{"Guest", "Bob", "Ann"}));
+  EXPECT_EQ(s.profile_baselines, (Json{{"Bob", Json::object()}}));
+  EXPECT_EQ(s.profile_stats, (Json{{"Bob", Json::object()}}));
+  remove_profile(s, "Nobody");
+  EXPECT_EQ(s.user_profiles.size(), 3u);
+}
+
+TEST(Profiles, CountsSessionsByNameWithGuestForRecordsWithoutUser) {
+  testing::TempDir dir;
+  const auto file = dir.write(TYPING_SESSIONS_FILE,
+                              "{\"user\": \"Ann\", \"wpm\": 1}\n"
+                              "{\"wpm\": 2}\n"
+                              "\n"
+                              "garbage\n"
+                              "[\"not a record\"]\n"
+                              "{\"user\": \"ann\"}\n"
+                              "{\"user\": \"Ann\"}\n"
+                              "{\"user\": \"Guest\", \"wpm\"");
+  EXPECT_EQ(count_sessions_for_profile(file, "Ann"), 2);
+  EXPECT_EQ(count_sessions_for_profile(file, "Guest"), 1);
+  EXPECT_EQ(count_sessions_for_profile(file, "Bob"), 0);
+  EXPECT_EQ(count_sessions_for_profile(dir / "none.json", "Guest"), 0);
+}
+
+TEST(ProfileCounters, KeyPressesBackspacesCharactersAndFeedback) {
+  Json stats = Json::object();
+  record_key_press(stats, "Ann");
+  record_key_press(stats, "Ann");
+  record_backspace(stats, "Ann");
+  record_completed_characters(stats, "Ann", 22);
+  record_quick_feedback(stats, "Ann", "too_hard");
+  record_quick_feedback(stats, "Ann", "too_hard");
+  EXPECT_EQ(dumps(stats),
+            "{\"Ann\": {\"total_keys_pressed\": 2, \"total_backspaces\": 1, "
+            "\"completed_characters\": 22, \"quick_feedback\": {\"too_hard\": 2}}}");
+}
+
+TEST(ProfileCounters, DamagedRecordsAreRepairedNotCrashedOn) {
+  Json stats = Json{{"Ann", 5},
+                    {"Bob", {{"total_keys_pressed", "7"}, {"quick_feedback", 1}}},
+                    {"Cy", {{"total_keys_pressed", 2.5}}}};
+  record_key_press(stats, "Ann");
+  record_key_press(stats, "Bob");
+  record_quick_feedback(stats, "Bob", "too_easy");
+  record_key_press(stats, "Cy");
+  EXPECT_EQ(stats["Ann"], (Json{{"total_keys_pressed", 1}}));
+  EXPECT_EQ(stats["Bob"]["total_keys_pressed"], 1);
+  EXPECT_EQ(stats["Bob"]["quick_feedback"], (Json{{"too_easy", 1}}));
+  EXPECT_EQ(dumps(stats["Cy"]["total_keys_pressed"]), "3.5");
+}
+
+}  // namespace
+}  // namespace ks

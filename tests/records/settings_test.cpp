@@ -1,0 +1,221 @@
+#include "records/settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include "records/settings_file.hpp"
+#include "records/settings_options.hpp"
+#include "support/clock.hpp"
+#include "support/files.hpp"
+#include "testing/console_capture.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace ks {
+namespace {
+
+// Bytes of json.dumps(defaults, indent=4) from CPython.
+const char* const kDefaultsFile = R"({
+    "sound_enabled": false,
+    "visual_feedback_enabled": true,
+    "result_cards_enabled": true,
+    "result_cards_skip_until_session": 0,
+    "result_card_frequency": 1,
+    "result_card_geometry": null,
+    "window_size_label": "Standard",
+    "selected_window_size": "Standard - 1200 x 750",
+    "ui_scale_label": "Standard",
+    "selected_ui_scale": "Standard",
+    "current_user": "Guest",
+    "user_profiles": [
+        "Guest"
+    ],
+    "profile_baselines": {},
+    "profile_stats": {},
+    "beta_intro_seen": false,
+    "start_here_prompt_seen": false,
+    "feedback_hint_seen": false,
+    "gapp_version": "gapp_v0",
+    "practice_focus": "Build Comfort",
+    "current_plan_stage": "Warm Up"
+})";
+
+constexpr double kNow = 1700000000.0;
+
+Settings load_from(const std::string& json) { return settings_from_json(*loads(json)); }
+
+TEST(SettingsFile, MissingFileIsCreatedWithTheTwentyDefaults) {
+  testing::TempDir dir;
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+  EXPECT_FALSE(loaded.read_from_file);
+  EXPECT_EQ(dir.read(SETTINGS_FILE), kDefaultsFile);
+  EXPECT_EQ(loaded.settings.user_profiles, std::vector<std::string>{"Guest"});
+}
+
+TEST(SettingsFile, UnreadableFileIsMovedAsideAndReplacedByDefaults) {
+  for (const std::string broken : {"{\"sound_enabled\": tr", "[1, 2]", "", "\xff\xfe{}"}) {
+    testing::TempDir dir;
+    dir.write(SETTINGS_FILE, broken);
+    testing::ConsoleCapture out;
+    const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+    const std::string aside =
+        std::string("settings.json.unreadable-") + format_local_time(kNow, "%Y%m%d-%H%M%S");
+    ASSERT_TRUE(loaded.moved_aside_to);
+    EXPECT_EQ(loaded.moved_aside_to->filename(), aside);
+    EXPECT_EQ(dir.read(aside), broken);
+    EXPECT_EQ(dir.read(SETTINGS_FILE), kDefaultsFile);
+    EXPECT_NE(out.text().find("moved it to " + aside), std::string::npos) << out.text();
+    EXPECT_FALSE(loaded.settings.sound_enabled);
+  }
+}
+
+TEST(SettingsFile, SecondUnreadableFileInTheSameSecondDoesNotOverwriteTheFirst) {
+  testing::TempDir dir;
+  testing::ConsoleCapture out;
+  dir.write(SETTINGS_FILE, "first");
+  load_settings_file(dir / SETTINGS_FILE, kNow);
+  dir.write(SETTINGS_FILE, "second");
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+  ASSERT_TRUE(loaded.moved_aside_to);
+  EXPECT_EQ(dir.read(loaded.moved_aside_to->filename()), "second");
+  EXPECT_EQ(list_folder(dir.path()).size(), 3u);
+}
+
+TEST(SettingsFile, UnwritableFolderPrintsAndKeepsDefaults) {
+  testing::TempDir dir;
+  testing::ConsoleCapture out;
+  const auto loaded = load_settings_file(dir / "missing" / SETTINGS_FILE, kNow);
+  EXPECT_EQ(loaded.settings.current_user, "Guest");
+  EXPECT_EQ(out.text().rfind("Could not create settings file: ", 0), 0u) << out.text();
+}
+
+TEST(SettingsFile, SavedValuesLoadBack) {
+  testing::TempDir dir;
+  Settings s;
+  s.sound_enabled = true;
+  s.result_card_geometry = "420x300+10-20";
+  s.current_user = "Ann";
+  s.user_profiles = {"Guest", "Ann"};
+  s.profile_stats = Json{{"Ann", {{"total_keys_pressed", 3}}}};
+  s.selected_window_size = "Large - 1400 x 850";
+  save_settings_file(dir / SETTINGS_FILE, s);
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+  EXPECT_TRUE(loaded.read_from_file);
+  EXPECT_EQ(settings_to_json(loaded.settings), settings_to_json(s));
+}
+
+TEST(SettingsFile, ProfileNamesOfAnyCharactersRoundTrip) {
+  testing::TempDir dir;
+  const std::vector<std::string> names = {"Guest",
+                                          "  two  blanks ",
+                                          "a/b\\c",
+                                          "say \"hi\" 'x'",
+                                          "\xd0\x90\xd0\xbd\xd1\x8f",
+                                          "\xe7\x94\xb0\xe4\xb8\xad",
+                                          "\xf0\x9f\x98\x80 smile",
+                                          "tab\there",
+                                          "{\"user\": 1}"};
+  Settings s;
+  s.user_profiles = names;
+  s.current_user = names[6];
+  for (const auto& n : names) s.profile_stats[n] = Json{{"total_keys_pressed", 1}};
+  save_settings_file(dir / SETTINGS_FILE, s);
+  const std::string bytes = dir.read(SETTINGS_FILE);
+  EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; }));
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow).settings;
+  EXPECT_EQ(loaded.user_profiles, names);
+  EXPECT_EQ(loaded.current_user, names[6]);
+  EXPECT_EQ(loaded.profile_stats, s.profile_stats);
+}
+
+TEST(SettingsLoad, IntegerCorrections) {
+  struct Case {
+    const char* stored;
+    long long frequency;
+  };
+  for (const Case c : {Case{"0", 1},
+                       {"-3", 1},
+                       {"\"2\"", 1},
+                       {"2.5", 1},
+                       {"2.0", 1},
+                       {"true", 1},
+                       {"null", 1},
+                       {"4", 4}}) {
+    EXPECT_EQ(load_from(std::string("{\"result_card_frequency\": ") + c.stored + "}")
+                  .result_card_frequency,
+              c.frequency)
+        << c.stored;
+  }
+  EXPECT_EQ(
+      load_from(R"({"result_cards_skip_until_session": "5"})").result_cards_skip_until_session, 0);
+  EXPECT_EQ(load_from(R"({"result_cards_skip_until_session": 7})").result_cards_skip_until_session,
+            7);
+  EXPECT_TRUE(load_from(R"({"result_cards_enabled": "no"})").result_cards_enabled);
+  EXPECT_FALSE(load_from(R"({"result_cards_enabled": false})").result_cards_enabled);
+}
+
+TEST(SettingsLoad, GeometryKeptOnlyWhenATextWithAnX) {
+  EXPECT_EQ(load_from(R"({"result_card_geometry": "420x300+5+5"})").result_card_geometry,
+            "420x300+5+5");
+  EXPECT_EQ(load_from(R"({"result_card_geometry": "x"})").result_card_geometry, "x");
+  for (const char* bad : {"\"\"", "\"420 300\"", "42", "null", "[\"1x2\"]"}) {
+    EXPECT_EQ(
+        load_from(std::string("{\"result_card_geometry\": ") + bad + "}").result_card_geometry,
+        std::nullopt)
+        << bad;
+  }
+}
+
+TEST(SettingsLoad, ProfileListAlwaysHoldsGuestAndCurrentUserIsTakenAsStored) {
+  const auto s = load_from(R"({"current_user": "Zed", "user_profiles": ["Ann", "Bob"]})");
+  EXPECT_EQ(s.user_profiles, (std::vector<std::string>{"Guest", "Ann", "Bob"}));
+  EXPECT_EQ(s.current_user, "Zed");
+  EXPECT_EQ(load_from(R"({"user_profiles": ["Ann", "Guest"]})").user_profiles,
+            (std::vector<std::string>{"Ann", "Guest"}));
+  EXPECT_EQ(load_from(R"({"user_profiles": "Ann"})").user_profiles,
+            std::vector<std::string>{"Guest"});
+  EXPECT_EQ(load_from(R"({"current_user": 5})").current_user, "Guest");
+  EXPECT_EQ(load_from(R"({"profile_stats": [1]})").profile_stats, Json::object());
+}
+
+TEST(SettingsLoad, ChoicesFallBackToTheirDefaults) {
+  auto s = load_from(
+      R"({"selected_window_size": "Huge", "window_size_label": "Huge", "selected_ui_scale": "Tiny",
+          "practice_focus": "Juggling", "current_plan_stage": "   ", "gapp_version": "gapp_v9"})");
+  EXPECT_EQ(s.selected_window_size, "Standard - 1200 x 750");
+  EXPECT_EQ(s.window_size_label, "Huge");
+  EXPECT_EQ(s.selected_ui_scale, "Standard");
+  EXPECT_EQ(s.practice_focus, "Build Comfort");
+  EXPECT_EQ(s.current_plan_stage, "Warm Up");
+  EXPECT_EQ(s.gapp_version, "gapp_v0");
+  s = load_from(R"({"selected_window_size": "Compact - 1000 x 600", "selected_ui_scale":
+      "Large Text", "practice_focus": "Build Speed", "current_plan_stage": " Active Practice "})");
+  EXPECT_EQ(s.selected_window_size, "Compact - 1000 x 600");
+  EXPECT_EQ(s.selected_ui_scale, "Large Text");
+  EXPECT_EQ(s.practice_focus, "Build Speed");
+  EXPECT_EQ(s.current_plan_stage, " Active Practice ");
+}
+
+TEST(SettingsLoad, FlagsActByTheirTruthValue) {
+  const auto s = load_from(
+      R"({"sound_enabled": 1, "visual_feedback_enabled": "", "beta_intro_seen": "yes",
+          "start_here_prompt_seen": null, "feedback_hint_seen": [0]})");
+  EXPECT_TRUE(s.sound_enabled);
+  EXPECT_FALSE(s.visual_feedback_enabled);
+  EXPECT_TRUE(s.beta_intro_seen);
+  EXPECT_FALSE(s.start_here_prompt_seen);
+  EXPECT_TRUE(s.feedback_hint_seen);
+}
+
+TEST(SettingsOptions, SizeTexts) {
+  EXPECT_EQ(window_size_for_choice("Large - 1400 x 850"), "1400x850");
+  EXPECT_EQ(window_size_for_choice("Large"), std::nullopt);
+  const auto size = parse_size_text("1400x850");
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->width, 1400);
+  EXPECT_EQ(size->height, 850);
+  for (const char* bad : {"", "x", "1400x", "14a0x850", "0x5", "1400x850+1"}) {
+    EXPECT_FALSE(parse_size_text(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace ks

@@ -1,0 +1,60 @@
+#pragma once
+// A real TypingApp on a fresh data folder, with scripted time and randomness and
+// message boxes that answer at once instead of waiting for a person.
+#include <QApplication>
+#include <QMouseEvent>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.hpp"
+#include "ui/typing_app.hpp"
+
+namespace ks::testing {
+
+class TestTypingApp : public TypingApp {
+ public:
+  using TypingApp::TypingApp;
+  std::vector<std::string> boxes;
+  bool answer_yes = true;
+
+  void show_info(const std::string& title, const std::string& text) override {
+    boxes.push_back("info " + title + " | " + text);
+  }
+  void show_error(const std::string& title, const std::string& text) override {
+    boxes.push_back("error " + title + " | " + text);
+  }
+  bool ask_yes_no(const std::string& title, const std::string& text) override {
+    boxes.push_back("ask " + title + " | " + text);
+    return answer_yes;
+  }
+};
+
+struct AppFixture {
+  TempDir dir;
+  FakeClock clock{1700000000.5};
+  ScriptedRandom random;
+  std::unique_ptr<TestTypingApp> window;
+
+  TestTypingApp& start(const std::filesystem::path& folder) {
+    window = std::make_unique<TestTypingApp>(folder, clock, random);
+    window->show();
+    QApplication::processEvents();
+    return *window;
+  }
+  TestTypingApp& start() { return start(dir.path()); }
+};
+
+// A left click delivered like a real one, through the application's notify.
+inline void click(QWidget* widget) {
+  const QPointF centre = QRectF(widget->rect()).center();
+  const QPointF global = widget->mapToGlobal(centre);
+  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
+}  // namespace ks::testing

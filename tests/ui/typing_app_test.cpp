@@ -1,0 +1,194 @@
+#include "ui/typing_app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "app_fixture.hpp"
+#include "records/debug_log.hpp"
+#include "records/last_known_state.hpp"
+#include "records/settings.hpp"
+#include "records/settings_file.hpp"
+#include "testing/console_capture.hpp"
+
+namespace ks {
+namespace {
+
+using testing::AppFixture;
+
+std::string text_of(const QLabel* label) { return label->text().toStdString(); }
+std::string text_of(const QPushButton* button) { return button->text().toStdString(); }
+
+TEST(AppStartUp, EmptyFolderWritesDefaultsAndStartRecordsAndShowsTheLessonScreen) {
+  AppFixture f;
+  testing::ConsoleCapture out;
+  auto& w = f.start();
+  EXPECT_EQ(f.dir.read(SETTINGS_FILE), dumps_indent(settings_to_json(Settings{}), 4));
+  const auto events = load_debug_events(f.dir / DEBUG_LOG_FILE);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["event_type"], "app_started");
+  EXPECT_EQ(events[0]["user"], "Guest");
+  const Json state = load_last_known_state(f.dir / LAST_STATE_FILE);
+  EXPECT_EQ(state["reason"], "app_started");
+  EXPECT_EQ(state["target_text"], w.lesson_frame->prompt_box->toPlainText().toStdString());
+  EXPECT_EQ(state["typed_text"], "");
+  EXPECT_EQ(state["lesson_type"], "Lesson Type: General Practice");
+
+  EXPECT_EQ(w.windowTitle(), "KeyStave Beta");
+  EXPECT_EQ(w.size(), QSize(1200, 750));
+  EXPECT_EQ(w.shown_frame(), w.lesson_frame);
+  EXPECT_EQ(w.focusWidget(), w.lesson_frame->input_box);
+  const auto* panel = w.lesson_frame->coach_panel;
+  EXPECT_EQ(text_of(panel->coach_sound_button), "Sound: Off");
+  EXPECT_EQ(text_of(panel->coach_result_card_button), "Cards: On");
+  EXPECT_EQ(text_of(panel->coach_feedback_button), "Feedback / Lesson Issues");
+  EXPECT_EQ(text_of(w.lesson_frame->lesson_user_badge), "Current User: Guest");
+  EXPECT_EQ(text_of(panel->coach_status_value), "Waiting to begin.");
+  EXPECT_EQ(text_of(panel->coach_wpm_value), "--");
+  EXPECT_EQ(text_of(w.lesson_frame->status_label), "Start typing...");
+  EXPECT_EQ(w.lesson_frame->key_labels.size(), 36u);
+  EXPECT_NE(out.text().find("Could not load KeyStave icon: "), std::string::npos);
+  EXPECT_NE(out.text().find("Expected icon at: "), std::string::npos);
+}
+
+TEST(AppStartUp, SavedSettingsShowInTheGuidePanelFromTheStart) {
+  AppFixture f;
+  f.dir.write(SETTINGS_FILE,
+              "{\"sound_enabled\": true, \"result_cards_enabled\": false, \"current_user\": "
+              "\"Ann \\u00e9\", \"user_profiles\": [\"Ann \\u00e9\"], \"selected_window_size\": "
+              "\"Large - 1400 x 850\"}");
+  auto& w = f.start();
+  const auto* panel = w.lesson_frame->coach_panel;
+  EXPECT_EQ(text_of(panel->coach_sound_button), "Sound: On");
+  EXPECT_EQ(text_of(panel->coach_result_card_button), "Cards: Off");
+  EXPECT_EQ(w.lesson_frame->lesson_user_badge->text(), QString::fromUtf8("Current User: Ann é"));
+  EXPECT_EQ(w.size(), QSize(1400, 850));
+  EXPECT_EQ(load_debug_events(f.dir / DEBUG_LOG_FILE)[0]["user"], "Ann \xc3\xa9");
+}
+
+TEST(AppStartUp, UnreadableSettingsAreKeptAsideAndTheAppStartsWithDefaults) {
+  AppFixture f;
+  f.dir.write(SETTINGS_FILE, "{\"sound_enabled\": true,");
+  testing::ConsoleCapture out;
+  auto& w = f.start();
+  EXPECT_EQ(text_of(w.lesson_frame->coach_panel->coach_sound_button), "Sound: Off");
+  EXPECT_EQ(f.dir.read(SETTINGS_FILE), dumps_indent(settings_to_json(Settings{}), 4));
+  EXPECT_NE(out.text().find("moved it to settings.json.unreadable-"), std::string::npos);
+}
+
+TEST(CallbackError, AButtonCommandThatFailsIsLoggedAndTheWindowKeepsWorking) {
+  AppFixture f;
+  auto& w = f.start();
+  // A folder in place of the settings file makes the sound button's save fail.
+  std::filesystem::remove(f.dir / SETTINGS_FILE);
+  std::filesystem::create_directory(f.dir / SETTINGS_FILE);
+  testing::ConsoleCapture out;
+  testing::click(w.lesson_frame->coach_panel->coach_sound_button);
+
+  ASSERT_EQ(w.boxes.size(), 1u);
+  EXPECT_EQ(w.boxes[0],
+            "error KeyStave encountered an error. | KeyStave ran into an unexpected "
+            "error.\n\nPlease submit test data if possible.");
+  const Json event = load_debug_events(f.dir / DEBUG_LOG_FILE).back();
+  EXPECT_EQ(event["event_type"], "ui_callback_exception");
+  const Json& details = event["details"];
+  ASSERT_EQ(details.size(), 3u);
+  EXPECT_EQ(details["exception_type"], "ks::FileError");
+  EXPECT_NE(details["exception_message"].get<std::string>().find("settings.json"),
+            std::string::npos);
+  const std::string traceback = details["traceback"];
+  EXPECT_NE(traceback.find("coach_sound_button"), std::string::npos) << traceback;
+  EXPECT_NE(traceback.find("ks::FileError: "), std::string::npos) << traceback;
+  EXPECT_EQ(load_last_known_state(f.dir / LAST_STATE_FILE)["reason"], "ui_callback_exception");
+  EXPECT_NE(out.text().find("KEYSTAVE INTERFACE ERROR"), std::string::npos);
+
+  // The change stayed in memory and the next click works normally.
+  EXPECT_TRUE(w.state().sound_enabled);
+  std::filesystem::remove(f.dir / SETTINGS_FILE);
+  testing::click(w.lesson_frame->coach_panel->coach_sound_button);
+  EXPECT_EQ(w.boxes.size(), 1u);
+  EXPECT_EQ(text_of(w.lesson_frame->coach_panel->coach_sound_button), "Sound: Off");
+  EXPECT_EQ(text_of(w.lesson_frame->coach_panel->coach_status_value), "Sound is off.");
+  EXPECT_FALSE(load_settings_file(f.dir / SETTINGS_FILE, 0).settings.sound_enabled);
+}
+
+TEST(CloseHandler, RecordsTheCloseAndClosesTheWindow) {
+  AppFixture f;
+  auto& w = f.start();
+  EXPECT_TRUE(w.close());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(load_debug_events(f.dir / DEBUG_LOG_FILE).back()["event_type"], "app_closed_normally");
+  EXPECT_EQ(load_last_known_state(f.dir / LAST_STATE_FILE)["reason"], "app_closed_normally");
+}
+
+TEST(CloseHandler, UnwritableFolderPrintsTheMessagesAndStillCloses) {
+  AppFixture f;
+  testing::ConsoleCapture out;
+  auto& w = f.start(f.dir / "gone");
+  EXPECT_TRUE(w.close());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_NE(out.text().find("Could not write debug event: "), std::string::npos);
+  EXPECT_NE(out.text().find("Could not write last known state: "), std::string::npos);
+}
+
+TEST(LessonScreen, BackToStartEmptiesTheBoxAndTheLessonComesBackUnchanged) {
+  AppFixture f;
+  auto& w = f.start();
+  const QString prompt = w.lesson_frame->prompt_box->toPlainText();
+  w.lesson_frame->input_box->setPlainText("Type at");
+  w.state().keystroke_log.resize(3);
+  testing::click(w.lesson_frame->back_to_start_button);
+  EXPECT_EQ(w.shown_frame(), w.start_frame);
+  EXPECT_TRUE(w.lesson_frame->input_box->toPlainText().isEmpty());
+  w.show_lesson_screen();
+  EXPECT_EQ(w.shown_frame(), w.lesson_frame);
+  EXPECT_EQ(w.lesson_frame->prompt_box->toPlainText(), prompt);
+  EXPECT_EQ(w.state().keystroke_log.size(), 3u);
+}
+
+TEST(LessonScreen, GuidePanelKeepsItsWidthWhateverItsTexts) {
+  AppFixture f;
+  auto& w = f.start();
+  const std::string long_text(300, 'W');
+  for (auto line : {CoachLine::focus, CoachLine::status, CoachLine::wpm, CoachLine::pattern,
+                    CoachLine::errors}) {
+    w.lesson_frame->set_coach_line(line, long_text + " and some more words " + long_text);
+  }
+  w.resize_window(1000, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(w.lesson_frame->coach_panel->width(), 260);
+  EXPECT_EQ(w.size(), QSize(1000, 600));
+}
+
+TEST(ProfileSwitchInWindow, SwitchingRelabelsLiveBadgesAndForgetsDestroyedOnes) {
+  AppFixture f;
+  auto& w = f.start();
+  auto* kept = new QLabel("Current User: Guest", w.start_frame);
+  auto* gone = new QLabel("Current User: Guest", w.start_frame);
+  w.current_user_badges = {kept, gone};
+  delete gone;
+  w.app().update_current_user("\xd0\x90\xd0\xbd\xd1\x8f / \"x\"");
+  EXPECT_EQ(kept->text(), QString::fromUtf8("Current User: Аня / \"x\""));
+  EXPECT_EQ(w.current_user_badges.size(), 1);
+  EXPECT_EQ(w.lesson_frame->lesson_user_badge->text(),
+            QString::fromUtf8("Current User: Аня / \"x\""));
+  EXPECT_EQ(load_settings_file(f.dir / SETTINGS_FILE, 0).settings.current_user,
+            "\xd0\x90\xd0\xbd\xd1\x8f / \"x\"");
+}
+
+TEST(ProfileSwitchInWindow, DeletingAskedThroughTheWindowsMessageBoxes) {
+  AppFixture f;
+  auto& w = f.start();
+  w.app().create_profile_from_entry("Bo");
+  w.answer_yes = false;
+  w.app().perform_delete_current_profile("Bo");
+  EXPECT_EQ(w.state().current_user, "Bo");
+  w.answer_yes = true;
+  w.app().perform_delete_current_profile("Bo");
+  EXPECT_EQ(w.state().current_user, "Guest");
+  ASSERT_EQ(w.boxes.size(), 3u);
+  EXPECT_EQ(w.boxes[2].rfind("info Profile Deleted | The profile 'Bo' was deleted", 0), 0u);
+}
+
+}  // namespace
+}  // namespace ks

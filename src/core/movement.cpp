@@ -13,9 +13,9 @@ bool is_movement_heavy(std::string_view pattern) {
   const auto first = positions.find(to_lower(char_at(pattern, 0)));
   const auto second = positions.find(to_lower(char_at(pattern, 1)));
   if (first == positions.end() || second == positions.end()) return false;
-  const auto [row_a, column_a] = first->second;
-  const auto [row_b, column_b] = second->second;
-  return std::abs(row_a - row_b) + std::abs(column_a - column_b) >= 3;
+  const int distance = std::abs(first->second.first - second->second.first) +
+                       std::abs(first->second.second - second->second.second);
+  return distance >= 3;
 }
 
 }  // namespace ks

@@ -5,11 +5,12 @@
 namespace ks {
 namespace {
 
-TEST(MovementHeavy, LongReachesArePairsThreeOrMoreKeysApart) {
-  for (const char* heavy : {"qp", "mp", "do", "QP", "1m"})
-    EXPECT_TRUE(is_movement_heavy(heavy)) << heavy;
-  for (const char* light : {"th", "az", "The", "q", "", "q.", "\xC3\xA9p", "de"})
-    EXPECT_FALSE(is_movement_heavy(light)) << light;
+TEST(MovementHeavy, DistanceOfThreeOrMoreBetweenTwoKeys) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"qp", true},  {"mp", true},  {"do", true},  {"QP", true},      {"Mp", true},   {"1q", false},
+      {"1a", false}, {"1z", true},  {"th", false}, {"az", false},     {"The", false}, {"t", false},
+      {"", false},   {"t ", false}, {"t.", false}, {"\u00e9p", false}};
+  for (const auto& [text, heavy] : cases) EXPECT_EQ(is_movement_heavy(text), heavy) << text;
 }
 
 }  // namespace

@@ -35,8 +35,7 @@ std::optional<std::size_t> find_first_mismatch_index(std::string_view typed,
 }
 
 bool is_uncounted_modifier(std::string_view key_name) {
-  for (std::string_view name :
-       {"Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Alt_R"})
+  for (std::string_view name : {"Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Alt_R"})
     if (key_name == name) return true;
   return false;
 }
@@ -53,9 +52,10 @@ Json build_character_entry(const CharacterKeystroke& k) {
 }
 
 Json build_correction_entry(long long index, double release_time) {
-  return {{"event_type", "CORRECTION"}, {"index", index},          {"key", "BACKSPACE"},
-          {"press_time", nullptr},      {"release_time", release_time}, {"dwell_time", nullptr},
-          {"flight_time", nullptr},     {"is_correct", false}};
+  return {{"event_type", "CORRECTION"},   {"index", index},
+          {"key", "BACKSPACE"},           {"press_time", nullptr},
+          {"release_time", release_time}, {"dwell_time", nullptr},
+          {"flight_time", nullptr},       {"is_correct", false}};
 }
 
 Json build_digraph_entry(const Json& first, const Json& last, const std::string& joined) {

@@ -111,8 +111,7 @@ class AppController {
  private:
   bool accepts_typing() const;
   void check_backspace_release();
-  void log_timed_character(const KeyInput& key, long long index, double release_time,
-                           bool correct);
+  void log_timed_character(const KeyInput& key, long long index, double release_time, bool correct);
   void add_letter_run_entries();
   void offer_live_feedback();
   void check_completion(const std::string& typed);

@@ -15,7 +15,8 @@ namespace ks {
 void AppController::handle_session_complete() {
   const std::string typed = typed_text();
   const bool clean = typed == state.target_text;
-  if (state.active_error) state.error_events[*state.active_error]["ended_session_unresolved"] = true;
+  if (state.active_error)
+    state.error_events[*state.active_error]["ended_session_unresolved"] = true;
   const Json keystrokes(state.keystroke_log);
   const Json digraphs(state.digraph_log);
   const Json errors(state.error_events);
@@ -23,21 +24,21 @@ void AppController::handle_session_complete() {
   const std::string pressure = get_error_pressure(errors, clean);
   append_session_record(
       state.data_folder,
-      build_session_record({.timestamp = clock.now(),
-                            .user = state.current_user,
-                            .target_text = state.target_text,
-                            .final_typed_text = typed,
-                            .completed_clean = clean,
-                            .error_summary = summarize_error_events(errors, clean),
-                            .error_pressure = pressure,
-                            .error_events = errors,
-                            .session_duration = duration,
-                            .session_quality = analyze_current_session_quality(
-                                {keystrokes, digraphs, errors, state.target_text}, typed, clean,
-                                duration, pressure),
-                            .lesson_decision_receipt = state.pending_lesson_decision_receipt,
-                            .keystrokes = keystrokes,
-                            .digraphs = digraphs}));
+      build_session_record(
+          {.timestamp = clock.now(),
+           .user = state.current_user,
+           .target_text = state.target_text,
+           .final_typed_text = typed,
+           .completed_clean = clean,
+           .error_summary = summarize_error_events(errors, clean),
+           .error_pressure = pressure,
+           .error_events = errors,
+           .session_duration = duration,
+           .session_quality = analyze_current_session_quality(
+               {keystrokes, digraphs, errors, state.target_text}, typed, clean, duration, pressure),
+           .lesson_decision_receipt = state.pending_lesson_decision_receipt,
+           .keystrokes = keystrokes,
+           .digraphs = digraphs}));
 
   const Json statistics = session_statistics(keystrokes, state.error_latencies, event_log());
   show_final_speed(speed_text(statistics["wpm"]));

@@ -113,8 +113,8 @@ void AppController::check_backspace_release() {
 
 // Without a press record (the key went down before the box had the focus, or before a
 // reset) the release adds no entry.
-void AppController::log_timed_character(const KeyInput& key, long long index,
-                                        double release_time, bool correct) {
+void AppController::log_timed_character(const KeyInput& key, long long index, double release_time,
+                                        bool correct) {
   const auto found = state.press_times.find(key.code);
   if (found == state.press_times.end()) return;
   const PressRecord& press = found->second;

@@ -37,8 +37,8 @@ class LessonView {
   // keyboard character) when given.
   virtual void light_key(const std::optional<std::string>& key) = 0;
   // Sets a prompt tag's colour now and back to `normal` after `ms` milliseconds.
-  virtual void flash_prompt_tag(PromptTag tag, const std::string& colour,
-                                const std::string& normal, int ms) = 0;
+  virtual void flash_prompt_tag(PromptTag tag, const std::string& colour, const std::string& normal,
+                                int ms) = 0;
   // A blocking tone; a failure to play it is ignored.
   virtual void beep(int frequency_hz, int duration_ms) = 0;
 

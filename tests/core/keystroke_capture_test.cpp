@@ -7,12 +7,22 @@ namespace {
 
 TEST(ClassifyKeyType, TestsTheClassesInOrder) {
   const std::pair<const char*, const char*> cases[] = {
-      {" ", "SPACE"},        {"a", "CHARACTER"},    {"Q", "CHARACTER"},
-      {"\xc3\xa9", "CHARACTER"} /* é */,             {"\xd0\x96", "CHARACTER"} /* Ж */,
-      {"7", "NUMBER"},       {".", "PUNCTUATION"},  {"'", "PUNCTUATION"},
-      {"\"", "PUNCTUATION"}, {"-", "PUNCTUATION"},  {")", "PUNCTUATION"},
-      {"\r", "OTHER"},       {"\t", "OTHER"},       {"\x16", "OTHER"},
-      {"@", "OTHER"},        {"  ", "OTHER"},
+      {" ", "SPACE"},
+      {"a", "CHARACTER"},
+      {"Q", "CHARACTER"},
+      {"\xc3\xa9", "CHARACTER"} /* é */,
+      {"\xd0\x96", "CHARACTER"} /* Ж */,
+      {"7", "NUMBER"},
+      {".", "PUNCTUATION"},
+      {"'", "PUNCTUATION"},
+      {"\"", "PUNCTUATION"},
+      {"-", "PUNCTUATION"},
+      {")", "PUNCTUATION"},
+      {"\r", "OTHER"},
+      {"\t", "OTHER"},
+      {"\x16", "OTHER"},
+      {"@", "OTHER"},
+      {"  ", "OTHER"},
   };
   for (const auto& [key, expected] : cases) EXPECT_EQ(classify_key_type(key), expected) << key;
 }

@@ -13,7 +13,8 @@ namespace ks::testing {
 // Prompt tags as letters: 'G' correct, 'Y' current, '-' remaining; input marks 'G'/'R'.
 inline std::string tag_letters(const std::vector<PromptTag>& tags) {
   std::string out;
-  for (PromptTag t : tags) out += t == PromptTag::correct ? 'G' : t == PromptTag::current ? 'Y' : '-';
+  for (PromptTag t : tags)
+    out += t == PromptTag::correct ? 'G' : t == PromptTag::current ? 'Y' : '-';
   return out;
 }
 inline std::string tag_letters(const std::vector<InputTag>& marks) {

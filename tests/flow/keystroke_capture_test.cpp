@@ -94,7 +94,7 @@ TEST(KeystrokeCapture, CxyNeedsTwoBackSpacesAndGivesOneLatency) {
   EXPECT_EQ(f.state().error_events[0]["backspaces_used"], 2);
   EXPECT_EQ(f.state().error_events[0]["resolved"], true);
   EXPECT_EQ(f.state().error_events[0]["correction_latency"], 1.25);  // from x's release
-  EXPECT_EQ(f.state().error_latencies, std::vector<double>{0.5});   // from y's release
+  EXPECT_EQ(f.state().error_latencies, std::vector<double>{0.5});    // from y's release
 }
 
 TEST(KeystrokeCapture, PastingPastTheEndOpensAnErrorWithNoExpectedCharAndCompletes) {
@@ -142,8 +142,8 @@ TEST(KeystrokeCapture, ATrailingBlankIsStrippedFromTheTypedText) {
 
 TEST(KeystrokeCapture, ModifiersAreNotCountedArrowsAreAndNeitherIsLogged) {
   TypingFixture f("cat");
-  const char* names[] = {"Shift_L",   "Shift_R", "Control_L", "Control_R",
-                         "Alt_L",     "Alt_R",   "Left",      "Caps_Lock"};
+  const char* names[] = {"Shift_L", "Shift_R", "Control_L", "Control_R",
+                         "Alt_L",   "Alt_R",   "Left",      "Caps_Lock"};
   int code = 100;
   for (const char* name : names) {
     f.press(named_key(name, code), 1000.0);

@@ -49,10 +49,13 @@ TEST(LiveMarking, TheLitKeyIsTheTargetCharacterAtTheTypedLength) {
     std::optional<std::string> key;
   };
   const Case cases[] = {
-      {"The", "", "t"},        {"Hi there", "Hi", std::nullopt},  // a blank has no key
-      {"a, b", "a", std::nullopt},                                // nor has punctuation
-      {"a1", "a", "1"},        {"cat", "cx", "t"},
-      {"ab", "ab", std::nullopt}, {"ab", "abc", std::nullopt},
+      {"The", "", "t"},
+      {"Hi there", "Hi", std::nullopt},  // a blank has no key
+      {"a, b", "a", std::nullopt},       // nor has punctuation
+      {"a1", "a", "1"},
+      {"cat", "cx", "t"},
+      {"ab", "ab", std::nullopt},
+      {"ab", "abc", std::nullopt},
       {"\xc3\x89t", "", std::nullopt},  // É has no key of its own
   };
   for (const auto& c : cases) {

@@ -50,8 +50,8 @@ TEST(LiveFeedback, AShownRemarkGoesToTheStatusThePanelAndTheLog) {
   EXPECT_EQ(f.view.status_text, kSteady.text);
   EXPECT_EQ(f.view.status_colour, "#87CEEB");
   EXPECT_EQ(f.view.coach[CoachLine::status], "Watching rhythm.");
-  EXPECT_EQ(coach.logged, std::vector<std::string>{kSteady.text +
-                                                   " | live_feedback_timer | mid_lesson_steady"});
+  EXPECT_EQ(coach.logged,
+            std::vector<std::string>{kSteady.text + " | live_feedback_timer | mid_lesson_steady"});
   EXPECT_EQ(f.state().last_feedback_time, 1000.125);
 
   f.type(" ", 1000.5);  // 0.5 s later: not asked
@@ -104,12 +104,12 @@ TEST(SessionComplete, AFullLengthSentenceAppendsOneRecordAndSetsTheNextSentence)
   const Json record = *loads(lines[0]);
   std::vector<std::string> keys;
   for (const auto& item : record.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{
-                      "timestamp", "user", "target_text", "final_typed_text", "completed_clean",
-                      "error_summary", "error_pressure", "error_events", "session_duration",
-                      "session_quality", "lesson_decision_receipt", "pattern_summary",
-                      "pattern_history", "pattern_candidates", "keystrokes", "digraphs",
-                      "session_signals"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{
+                "timestamp", "user", "target_text", "final_typed_text", "completed_clean",
+                "error_summary", "error_pressure", "error_events", "session_duration",
+                "session_quality", "lesson_decision_receipt", "pattern_summary", "pattern_history",
+                "pattern_candidates", "keystrokes", "digraphs", "session_signals"}));
   EXPECT_EQ(lines[0], dumps(record));  // one compact line
   EXPECT_EQ(record["timestamp"], 1000.375);
   EXPECT_EQ(record["user"], "Guest");

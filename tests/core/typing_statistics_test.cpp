@@ -10,15 +10,23 @@ namespace ks {
 namespace {
 
 Json digraph(const std::string& text, const Json& flight) {
-  return {{"index", 1}, {"digraph", text}, {"first_key", "x"}, {"second_key", "y"},
+  return {{"index", 1},
+          {"digraph", text},
+          {"first_key", "x"},
+          {"second_key", "y"},
           {"flight_time", flight}};
 }
 
 Json key(const std::string& type, const Json& press, double release, const Json& flight) {
   Json dwell = press.is_number() ? Json(release - press.get<double>()) : Json(nullptr);
-  return {{"event_type", type}, {"index", 0},         {"key", "a"},
-          {"press_time", press}, {"release_time", release}, {"dwell_time", dwell},
-          {"flight_time", flight}, {"is_correct", true}};
+  return {{"event_type", type},
+          {"index", 0},
+          {"key", "a"},
+          {"press_time", press},
+          {"release_time", release},
+          {"dwell_time", dwell},
+          {"flight_time", flight},
+          {"is_correct", true}};
 }
 
 Json correction(double release) { return key("CORRECTION", nullptr, release, nullptr); }
@@ -76,7 +84,8 @@ TEST(SessionStatistics, ThirtyEntriesInTwelveSecondsIsThirtyWpm) {
   Json log = Json::array();
   for (int i = 0; i < 27; ++i) {
     const double t = 1000.0 + i * 0.4;
-    log.push_back(key(i % 7 == 3 ? "SPACE" : "CHARACTER", t, t + 0.1, i == 0 ? Json(nullptr) : Json(0.3)));
+    log.push_back(
+        key(i % 7 == 3 ? "SPACE" : "CHARACTER", t, t + 0.1, i == 0 ? Json(nullptr) : Json(0.3)));
   }
   log.push_back(key("PUNCTUATION", 1011.5, 1011.6, 0.9));
   log.push_back(correction(1011.9));

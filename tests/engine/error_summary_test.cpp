@@ -46,7 +46,8 @@ TEST(ErrorSummary, FourLinesWithRecoveryBackspacesAndUnresolved) {
 TEST(ErrorSummary, RecoveryLineForms) {
   EXPECT_EQ(summarize_error_events(Json::array({error_event(true, 2.0, 0)}), true),
             "1 error(s) \u00b7 Medium pressure\nAvg recovery: 2.0s");
-  EXPECT_EQ(summarize_error_events(Json::array({error_event(true, 0.1, 1), error_event(true, 0.15, 1)}), true),
+  EXPECT_EQ(summarize_error_events(
+                Json::array({error_event(true, 0.1, 1), error_event(true, 0.15, 1)}), true),
             "2 error(s) \u00b7 Medium pressure\nAvg recovery: 0.12s\nBackspaces: 2");
   // An open error's latency never counts as a recovery.
   EXPECT_EQ(summarize_error_events(Json::array({error_event(false, 0.4, 0)}), false),

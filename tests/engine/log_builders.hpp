@@ -9,9 +9,14 @@ namespace ks::testlogs {
 inline Json keystroke(const std::string& type, const Json& press, double release,
                       const Json& flight) {
   const Json dwell = press.is_number() ? Json(release - press.get<double>()) : Json(nullptr);
-  return {{"event_type", type},     {"index", 0},          {"key", "a"},
-          {"press_time", press},    {"release_time", release}, {"dwell_time", dwell},
-          {"flight_time", flight},  {"is_correct", true}};
+  return {{"event_type", type},
+          {"index", 0},
+          {"key", "a"},
+          {"press_time", press},
+          {"release_time", release},
+          {"dwell_time", dwell},
+          {"flight_time", flight},
+          {"is_correct", true}};
 }
 
 inline Json correction(double release) {

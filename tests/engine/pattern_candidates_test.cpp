@@ -48,8 +48,8 @@ std::vector<std::string> candidate_ids(const Json& candidates) {
 }
 
 TEST(PatternCandidates, FirstSentenceCandidateScoresOnePointThreeThreeThree) {
-  const Json history =
-      build_pattern_history_summary(summary_of({{"th", 0.2, 4}}), std::vector<PatternHistoryItem>{});
+  const Json history = build_pattern_history_summary(summary_of({{"th", 0.2, 4}}),
+                                                     std::vector<PatternHistoryItem>{});
   EXPECT_EQ(dumps(build_pattern_candidates(history)),
             R"({"model_version": "pattern_candidates_v1", "source": "pattern_history_v1", )"
             R"("candidate_count": 1, "candidate_limit": 5, "typical_pattern_estimate": 0.2, )"
@@ -93,9 +93,8 @@ TEST(PatternCandidates, WorkedExampleScoresTenPointEightThreeThree) {
 }
 
 TEST(PatternCandidates, FasterTrendCodeKeepsItsBlank) {
-  const Json history =
-      build_pattern_history_summary(summary_of({{"th", 0.10, 3}}),
-                                    repeated(summary_of({{"th", 0.20, 2}}), 2));
+  const Json history = build_pattern_history_summary(summary_of({{"th", 0.10, 3}}),
+                                                     repeated(summary_of({{"th", 0.20, 2}}), 2));
   const Json c = build_pattern_candidates(history)["candidates"][0];
   EXPECT_EQ(c["current_vs_recent_trend"], "faster_than_recent");
   EXPECT_EQ(c["reason_codes"][3], "current session_faster_than_recent_history");
@@ -104,9 +103,8 @@ TEST(PatternCandidates, FasterTrendCodeKeepsItsBlank) {
 }
 
 TEST(PatternCandidates, RatioOfExactlyFifteenPercentIsSimilarButStillASlowdown) {
-  const Json history =
-      build_pattern_history_summary(summary_of({{"th", 0.23, 2}}),
-                                    repeated(summary_of({{"th", 0.20, 2}}), 2));
+  const Json history = build_pattern_history_summary(summary_of({{"th", 0.23, 2}}),
+                                                     repeated(summary_of({{"th", 0.20, 2}}), 2));
   const Json c = build_pattern_candidates(history)["candidates"][0];
   EXPECT_EQ(c["current_vs_recent_trend"], "similar_to_recent");
   EXPECT_EQ(c["slowdown_ratio"], 0.15);
@@ -127,8 +125,8 @@ TEST(PatternCandidates, LongTermComparisonWhenNoRecentEstimate) {
 }
 
 TEST(PatternCandidates, RecurringSlowPatternAboveTypicalTiming) {
-  const Json history = history_of({history_entry("aa", 4, 0.2), history_entry("bb", 4, 0.2),
-                                   history_entry("cc", 4, 0.28)});
+  const Json history = history_of(
+      {history_entry("aa", 4, 0.2), history_entry("bb", 4, 0.2), history_entry("cc", 4, 0.28)});
   const Json candidates = build_pattern_candidates(history);
   EXPECT_EQ(candidates["typical_pattern_estimate"], 0.2);
   EXPECT_EQ(candidate_ids(candidates), (std::vector<std::string>{"cc", "aa", "bb"}));
@@ -140,9 +138,10 @@ TEST(PatternCandidates, RecurringSlowPatternAboveTypicalTiming) {
 
 TEST(PatternCandidates, SkipsWeakEvidenceAndKeepsTheBestFiveStably) {
   std::vector<Json> entries;
-  for (const char* id : {"ba", "ca", "da", "ea", "fa", "ga"}) entries.push_back(history_entry(id, 4, 0.2));
-  entries.push_back(history_entry("ha", 12, 0.2));  // more evidence ranks first
-  entries.push_back(history_entry("ia", 3, 0.2));   // too few samples
+  for (const char* id : {"ba", "ca", "da", "ea", "fa", "ga"})
+    entries.push_back(history_entry(id, 4, 0.2));
+  entries.push_back(history_entry("ha", 12, 0.2));     // more evidence ranks first
+  entries.push_back(history_entry("ia", 3, 0.2));      // too few samples
   entries.push_back(history_entry("ja", 4, nullptr));  // no estimate
   Json very_low = history_entry("ka", 4, 0.2);
   very_low["history_confidence"] = "very_low";

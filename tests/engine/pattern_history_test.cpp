@@ -17,8 +17,8 @@ std::vector<PatternHistoryItem> items_of(const std::vector<Json>& summaries) {
 }
 
 TEST(PatternHistory, WeightedAverageIgnoresMissingValuesAndNonPositiveWeights) {
-  const std::vector<WeightedValue> values = {
-      {0.2, 2.0}, {0.5, 0.0}, {std::nullopt, 3.0}, {0.4, -1.0}, {0.3, std::nullopt}, {0.5, 2.0}};
+  const std::vector<WeightedValue> values = {{0.2, 2.0},  {0.5, 0.0},          {std::nullopt, 3.0},
+                                             {0.4, -1.0}, {0.3, std::nullopt}, {0.5, 2.0}};
   EXPECT_DOUBLE_EQ(*calculate_weighted_average_value(values), 0.35);
   EXPECT_EQ(calculate_weighted_average_value(std::vector<WeightedValue>{{0.2, 0.0}}), std::nullopt);
   EXPECT_EQ(calculate_weighted_average_value({}), std::nullopt);
@@ -47,7 +47,8 @@ TEST(PatternHistory, TrendNeedsEvidenceAndUsesAFifteenPercentBand) {
   EXPECT_EQ(calculate_pattern_history_trend(0.3, 0.2, 2, 4), "slower_than_recent");
   EXPECT_EQ(calculate_pattern_history_trend(0.1, 0.2, 2, 4), "faster_than_recent");
   EXPECT_EQ(calculate_pattern_history_trend(0.23, 0.2, 2, 4), "similar_to_recent");  // exactly 0.15
-  EXPECT_EQ(calculate_pattern_history_trend(0.17, 0.2, 2, 4), "similar_to_recent");  // exactly -0.15
+  EXPECT_EQ(calculate_pattern_history_trend(0.17, 0.2, 2, 4),
+            "similar_to_recent");  // exactly -0.15
   EXPECT_EQ(calculate_pattern_history_trend(0.3, 0.2, 1, 4), "unknown");
   EXPECT_EQ(calculate_pattern_history_trend(0.3, 0.2, 2, 3), "unknown");
   EXPECT_EQ(calculate_pattern_history_trend(std::nullopt, 0.2, 2, 4), "unknown");
@@ -57,28 +58,29 @@ TEST(PatternHistory, TrendNeedsEvidenceAndUsesAFifteenPercentBand) {
 
 TEST(PatternHistory, FirstSentenceOfANewProfile) {
   const Json current = summary_of({{"th", 0.2, 4}});
-  EXPECT_EQ(dumps(build_pattern_history_summary(current, std::vector<PatternHistoryItem>{})),
-            R"({"model_version": "pattern_history_v1", )"
-            R"("source": "saved_pattern_summaries_plus_current_session", )"
-            R"("current_pattern_summary_version": "pattern_summary_v1", )"
-            R"("historical_session_count": 0, "recent_session_limit": 8, )"
-            R"("max_sessions_checked": 50, "pattern_count": 1, "patterns": {"th": )"
-            R"({"pattern_id": "th", "pattern_type": "digraph", "current_session_estimate": 0.2, )"
-            R"("recent_estimate": null, "long_term_estimate": null, )"
-            R"("current_effective_sample_count": 4, "recent_effective_sample_count": 0, )"
-            R"("long_term_effective_sample_count": 0, "total_effective_sample_count": 4, )"
-            R"("current_confidence": "low", "history_confidence": "low", "uncertainty": "high", )"
-            R"("current_vs_recent_trend": "unknown", "recent_session_count": 0, )"
-            R"("long_term_session_count": 0, "notes": ["No usable historical timing samples yet.", )"
-            R"("Not enough evidence for a current-vs-recent trend."]}}})");
+  EXPECT_EQ(
+      dumps(build_pattern_history_summary(current, std::vector<PatternHistoryItem>{})),
+      R"({"model_version": "pattern_history_v1", )"
+      R"("source": "saved_pattern_summaries_plus_current_session", )"
+      R"("current_pattern_summary_version": "pattern_summary_v1", )"
+      R"("historical_session_count": 0, "recent_session_limit": 8, )"
+      R"("max_sessions_checked": 50, "pattern_count": 1, "patterns": {"th": )"
+      R"({"pattern_id": "th", "pattern_type": "digraph", "current_session_estimate": 0.2, )"
+      R"("recent_estimate": null, "long_term_estimate": null, )"
+      R"("current_effective_sample_count": 4, "recent_effective_sample_count": 0, )"
+      R"("long_term_effective_sample_count": 0, "total_effective_sample_count": 4, )"
+      R"("current_confidence": "low", "history_confidence": "low", "uncertainty": "high", )"
+      R"("current_vs_recent_trend": "unknown", "recent_session_count": 0, )"
+      R"("long_term_session_count": 0, "notes": ["No usable historical timing samples yet.", )"
+      R"("Not enough evidence for a current-vs-recent trend."]}}})");
 }
 
 TEST(PatternHistory, PatternOnlyInSavedSessions) {
   const Json older = summary_of({{"the", 0.4, 2}});
   Json newer = summary_of({{"the", 0.3, 2}});
   newer["patterns"]["the"]["pattern_type"] = "pattern";  // the newest contributor names the type
-  const Json history = build_pattern_history_summary(summary_of({{"ab", 0.2, 1}}),
-                                                     items_of({newer, older}));
+  const Json history =
+      build_pattern_history_summary(summary_of({{"ab", 0.2, 1}}), items_of({newer, older}));
   const Json& entry = history["patterns"]["the"];
   EXPECT_EQ(history["historical_session_count"], 2);
   EXPECT_EQ(entry["pattern_type"], "pattern");
@@ -108,9 +110,8 @@ TEST(PatternHistory, UnusableSessionsStillOccupyRecentPlaces) {
 
 TEST(PatternHistory, PatternsInAscendingIdOrderAndAtMostMaxSessionsUsed) {
   std::vector<Json> summaries(60, summary_of({{"zz", 0.2, 1}}));
-  const Json history =
-      build_pattern_history_summary(summary_of({{"ob", 0.2, 1}, {"Za", 0.2, 1}, {"ab", 0.2, 1}}),
-                                    items_of(summaries));
+  const Json history = build_pattern_history_summary(
+      summary_of({{"ob", 0.2, 1}, {"Za", 0.2, 1}, {"ab", 0.2, 1}}), items_of(summaries));
   std::vector<std::string> ids;
   for (const auto& [id, entry] : history["patterns"].items()) ids.push_back(id);
   EXPECT_EQ(ids, (std::vector<std::string>{"Za", "ab", "ob", "zz"}));

@@ -29,8 +29,8 @@ TEST(RobustEstimates, MedianAndTrimmedMean) {
 
 TEST(RobustEstimates, ConfidenceLabelsAndBestEstimate) {
   const std::vector<std::pair<double, std::string>> labels = {
-      {0, "none"}, {1, "very_low"}, {2, "low"}, {3, "low"}, {4, "medium"},
-      {7, "medium"}, {8, "high"}, {30, "high"}};
+      {0, "none"},   {1, "very_low"}, {2, "low"},  {3, "low"},
+      {4, "medium"}, {7, "medium"},   {8, "high"}, {30, "high"}};
   for (const auto& [n, label] : labels) EXPECT_EQ(get_pattern_confidence_label(n), label) << n;
   EXPECT_EQ(get_pattern_estimate_value({{"median_flight_time", nullptr},
                                         {"trimmed_mean_flight_time", 0.3},
@@ -41,7 +41,8 @@ TEST(RobustEstimates, ConfidenceLabelsAndBestEstimate) {
 }
 
 TEST(PatternSummary, SingleSampleEntryInFull) {
-  const Json summary = build_current_pattern_summary(Json::array({digraph("Th", 0.25)}), usable_quality);
+  const Json summary =
+      build_current_pattern_summary(Json::array({digraph("Th", 0.25)}), usable_quality);
   EXPECT_EQ(dumps(summary),
             R"({"model_version": "pattern_summary_v1", "source": "current_session", )"
             R"("session_quality": "good", "primary_adaptation_usable": true, )"
@@ -55,7 +56,7 @@ TEST(PatternSummary, SingleSampleEntryInFull) {
 }
 
 TEST(PatternSummary, UnusualSamplesAreExcludedAndNoted) {
-  const Json log = {digraph("ab", 0.2), digraph("ab", 0.3), digraph("ab", 12.0),
+  const Json log = {digraph("ab", 0.2),  digraph("ab", 0.3),  digraph("ab", 12.0),
                     digraph("ab", 10.0), digraph("ab", -0.1), digraph("ab", 0.0)};
   const Json entry = build_current_pattern_summary(log, usable_quality)["patterns"]["ab"];
   EXPECT_EQ(entry["sample_count"], 6);
@@ -106,8 +107,9 @@ TEST(PatternSummary, UnusableTimingKeepsStatisticsButNoEvidence) {
 }
 
 TEST(PatternSummary, MergesCaseKeepsFirstAppearanceAndSkipsOddEntries) {
-  const Json log = {digraph("Ab", 0.2), digraph("the", 0.3), 7, Json{{"digraph", ""}},
-                    Json{{"flight_time", 0.1}}, digraph("ab", 0.4), digraph("AB", 0.6)};
+  const Json log = {digraph("Ab", 0.2),    digraph("the", 0.3),        7,
+                    Json{{"digraph", ""}}, Json{{"flight_time", 0.1}}, digraph("ab", 0.4),
+                    digraph("AB", 0.6)};
   const Json summary = build_current_pattern_summary(log, Json::object());
   EXPECT_EQ(summary["pattern_count"], 2);
   EXPECT_EQ(summary.at("patterns").begin().key(), "ab");

@@ -29,9 +29,7 @@ struct Attempt {
       keystrokes.push_back(keystroke("CHARACTER", t, t + 0.1, i == 0 ? Json(nullptr) : Json(0.15)));
     }
   }
-  Json judge() const {
-    return judge_with(get_error_pressure(errors, clean));
-  }
+  Json judge() const { return judge_with(get_error_pressure(errors, clean)); }
   Json judge_with(const std::string& pressure) const {
     return analyze_current_session_quality({keystrokes, digraphs, errors, target}, typed, clean,
                                            duration, pressure);
@@ -39,17 +37,18 @@ struct Attempt {
 };
 
 TEST(SessionQuality, CleanSteadySentenceIsGoodWithEveryUse) {
-  EXPECT_EQ(dumps(Attempt().judge()),
-            R"({"quality": "good", "meaningful_data_available": true, )"
-            R"("primary_adaptation_usable": true, "completion_type": "exact_match", )"
-            R"("possible_idle_pause": false, "idle_seconds_detected": 0, )"
-            R"("longest_gap_seconds": 0.15, "estimated_wpm": 48.0, "target_length": 12, )"
-            R"("typed_length": 12, "keystroke_count": 12, "digraph_count": 2, )"
-            R"("error_event_count": 0, "unresolved_error_count": 0, )"
-            R"("first_event_missing_press_time": false, "usable_for": {"tester_time_credit": true, )"
-            R"("speed_trend": true, "adaptive_timing": true, "adaptive_error_patterns": true, )"
-            R"("completion_outcome": true, "adaptive_lesson_choice": true}, "filters_needed": [], )"
-            R"("quality_notes": []})");
+  EXPECT_EQ(
+      dumps(Attempt().judge()),
+      R"({"quality": "good", "meaningful_data_available": true, )"
+      R"("primary_adaptation_usable": true, "completion_type": "exact_match", )"
+      R"("possible_idle_pause": false, "idle_seconds_detected": 0, )"
+      R"("longest_gap_seconds": 0.15, "estimated_wpm": 48.0, "target_length": 12, )"
+      R"("typed_length": 12, "keystroke_count": 12, "digraph_count": 2, )"
+      R"("error_event_count": 0, "unresolved_error_count": 0, )"
+      R"("first_event_missing_press_time": false, "usable_for": {"tester_time_credit": true, )"
+      R"("speed_trend": true, "adaptive_timing": true, "adaptive_error_patterns": true, )"
+      R"("completion_outcome": true, "adaptive_lesson_choice": true}, "filters_needed": [], )"
+      R"("quality_notes": []})");
 }
 
 TEST(SessionQuality, IdlePauseFromTenSecondsForcesReview) {
@@ -76,10 +75,8 @@ TEST(SessionQuality, SpeedBoundsRaiseNotesOnlyBeyondTheLimits) {
     std::string note;  // empty: none expected
   };
   const std::vector<Case> cases = {
-      {50, 3.0, ""},
-      {50, 2.99, "Estimated WPM was unusually high."},
-      {10, 24.0, ""},
-      {10, 24.5, "Estimated WPM was unusually low for a completed typing attempt."},
+      {50, 3.0, ""},  {50, 2.99, "Estimated WPM was unusually high."},
+      {10, 24.0, ""}, {10, 24.5, "Estimated WPM was unusually low for a completed typing attempt."},
       {9, 24.5, ""},
   };
   for (const auto& c : cases) {
@@ -133,7 +130,8 @@ TEST(SessionQuality, FirstEventBackspaceIsFlaggedAndAtBestWatch) {
   const Json q = a.judge();
   EXPECT_EQ(q["first_event_missing_press_time"], true);
   EXPECT_EQ(q["quality"], "watch");
-  EXPECT_EQ(dumps(q["filters_needed"]), R"(["Ignore the first event for press-time based analysis."])");
+  EXPECT_EQ(dumps(q["filters_needed"]),
+            R"(["Ignore the first event for press-time based analysis."])");
 }
 
 TEST(SessionQuality, NothingRecordedIsPoor) {

@@ -1,0 +1,81 @@
+#include "records/session_scan_line.hpp"
+
+#include <charconv>
+#include <system_error>
+
+#include "records/session_scan_record.hpp"
+#include "support/json_lines.hpp"
+#include "support/text.hpp"
+
+namespace ks {
+namespace {
+
+bool braced(std::string_view s) { return s.size() >= 2 && s.front() == '{' && s.back() == '}'; }
+
+// A value text the record scanner has already found valid.
+Json checked_value(std::string_view raw) { return *loads(raw); }
+
+std::string user_from_raw(std::string_view raw, bool escaped) {
+  if (raw.empty()) return "Guest";
+  if (raw.front() == '"' && !escaped) return std::string(raw.substr(1, raw.size() - 2));
+  Json holder = Json::object();
+  holder["user"] = checked_value(raw);
+  return record_user(holder);
+}
+
+RecordedPressure pressure_from_raw(std::string_view raw, bool escaped) {
+  if (raw.empty() || raw.front() != '"') return RecordedPressure::other;
+  if (!escaped) return error_pressure_from_text(raw.substr(1, raw.size() - 2));
+  return error_pressure_from_text(checked_value(raw).get<std::string>());
+}
+
+SessionDuration duration_from_raw(std::string_view raw) {
+  SessionDuration d;
+  if (raw.empty() || !(raw.front() == '-' || (raw.front() >= '0' && raw.front() <= '9'))) return d;
+  const char* first = raw.data();
+  const char* last = raw.data() + raw.size();
+  if (raw.find_first_of(".eE") == std::string_view::npos) {
+    const auto [ptr, ec] = std::from_chars(first, last, d.integer);
+    if (ec == std::errc() && ptr == last) return d;
+    return session_duration_from_json(checked_value(raw));
+  }
+  d.is_float = true;
+  const auto [ptr, ec] = std::from_chars(first, last, d.real);
+  if (ec == std::errc() && ptr == last) return d;
+  return session_duration_from_json(checked_value(raw));
+}
+
+SessionFacts facts_from_scan(const RecordFieldScan& scan) {
+  SessionFacts facts;
+  facts.user = user_from_raw(scan.user.raw, scan.user.escaped);
+  SessionFigures& f = facts.figures;
+  f.duration = duration_from_raw(scan.session_duration.raw);
+  f.keystroke_count = scan.keystroke_count;
+  f.error_event_count = scan.error_event_count;
+  f.completed_clean = scan.completed_clean.raw == "true";
+  f.error_pressure = pressure_from_raw(scan.error_pressure.raw, scan.error_pressure.escaped);
+  return facts;
+}
+
+}  // namespace
+
+std::optional<SessionFacts> parse_session_line(std::string_view line) {
+  const auto record = loads_object(strip(line));
+  if (!record) return std::nullopt;
+  return session_facts_from_record(*record);
+}
+
+std::optional<SessionFacts> scan_session_line(std::string_view line) {
+  // A line that starts with '{' and ends with '}' is already stripped.
+  std::string stripped;
+  if (!braced(line)) {
+    stripped = strip(line);
+    if (!braced(stripped)) return stripped.empty() ? std::nullopt : parse_session_line(stripped);
+    line = stripped;
+  }
+  RecordFieldScan scan;
+  if (!scan_record_fields(line, scan)) return parse_session_line(line);
+  return facts_from_scan(scan);
+}
+
+}  // namespace ks

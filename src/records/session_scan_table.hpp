@@ -1,0 +1,43 @@
+#pragma once
+// The summary facts of every record in a session file, in file order. Reading a
+// practised profile's file is costly, so the table of each file is kept and
+// re-used while the file is unchanged, and only appended bytes are read when it
+// grew; any other change (rewritten, replaced, truncated) reads it again whole.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "records/session_scan_facts.hpp"
+
+namespace ks {
+
+struct SessionRow {
+  std::uint32_t user = 0;  // index into SessionTable::users
+  SessionFigures figures;
+};
+
+struct SessionTable {
+  std::vector<std::string> users;  // distinct profile names, first-seen order
+  std::vector<SessionRow> rows;    // one per record, file order
+
+  void add(SessionFacts facts);
+  std::optional<std::uint32_t> find_user(const std::string& name) const;
+
+ private:
+  std::unordered_map<std::string, std::uint32_t> index_;
+};
+
+// A missing file gives an empty table; other read failures throw FileError.
+std::shared_ptr<const SessionTable> read_session_table(const std::filesystem::path& sessions_file);
+
+// Builds the table from scratch without the re-use cache.
+SessionTable read_session_table_uncached(const std::filesystem::path& sessions_file);
+
+// Drops every kept table, so the next read starts from scratch.
+void forget_session_tables();
+
+}  // namespace ks

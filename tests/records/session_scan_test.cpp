@@ -1,0 +1,287 @@
+// The fast session-file reading must give exactly what a full parse of every
+// line gives, on odd lines as on realistic ones, and stay exact as the file changes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "records/session_scan_line.hpp"
+#include "records/session_scan_table.hpp"
+#include "records/summary_performance.hpp"
+#include "support/files.hpp"
+#include "support/json_lines.hpp"
+#include "support/random.hpp"
+#include "testing/session_records.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace ks {
+namespace {
+
+bool same(const std::optional<SessionFacts>& a, const std::optional<SessionFacts>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  const SessionFigures& x = a->figures;
+  const SessionFigures& y = b->figures;
+  return a->user == b->user && x.duration.is_float == y.duration.is_float &&
+         x.duration.integer == y.duration.integer &&
+         (x.duration.real == y.duration.real ||
+          (std::isnan(x.duration.real) && std::isnan(y.duration.real))) &&
+         x.keystroke_count == y.keystroke_count && x.error_event_count == y.error_event_count &&
+         x.completed_clean == y.completed_clean && x.error_pressure == y.error_pressure;
+}
+
+std::string describe(const std::optional<SessionFacts>& f) {
+  if (!f) return "skipped";
+  return f->user + " d=" +
+         (f->figures.duration.is_float ? std::to_string(f->figures.duration.real)
+                                       : std::to_string(f->figures.duration.integer)) +
+         " k=" + std::to_string(f->figures.keystroke_count) +
+         " e=" + std::to_string(f->figures.error_event_count) +
+         " c=" + std::to_string(f->figures.completed_clean) +
+         " p=" + std::to_string(static_cast<int>(f->figures.error_pressure));
+}
+
+// Lines a damaged or hand-edited session file may hold, each with a reason to be there.
+std::vector<std::string> awkward_lines() {
+  return {
+      "",
+      "   ",
+      "garbage",
+      "42",
+      "[1, 2]",
+      "null",
+      "\"text\"",
+      "{}",
+      R"({"session_duration": 60, "keystrokes": [1, 2, 3, 4, 5]})",  // no user: Guest
+      R"({"user": "Guest", "error_pressure": "High", "session_duration": 30.5})",
+      R"({"user": "J\u00fcrgen", "session_duration": 12, "keystrokes": [{}, {}], "error_pressure": "medium"})",
+      "{\"user\": \"J\xc3\xbcrgen\", \"session_duration\": 10, \"keystrokes\": [1]}",  // raw UTF-8
+      R"({"user": "\u0047uest", "completed_clean": true, "error_pressure": "\u006cow"})",
+      R"({"user": "Ana", "user": "Guest", "keystrokes": [1], "keystrokes": [1, 2]})",  // last wins
+      R"({"user": 7, "session_duration": 5})",
+      R"({"user": null, "session_duration": 5})",
+      R"({"user": "Ana", "session_duration": "60", "keystrokes": "abcde"})",
+      R"({"user": "Ana", "session_duration": null, "completed_clean": 1})",
+      R"({"user": "Ana", "session_duration": 1.2e1, "keystrokes": [[], {}, "x", 1e-400]})",
+      R"({"user": "Ana", "session_duration": 12345678901234567890123, "keystrokes": [1]})",
+      R"({"user": "Ana", "session_duration": 18446744073709551615, "keystrokes": [1]})",
+      R"({"user": "Ana", "session_duration": -0, "keystrokes": [1]})",
+      R"({"user": "Ana", "session_duration": 1e400})",  // overflow: does not parse
+      R"({"user": "Ana", "session_duration": 60, "keystrokes": [1,]})",
+      R"({"user": "Ana", "error_events": [{"a": [1, {"b": "c\"}"}]}, 2], "completed_clean": false})",
+      R"({"user": "Ana", "note": "\ud83d\ude00 \/ \b\f\n\r\t", "session_duration": 3})",
+      R"({"user": "Ana", "note": "\ud83d alone", "session_duration": 3})",
+      R"({"user": "Ana", "note": "\udc00", "session_duration": 3})",
+      R"({"user": "Ana", "note": "\x41"})",
+      "{\"user\": \"Ana\", \"note\": \"tab\tinside\"}",
+      "{\"user\": \"Ana\", \"note\": \"del\x7f\"}",
+      "  {\"user\": \"Ana\", \"session_duration\": 6, \"keystrokes\": [1, 2]}  \r",
+      "\xef\xbb\xbf{\"user\": \"Ana\", \"session_duration\": 6}",  // byte order mark
+      "{\"user\": \"Ana\"}\xc2\xa0",                               // no-break space after
+      "{\"user\": \"Ana\"} {\"user\": \"Guest\"}",
+      "{\"user\": \"Ana\", \"session_duration\": 6}}",
+      R"({"user" : "Ana" , "session_duration":6,"keystrokes":[ 1 , 2 ] })",
+      R"({"user": "Ana", "deep": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+      R"({"user": "Ana", "x": tru})",
+      R"({"user": "Ana", "x": 01})",
+      R"({"user": "Ana", "x": 1.})",
+      R"({"user": "Ana", "x": -})",
+      R"({"user": "Ana", "x": .5})",
+      R"({"user": "Ana", "x": +1})",
+      R"({"user": "Ana", "x": 1E+2, "y": 2e-3, "z": -0.0})",
+      R"({"user": "Ana", "x": /* comment */ 1})",
+      R"({"user": "Ana" "x": 1})",
+      R"({"user": "Ana", "x": 1, })",
+      R"({user: "Ana"})",
+      R"({"user": "Ana", "session_duration": 30, "keystrokes": [1, 2, 3], "error_pressure": "low", "completed_clean": true, "error_events": [1])",
+  };
+}
+
+TEST(SessionScanLine, MatchesTheFullParserOnOddLines) {
+  for (const std::string& line : awkward_lines()) {
+    EXPECT_TRUE(same(scan_session_line(line), parse_session_line(line)))
+        << line << "\nscan: " << describe(scan_session_line(line))
+        << "\nparse: " << describe(parse_session_line(line));
+  }
+}
+
+TEST(SessionScanLine, ReadsTheFieldsOfARealisticRecord) {
+  SeededRandom random(7);
+  auto parts = testing::realistic_session_record(random, "Zo\xc3\xab", 1'700'000'000.25);
+  const std::string line = parts.line();
+  const auto record = loads_object(line);
+  ASSERT_TRUE(record);
+  const auto facts = scan_session_line(line);
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->user, "Zo\xc3\xab");
+  EXPECT_EQ(facts->figures.keystroke_count, (*record)["keystrokes"].size());
+  EXPECT_GE(facts->figures.keystroke_count, 38u);
+  EXPECT_EQ(facts->figures.error_event_count, (*record)["error_events"].size());
+  EXPECT_TRUE(facts->figures.duration.is_float);
+  EXPECT_EQ(facts->figures.duration.real, (*record)["session_duration"].get<double>());
+  EXPECT_TRUE(same(facts, parse_session_line(line)));
+}
+
+// Random edits of valid lines reach the corners of the grammar; every edited
+// line must read the same through both paths.
+TEST(SessionScanLine, MatchesTheFullParserOnEditedLines) {
+  SeededRandom random(2024);
+  std::vector<std::string> seeds = {
+      R"({"user": "Ana", "session_duration": 61.5, "keystrokes": [{"key": "a", "t": 0.1}, {"key": "\"", "t": null}], "error_events": [], "completed_clean": true, "error_pressure": "high"})",
+      R"({"timestamp": 1.5e9, "user": "J\u00fcrgen", "session_duration": 12, "keystrokes": [1, -2.5E-3, true, false, null, "x\\y"], "error_pressure": "low"})",
+  };
+  auto small = testing::realistic_session_record(random, "Ana", 1.7e9);
+  for (const char* key : {"pattern_summary", "pattern_history", "pattern_candidates", "digraphs",
+                          "session_quality", "lesson_decision_receipt", "keystrokes"}) {
+    small.set(key, Json::array({1, "two", Json::object({{"three", 3.5}})}));
+  }
+  seeds.push_back(small.line());
+  const std::string alphabet = "\"\\{}[],:. -+0123456789eEuDdtrfnl\x01\x1f\x7f\xc3\xa9\xed\xef";
+  for (int round = 0; round < 20000; ++round) {
+    std::string line = seeds[random.index(seeds.size())];
+    const int edits = static_cast<int>(random.integer(1, 3));
+    for (int e = 0; e < edits && !line.empty(); ++e) {
+      const std::size_t at = random.index(line.size());
+      const char c = alphabet[random.index(alphabet.size())];
+      switch (random.index(4)) {
+        case 0:
+          line.erase(at, 1);
+          break;
+        case 1:
+          line.insert(at, 1, c);
+          break;
+        case 2:
+          line[at] = c;
+          break;
+        default:
+          line.resize(at);
+          break;
+      }
+    }
+    const auto fast = scan_session_line(line);
+    const auto full = parse_session_line(line);
+    ASSERT_TRUE(same(fast, full)) << line << "\nscan: " << describe(fast)
+                                  << "\nparse: " << describe(full);
+  }
+}
+
+class SessionFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { forget_session_tables(); }
+
+  std::filesystem::path file() const { return typing_sessions_file(dir.path()); }
+
+  void write(const std::vector<std::string>& lines, bool final_break = true) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      text += lines[i];
+      if (i + 1 < lines.size() || final_break) text += "\n";
+    }
+    dir.write("typing_sessions.json", text);
+  }
+
+  // Summaries and counts equal those of a plain full parse of every line.
+  void expect_matches_full_parse(const std::vector<std::string>& profiles) {
+    const std::vector<Json> records = load_typing_sessions(dir.path());
+    for (const auto& p : profiles) {
+      const Json expected = get_performance_summary_from_records(records, p);
+      EXPECT_EQ(dumps(get_performance_summary_for_profile(dir.path(), p)), dumps(expected)) << p;
+      EXPECT_EQ(count_sessions_for_profile_in_file(file(), p),
+                expected["session_count"].get<std::size_t>());
+    }
+  }
+
+  testing::TempDir dir;
+};
+
+const std::vector<std::string> kProfiles = {"Guest", "Ana",  "J\xc3\xbcrgen", "Zo\xc3\xab",
+                                            "7",     "null", "Nobody"};
+
+std::vector<std::string> mixed_file_lines() {
+  SeededRandom random(11);
+  std::vector<std::string> lines;
+  const auto odd = awkward_lines();
+  for (int i = 0; i < 40; ++i) {
+    const std::string user = kProfiles[random.index(4)];
+    lines.push_back(testing::realistic_session_record(random, user, 1.7e9 + i * 30).line());
+    lines.push_back(odd[random.index(odd.size())]);
+  }
+  return lines;
+}
+
+TEST_F(SessionFileTest, MatchesAFullParseOfAMixedFileWithATornLastLine) {
+  auto lines = mixed_file_lines();
+  SeededRandom random(3);
+  const std::string last = testing::realistic_session_record(random, "Ana", 1.8e9).line();
+  lines.push_back(last.substr(0, last.size() / 2));
+  write(lines, false);
+  expect_matches_full_parse(kProfiles);
+  forget_session_tables();
+  expect_matches_full_parse(kProfiles);  // from scratch as well as kept
+}
+
+TEST_F(SessionFileTest, MissingFileIsAnEmptyTable) {
+  EXPECT_TRUE(read_session_table(file())->rows.empty());
+  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Guest"), 0u);
+}
+
+TEST_F(SessionFileTest, UnchangedFileIsNotReadAgain) {
+  write(mixed_file_lines());
+  const auto first = read_session_table(file());
+  EXPECT_EQ(read_session_table(file()).get(), first.get());
+}
+
+TEST_F(SessionFileTest, AppendedRecordsAreReadIncrementallyAndExactly) {
+  write(mixed_file_lines());
+  const auto before = read_session_table(file());
+  SeededRandom random(5);
+  append_line(file(), testing::realistic_session_record(random, "Ana", 1.9e9).line());
+  append_line(file(), "not json");
+  append_line(file(), R"({"session_duration": 60, "keystrokes": [1, 2, 3, 4, 5]})");
+  const auto after = read_session_table(file());
+  EXPECT_EQ(after->rows.size(), before->rows.size() + 2);
+  EXPECT_EQ(before->rows.size(), read_session_table_uncached(file()).rows.size() - 2)
+      << "a table already handed out stays as it was";
+  expect_matches_full_parse(kProfiles);
+}
+
+TEST_F(SessionFileTest, TornLineThenCompletedOrRepairedByAnAppend) {
+  const std::string ana =
+      R"({"user": "Ana", "session_duration": 60, "keystrokes": [1, 2, 3, 4, 5]})";
+  write({ana, ana.substr(0, 30)}, false);
+  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Ana"), 1u);
+  {
+    std::ofstream(file(), std::ios::app) << ana.substr(30) << "\n";  // the write finishes
+  }
+  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Ana"), 2u);
+  write({ana, ana.substr(0, 30)}, false);
+  read_session_table(file());
+  append_line(file(), ana);  // repairs the torn line with a break first
+  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Ana"), 2u);
+  expect_matches_full_parse({"Ana", "Guest"});
+}
+
+TEST_F(SessionFileTest, RewrittenReplacedOrTruncatedFilesAreReadAgain) {
+  const std::string ana =
+      R"({"user": "Ana", "session_duration": 60, "keystrokes": [1, 2, 3, 4, 5]})";
+  const std::string bob =
+      R"({"user": "Bob", "session_duration": 60, "keystrokes": [1, 2, 3, 4, 5]})";
+  write({ana, ana});
+  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Ana"), 2u);
+  replace_file_atomically(file(), ana + "\n" + bob + "\n");  // same size, new file
+  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Ana"), 1u);
+  write({bob, bob, ana});  // grew, but not by an append
+  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Ana"), 1u);
+  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Bob"), 2u);
+  write({bob});
+  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Bob"), 1u);
+  remove_file(file());
+  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Bob"), 0u);
+}
+
+TEST_F(SessionFileTest, AFolderInPlaceOfTheFileIsAnError) {
+  std::filesystem::create_directory(file());
+  EXPECT_THROW(read_session_table(file()), FileError);
+}
+
+}  // namespace
+}  // namespace ks

@@ -110,6 +110,7 @@ class AppController {
 
  private:
   bool accepts_typing() const;
+  void count_key_press(bool backspace);
   void check_backspace_release();
   void log_timed_character(const KeyInput& key, long long index, double release_time, bool correct);
   void add_letter_run_entries();

@@ -4,24 +4,13 @@
 
 #include "core/keystroke_capture.hpp"
 #include "flow/app_controller.hpp"
+#include "records/profile_counters.hpp"
 #include "support/files.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 
 namespace ks {
 namespace {
-
-// The counters live in the settings file, rewritten at every counted key. A failed write
-// must not cost the keystroke (nor raise an error box per key): the count stays in
-// memory and goes out with the next save that succeeds.
-template <class Record>
-void count_keeping_the_key(Record record) {
-  try {
-    record();
-  } catch (const FileError& e) {
-    std::cout << "Could not save settings: " << e.what() << "\n";
-  }
-}
 
 std::string seconds_text(double seconds) { return format_float(round_half_even(seconds, 4)); }
 
@@ -31,6 +20,20 @@ bool is_correct_letter(const Json& entry) {
 
 }  // namespace
 
+// The counters live in the settings file, rewritten at every counted key; a BackSpace
+// adds to both of its counters before the one write. A failed write must not cost the
+// keystroke (nor raise an error box per key): the counts stay in memory and go out
+// with the next save that succeeds.
+void AppController::count_key_press(bool backspace) {
+  record_key_press(state.profile_stats, state.current_user);
+  if (backspace) record_backspace(state.profile_stats, state.current_user);
+  try {
+    save_settings();
+  } catch (const FileError& e) {
+    std::cout << "Could not save settings: " << e.what() << "\n";
+  }
+}
+
 bool AppController::accepts_typing() const {
   return view_ && view_->input_has_focus() && view_->lesson_screen_shown();
 }
@@ -38,10 +41,9 @@ bool AppController::accepts_typing() const {
 void AppController::key_pressed(const KeyInput& key) {
   if (!accepts_typing()) return;
   if (state.session_complete_display_active) end_final_speed_display();
-  if (!is_uncounted_modifier(key.name))
-    count_keeping_the_key([this] { record_key_press_for_current_user(); });
-  if (key.name == "BackSpace") {
-    count_keeping_the_key([this] { record_backspace_for_current_user(); });
+  const bool backspace = key.name == "BackSpace";
+  if (!is_uncounted_modifier(key.name)) count_key_press(backspace);
+  if (backspace) {
     update_prompt_colors(typed_text());
     return;
   }

@@ -1,8 +1,10 @@
 #include "ui/typing_app.hpp"
 
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
+#include "ui/key_capture.hpp"
 #include "ui/keystave_application.hpp"
 #include "ui/result_card_host.hpp"
 #include "ui/style.hpp"
@@ -29,9 +31,21 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   frames_->addWidget(lesson_frame);
   controller_->attach_lesson_view(*lesson_frame);
   controller_->result_cards.attach_view(*new ResultCardHost(*this, controller_->result_cards));
+  controller_->update_keyboard_highlight("");
   connect_lesson_commands();
+  new KeyCapture(lesson_frame->input_box, *controller_);
   show_lesson_screen();
   controller_->record_app_started();
+  start_live_speed_timer();
+}
+
+// Runs for the whole life of the window, also while other screens are shown.
+void TypingApp::start_live_speed_timer() {
+  live_speed_timer = new QTimer(this);
+  live_speed_timer->setInterval(50);
+  connect(live_speed_timer, &QTimer::timeout, this,
+          [this] { controller_->update_live_wpm_display(); });
+  live_speed_timer->start();
 }
 
 TypingApp::~TypingApp() {
@@ -81,6 +95,8 @@ void TypingApp::show_lesson_screen() {
 
 void TypingApp::return_to_start() {
   lesson_frame->clear_input();
+  controller_->update_prompt_colors("");
+  controller_->update_keyboard_highlight("");
   show_start_screen();
 }
 

@@ -12,8 +12,8 @@
 #include "flow/app_state.hpp"
 #include "flow/key_input.hpp"
 #include "flow/lesson_view.hpp"
+#include "flow/live_coaching.hpp"
 #include "flow/result_cards.hpp"
-#include "flow/live_coach.hpp"
 #include "flow/shell_window.hpp"
 #include "records/debug_log.hpp"
 #include "support/clock.hpp"
@@ -94,10 +94,14 @@ class AppController {
   // runs before the box applies the key, the release handler after.
   void key_pressed(const KeyInput& key);
   void check_text(const KeyInput& key);
-  // Live coaching consulted by the release handler; a quiet coach until one is set.
+  // Live coaching consulted by the release handler; the coaching rules unless replaced.
   void set_live_coach(LiveCoach& coach) { coach_ = &coach; }
+  // Makes the next remark of a new sentence eligible at once.
+  void reset_live_coaching_state();
   // Runs when the typed text reaches the target's length.
   void handle_session_complete();
+  // Where completion hands a baseline prompt's statistics to the baseline check.
+  void handle_baseline_complete(const Json& statistics);
 
   // Live marking for a typed text (the input box without surrounding white space).
   void update_prompt_colors(const std::string& typed);
@@ -124,8 +128,8 @@ class AppController {
   ShellWindow& window_;
   LessonView* view_ = nullptr;
   DebugLog debug_log_;
-  QuietLiveCoach quiet_coach_;
-  LiveCoach* coach_ = &quiet_coach_;
+  AppLiveCoach live_coach_{*this};
+  LiveCoach* coach_ = &live_coach_;
 };
 
 }  // namespace ks

@@ -13,6 +13,7 @@
 
 #include "core/constants.hpp"
 #include "core/typing_statistics.hpp"
+#include "engine/digraph_mastery.hpp"
 #include "records/debug_log.hpp"
 #include "records/last_known_state.hpp"
 #include "records/settings.hpp"
@@ -50,11 +51,11 @@ struct AppState : Settings {
   std::vector<std::string> recent_target_digraphs;
   std::vector<std::string> recent_magic_digraphs;
   Json pending_lesson_decision_receipt;  // null until a choice is recorded
-  std::vector<Json> last_slowest;
-  Json previous_digraph_averages = Json::object();
-  Json digraph_mastery = Json::object();
+  std::vector<SlowTransition> last_slowest;
+  Json previous_digraph_averages = Json::object();  // pattern -> average, in list order
+  DigraphMastery digraph_mastery;
   UserBaselines user_baselines;
-  std::vector<double> wpm_history;
+  std::vector<Json> wpm_history;  // speeds; an unmeasurable one is the integer 0
   std::optional<double> baseline_wpm;
   bool lesson_completed_this_run = false;
   std::optional<std::string> last_quick_feedback;

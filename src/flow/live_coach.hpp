@@ -26,14 +26,4 @@ class LiveCoach {
                                           const std::string& category) = 0;
 };
 
-// The coach in place until the coaching rules exist: it never has a remark, so the
-// handler never shows or logs one.
-class QuietLiveCoach final : public LiveCoach {
- public:
-  std::optional<LiveFeedbackEvent> build_live_feedback_event() override { return std::nullopt; }
-  bool should_show_live_feedback_event(const LiveFeedbackEvent&) override { return false; }
-  void log_coaching_message_shown(const std::string&, const std::string&,
-                                  const std::string&) override {}
-};
-
 }  // namespace ks

@@ -1,0 +1,324 @@
+#include "flow/session_completion.hpp"
+
+#include <iostream>
+
+#include "core/insights.hpp"
+#include "core/recent_sessions.hpp"
+#include "core/session_duration.hpp"
+#include "core/session_record.hpp"
+#include "engine/adaptive_lesson.hpp"
+#include "engine/candidate_target.hpp"
+#include "engine/difficulty.hpp"
+#include "engine/digraph_mastery.hpp"
+#include "engine/error_summary.hpp"
+#include "engine/fallback_target.hpp"
+#include "engine/lesson_choosers.hpp"
+#include "engine/lesson_decision_receipt.hpp"
+#include "engine/lesson_mode.hpp"
+#include "engine/magic_moment.hpp"
+#include "engine/pattern_candidates.hpp"
+#include "engine/pattern_history.hpp"
+#include "engine/pattern_summary.hpp"
+#include "engine/session_quality.hpp"
+#include "flow/app_controller.hpp"
+#include "flow/session_signals.hpp"
+#include "flow/speed_text.hpp"
+#include "support/pytext.hpp"
+#include "support/text.hpp"
+
+namespace ks {
+namespace {
+
+constexpr const char* PUNCTUATION_MODE = "period_only";
+constexpr std::size_t BASELINE_LIST_LIMIT = 20;
+constexpr std::size_t WPM_HISTORY_LIMIT = 5;
+
+Json optional_json(const std::optional<std::string>& text) {
+  return text ? Json(*text) : Json(nullptr);
+}
+
+void drop_oldest_beyond(std::vector<double>& values, std::size_t limit) {
+  if (values.size() > limit) values.erase(values.begin());
+}
+
+std::string capitalized(const std::string& word) {
+  return word.empty() ? word : to_upper(slice(word, 0, 1)) + slice_from(word, 1);
+}
+
+}  // namespace
+
+void SessionCompletion::run() {
+  std::cout << "ENTERED handle_session_complete\n";
+  app_.write_debug_event("entered_handle_session_complete");
+  app_.update_last_known_state("entered_handle_session_complete");
+  analyse_sentence();
+  judge_attempt();
+  save_record();
+  record_statistics();
+  if (app_.state.baseline_active) {
+    app_.state.wpm_history.push_back(statistics_["wpm"]);
+    app_.handle_baseline_complete(statistics_);
+    return;
+  }
+  show_results();
+  choose_next_sentence();
+  show_next_sentence();
+  update_learning_state();
+}
+
+void SessionCompletion::analyse_sentence() {
+  AppState& s = app_.state;
+  slowest_ = analyze_digraphs(Json(s.digraph_log));
+  averages_ = current_pattern_averages(slowest_);
+  trends_ = compare_pattern_averages(averages_, s.previous_digraph_averages);
+  for (const SlowTransition& t : slowest_) slowest_names_.push_back(t.digraph);
+  for (const std::string& name : slowest_names_)
+    for (const SlowTransition& last : s.last_slowest)
+      if (last.digraph == name) {
+        repeated_.push_back(name);
+        break;
+      }
+  const Json recent = analyze_recent_sessions(s.file(SESSIONS_FILE_NAME), s.current_user);
+  if (s.session_count >= 1) {
+    LessonModeChoice choice = choose_lesson_mode_with_history(slowest_, recent, app_.random);
+    mode_ = choice.mode;
+    mode_scores_ = std::move(choice.scores);
+  } else {
+    mode_ = GENERAL_PRACTICE;
+  }
+  if (!trends_.improving.empty())
+    confidence_ = get_confidence_message(s.digraph_mastery, trends_.improving.front());
+  else if (!trends_.stable.empty())
+    confidence_ = get_confidence_message(s.digraph_mastery, trends_.stable.front());
+  keystrokes_ = Json(s.keystroke_log);
+  duration_ = calculate_current_session_duration(keystrokes_, app_.event_log());
+  signals_ = collect_session_signals(slowest_, mode_, s.keystroke_log, s.user_baselines);
+}
+
+void SessionCompletion::judge_attempt() {
+  AppState& s = app_.state;
+  typed_ = app_.typed_text();
+  clean_ = typed_ == s.target_text;
+  if (s.active_error) s.error_events[*s.active_error]["ended_session_unresolved"] = true;
+  digraphs_ = Json(s.digraph_log);
+  errors_ = Json(s.error_events);
+  error_summary_ = summarize_error_events(errors_, clean_);
+  pressure_ = get_error_pressure(errors_, clean_);
+  quality_ = analyze_current_session_quality({keystrokes_, digraphs_, errors_, s.target_text},
+                                             typed_, clean_, duration_, pressure_);
+  summary_ = build_current_pattern_summary(digraphs_, quality_);
+  history_ = build_pattern_history_summary(summary_, s.file(SESSIONS_FILE_NAME), s.current_user,
+                                           app_.event_log());
+  candidates_ = build_pattern_candidates(history_);
+  const Json no_stats = nullptr;
+  const auto stats = s.profile_stats.find(s.current_user);
+  const MagicMoment magic = find_candidate_magic_moment(
+      {.candidates = candidates_,
+       .saved_session_count = app_.count_sessions_for_profile(s.current_user),
+       .profile_stats = stats == s.profile_stats.end() ? no_stats : *stats,
+       .now = app_.clock.now()},
+      s.recent_magic_digraphs, app_.random, app_.event_log());
+  if (!magic.stats_update.empty()) {
+    apply_stats_update(s.profile_stats[s.current_user], magic.stats_update);
+    app_.save_settings();
+  }
+  choose_insight(magic.line);
+}
+
+void SessionCompletion::choose_insight(const std::optional<std::string>& magic_line) {
+  if (magic_line && !magic_line->empty())
+    insight_ = *magic_line;
+  else if (confidence_ && !confidence_->empty())
+    insight_ = *confidence_;
+  else if (!trends_.messages.empty() && !trends_.messages.front().empty())
+    insight_ = trends_.messages.front();
+  else if (!repeated_.empty())
+    insight_ = "Still improving '" + repeated_.front() + "' transitions.";
+  else
+    insight_ = generate_insight(slowest_, keystrokes_, app_.random);
+  if (LessonView* view = app_.lesson_view())
+    view->set_status("Session Complete!\n" + insight_, "#4CAF50");
+}
+
+void SessionCompletion::save_record() {
+  AppState& s = app_.state;
+  append_session_record(s.data_folder, build_session_record({.timestamp = app_.clock.now(),
+                                                             .user = s.current_user,
+                                                             .target_text = s.target_text,
+                                                             .final_typed_text = typed_,
+                                                             .completed_clean = clean_,
+                                                             .error_summary = error_summary_,
+                                                             .error_pressure = pressure_,
+                                                             .error_events = errors_,
+                                                             .session_duration = duration_,
+                                                             .session_quality = quality_,
+                                                             .lesson_decision_receipt =
+                                                                 s.pending_lesson_decision_receipt,
+                                                             .pattern_summary = summary_,
+                                                             .pattern_history = history_,
+                                                             .pattern_candidates = candidates_,
+                                                             .keystrokes = keystrokes_,
+                                                             .digraphs = digraphs_,
+                                                             .session_signals = signals_}));
+  app_.write_debug_event(
+      "typing_session_saved",
+      {{"completed_clean", clean_},
+       {"target_length", text_length(s.target_text)},
+       {"typed_length", text_length(typed_)},
+       {"session_duration", duration_},
+       {"error_pressure", pressure_},
+       {"session_quality", quality_.value("quality", Json())},
+       {"meaningful_data_available", quality_.value("meaningful_data_available", Json())},
+       {"primary_adaptation_usable", quality_.value("primary_adaptation_usable", Json())},
+       {"completion_type", quality_.value("completion_type", Json())},
+       {"pattern_summary_version", summary_.value("model_version", Json())},
+       {"pattern_count", summary_.value("pattern_count", Json())},
+       {"pattern_history_version", history_.value("model_version", Json())},
+       {"pattern_history_pattern_count", history_.value("pattern_count", Json())},
+       {"pattern_history_sessions_used", history_.value("historical_session_count", Json())},
+       {"pattern_candidates_version", candidates_.value("model_version", Json())},
+       {"pattern_candidate_count", candidates_.value("candidate_count", Json())}});
+  app_.update_last_known_state("typing_session_saved");
+  s.lesson_completed_this_run = true;
+  app_.record_completed_characters_for_current_user(
+      static_cast<long long>(text_length(s.target_text)));
+}
+
+void SessionCompletion::record_statistics() {
+  AppState& s = app_.state;
+  std::cout << "AFTER FILE WRITE\n"
+            << dumps_indent(keystrokes_, 4) << "\n"
+            << dumps_indent(digraphs_, 4) << "\n";
+  statistics_ = session_statistics(keystrokes_, s.error_latencies, app_.event_log());
+  s.user_baselines.flight_time.push_back(statistics_["avg_flight"].get<double>());
+  s.user_baselines.space_time.push_back(statistics_["avg_space_time"].get<double>());
+  s.user_baselines.punctuation_time.push_back(statistics_["avg_punctuation_time"].get<double>());
+}
+
+void SessionCompletion::show_results() {
+  AppState& s = app_.state;
+  drop_oldest_beyond(s.user_baselines.flight_time, BASELINE_LIST_LIMIT);
+  drop_oldest_beyond(s.user_baselines.space_time, BASELINE_LIST_LIMIT);
+  drop_oldest_beyond(s.user_baselines.punctuation_time, BASELINE_LIST_LIMIT);
+  const Json& wpm = statistics_["wpm"];
+  wpm_text_ = speed_text(wpm);
+  app_.show_final_speed(wpm_text_);
+  s.wpm_history.push_back(wpm);
+  if (s.wpm_history.size() > WPM_HISTORY_LIMIT) s.wpm_history.erase(s.wpm_history.begin());
+  const double speed = wpm.get<double>();
+  if (!s.baseline_wpm) s.baseline_wpm = speed;
+  const std::string detail = "Slowest transitions: " + py_repr(Json(slowest_names_)) +
+                             "\nWPM Change: " + format_speed_change(speed - *s.baseline_wpm) +
+                             "\nRecent WPM: " + format_recent_speeds(s.wpm_history);
+  LessonView* view = app_.lesson_view();
+  if (view) view->set_detail_text(detail);
+  std::vector<std::string> top(
+      slowest_names_.begin(),
+      slowest_names_.begin() + static_cast<long>(std::min<std::size_t>(3, slowest_names_.size())));
+  app_.update_coach_panel({.status = insight_,
+                           .wpm = wpm_text_,
+                           .pattern = top.empty() ? "Typing rhythm." : join(top, ", "),
+                           .errors = error_summary_});
+  print_results();
+  if (view) view->clear_input();
+  s.current_typing_start_time.reset();
+  ++s.session_count;
+}
+
+void SessionCompletion::print_results() const {
+  const AppState& s = app_.state;
+  std::cout << "\nTop Slowest Digraphs:\n"
+            << dumps_indent(slowest_transitions_to_json(slowest_), 4) << "\n";
+  const Json recent = analyze_recent_sessions(s.file(SESSIONS_FILE_NAME), s.current_user);
+  if (!recent.is_null())
+    std::cout << "\nRECENT SESSION ANALYSIS:\n" << dumps_indent(recent, 4) << "\n";
+}
+
+void SessionCompletion::choose_next_sentence() {
+  AppState& s = app_.state;
+  fallback_target_ =
+      choose_target_digraph({.slowest = slowest_,
+                             .worsening = trends_.worsening,
+                             .stable = trends_.stable,
+                             .improving = trends_.improving},
+                            s.digraph_mastery, s.recent_target_digraphs, app_.random);
+  final_target_ = choose_target_pattern_from_candidates(
+      candidates_, fallback_target_, s.recent_target_digraphs, app_.random, app_.event_log());
+  std::cout << "FALLBACK TARGET DIGRAPH: " << py_str(optional_json(fallback_target_)) << "\n"
+            << "FINAL TARGET DIGRAPH: " << py_str(optional_json(final_target_)) << "\n";
+  difficulty_ =
+      adjust_difficulty_with_feedback(choose_difficulty_level({.statistics = statistics_,
+                                                               .worsening = trends_.worsening,
+                                                               .improving = trends_.improving,
+                                                               .stable = trends_.stable,
+                                                               .error_pressure = pressure_}),
+                                      s.last_quick_feedback);
+  std::cout << "CHOSEN DIFFICULTY: " << difficulty_ << "\nERROR PRESSURE: " << pressure_ << "\n";
+
+  completed_target_ = s.target_text;
+  LessonChoosers choosers{app_.library, s.recent_sentences, app_.random};
+  const std::string level = " (" + capitalized(difficulty_) + ")";
+  if (s.last_quick_feedback == "too_repetitive") {
+    s.target_text = choosers.get_fresh_general_lesson(completed_target_);
+    lesson_type_ = "Lesson Type: Fresh General Practice";
+  } else if (mode_ == GENERAL_PRACTICE) {
+    s.target_text = choosers.get_lesson_by_difficulty(difficulty_);
+    lesson_type_ = "Lesson Type: General Practice" + level;
+  } else {
+    s.target_text = get_adaptive_lesson(choosers, app_.event_log(),
+                                        {.slowest = slowest_,
+                                         .lesson_mode = mode_,
+                                         .mode_scores = mode_scores_,
+                                         .punctuation_mode = PUNCTUATION_MODE,
+                                         .target_pattern = final_target_,
+                                         .difficulty = difficulty_});
+    lesson_type_ = mode_ == MOVEMENT_FOCUS  ? "Lesson Type: Movement" + level
+                   : mode_ == PATTERN_FOCUS ? "Lesson Type: Pattern Focus" + level
+                                            : "Lesson Type: Flow Practice" + level;
+  }
+  if (LessonView* view = app_.lesson_view()) view->set_lesson_type_text(lesson_type_);
+  receipt_ = build_lesson_decision_receipt({.completed_lesson_text = completed_target_,
+                                            .next_lesson_text = s.target_text,
+                                            .lesson_mode = mode_,
+                                            .mode_scores = mode_scores_,
+                                            .difficulty = difficulty_,
+                                            .punctuation_mode = PUNCTUATION_MODE,
+                                            .fallback_target = fallback_target_,
+                                            .final_target = final_target_,
+                                            .pattern_candidates = candidates_,
+                                            .session_quality = quality_},
+                                           app_.clock);
+  s.pending_lesson_decision_receipt = receipt_;
+}
+
+void SessionCompletion::show_next_sentence() {
+  AppState& s = app_.state;
+  s.current_lesson_id = app_.random.uuid4();
+  s.last_logged_coaching_message.reset();
+  s.last_logged_coaching_anchor.reset();
+  app_.reset_live_coaching_state();
+  if (LessonView* view = app_.lesson_view()) view->set_prompt_text(s.target_text);
+  app_.update_prompt_colors("");
+  app_.update_keyboard_highlight("");
+  app_.write_debug_event("next_lesson_displayed",
+                         {{"new_target_text", s.target_text},
+                          {"lesson_type", lesson_type_},
+                          {"fallback_target_digraph", optional_json(fallback_target_)},
+                          {"final_target_digraph", optional_json(final_target_)},
+                          {"candidate_targeting_version", "candidate_targeting_v1"},
+                          {"lesson_decision_receipt", receipt_}});
+  app_.result_cards.show_lesson_result_card(statistics_, pressure_, error_summary_, insight_,
+                                            clean_, duration_, slowest_names_);
+  app_.update_last_known_state("next_lesson_displayed");
+}
+
+void SessionCompletion::update_learning_state() {
+  AppState& s = app_.state;
+  update_digraph_mastery(s.digraph_mastery, trends_.improving, trends_.stable, trends_.worsening);
+  s.clear_capture_state();
+  s.last_slowest = slowest_;
+  s.previous_digraph_averages = averages_;
+  clear_last_quick_feedback(s.last_quick_feedback);
+}
+
+}  // namespace ks

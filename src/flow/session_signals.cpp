@@ -1,0 +1,59 @@
+#include "flow/session_signals.hpp"
+
+#include <numeric>
+
+#include "core/movement.hpp"
+#include "support/text.hpp"
+
+namespace ks {
+namespace {
+
+double mean(const std::vector<double>& values) {
+  return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+// Against the run's reference when it is positive, else against all keys of the sentence.
+bool is_slowdown(const std::vector<double>& times, double reference, double all_keys_mean) {
+  if (times.empty()) return false;
+  if (reference > 0) return mean(times) > 1.1 * reference;
+  return mean(times) > 1.2 * all_keys_mean;
+}
+
+}  // namespace
+
+Json collect_session_signals(const std::vector<SlowTransition>& slowest,
+                             const std::string& lesson_mode, const std::vector<Json>& keystroke_log,
+                             const UserBaselines& baselines) {
+  Json weak = Json::array();
+  long long movement_count = 0;
+  for (std::size_t i = 0; i < slowest.size() && i < 3; ++i) {
+    const std::string pattern = to_lower(slowest[i].digraph);
+    if (is_movement_heavy(pattern)) ++movement_count;
+    weak.push_back(pattern);
+  }
+  std::vector<double> all, spaces, punctuation;
+  for (const Json& entry : keystroke_log) {
+    const auto found = entry.find("flight_time");
+    if (found == entry.end() || !found->is_number()) continue;
+    const double flight = found->get<double>();
+    all.push_back(flight);
+    const Json type = entry.value("event_type", Json());
+    if (type == "SPACE") spaces.push_back(flight);
+    if (type == "PUNCTUATION") punctuation.push_back(flight);
+  }
+  bool space_slowdown = false;
+  bool punctuation_slowdown = false;
+  if (!all.empty()) {
+    const double all_mean = mean(all);
+    space_slowdown = is_slowdown(spaces, get_user_baseline(baselines, "space_time"), all_mean);
+    punctuation_slowdown =
+        is_slowdown(punctuation, get_user_baseline(baselines, "punctuation_time"), all_mean);
+  }
+  return {{"lesson_mode", lesson_mode},
+          {"weak_digraphs", weak},
+          {"movement_count", movement_count},
+          {"space_slowdown", space_slowdown},
+          {"punctuation_slowdown", punctuation_slowdown}};
+}
+
+}  // namespace ks

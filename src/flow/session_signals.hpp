@@ -1,0 +1,18 @@
+#pragma once
+// The session signals stored with each record: the weakest patterns, how many of them
+// are movement-heavy, and whether spaces or punctuation came slower than usual.
+#include <string>
+#include <vector>
+
+#include "core/typing_statistics.hpp"
+#include "support/json.hpp"
+
+namespace ks {
+
+// `baselines` hold only earlier sentences of the run: this sentence's means join them
+// after its record is saved.
+Json collect_session_signals(const std::vector<SlowTransition>& slowest,
+                             const std::string& lesson_mode, const std::vector<Json>& keystroke_log,
+                             const UserBaselines& baselines);
+
+}  // namespace ks

@@ -1,0 +1,124 @@
+// Session completion through the release handler: records, events, texts and the run's
+// learning state across sentences.
+#include <gtest/gtest.h>
+
+#include "support/files.hpp"
+#include "support/text.hpp"
+#include "typing_fixture.hpp"
+
+namespace ks {
+namespace {
+
+using testing::TypingFixture;
+
+std::vector<Json> records(const TypingFixture& f) {
+  std::vector<Json> out;
+  for (const std::string& line : read_lines(f.dir / "typing_sessions.json"))
+    out.push_back(*loads(line));
+  return out;
+}
+
+std::vector<std::string> event_types(const TypingFixture& f) {
+  std::vector<std::string> out;
+  for (const Json& e : f.app->load_debug_events()) out.push_back(e["event_type"]);
+  return out;
+}
+
+TEST(SessionCompletion, FirstSentenceOfARun) {
+  TypingFixture f("the cat");
+  f.type_text("the cat", 1000.0);  // one key every 0.25 s, the last released at 1001.625
+
+  const auto saved = records(f);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0]["session_signals"]["lesson_mode"], "general_practice");
+  EXPECT_EQ(saved[0]["session_signals"]["weak_digraphs"].size(), 3u);
+  EXPECT_TRUE(saved[0]["lesson_decision_receipt"].is_null());
+  EXPECT_EQ(saved[0]["pattern_history"]["historical_session_count"], 0);
+
+  const auto types = event_types(f);
+  const std::vector<std::string> tail(types.end() - 4, types.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"completion_threshold_reached",
+                                            "entered_handle_session_complete",
+                                            "typing_session_saved", "next_lesson_displayed"}));
+  std::vector<std::string> keys;
+  const Json saved_details = f.event_details("typing_session_saved");
+  for (const auto& item : saved_details.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys.size(), 16u);
+  EXPECT_EQ(keys.front(), "completed_clean");
+  EXPECT_EQ(keys.back(), "pattern_candidate_count");
+
+  // 7 characters in 1.625 s.
+  EXPECT_EQ(f.view.status_text.substr(0, 18), "Session Complete!\n");
+  EXPECT_EQ(f.view.status_colour, "#4CAF50");
+  EXPECT_EQ(f.view.detail,
+            "Slowest transitions: ['th', 'he', 'the', 'ca', 'at']\n"
+            "WPM Change: \u27A1\uFE0F 0 (No change)\nRecent WPM: 51.7");
+  EXPECT_EQ(f.view.coach[CoachLine::wpm], "51.7");
+  EXPECT_EQ(f.view.coach[CoachLine::pattern], "th, he, the");
+  EXPECT_EQ(f.view.lesson_type.rfind("Lesson Type: General Practice (", 0), 0u);
+  EXPECT_EQ(f.state().session_count, 1);
+  EXPECT_EQ(f.state().last_slowest.size(), 5u);
+  EXPECT_EQ(f.state().profile_stats["Guest"]["completed_characters"], 7);
+  EXPECT_TRUE(f.state().lesson_completed_this_run);
+  const Json next = f.event_details("next_lesson_displayed");
+  EXPECT_EQ(next["new_target_text"], f.state().target_text);
+  EXPECT_EQ(next["lesson_type"], f.view.lesson_type);
+  EXPECT_EQ(next["lesson_decision_receipt"], f.state().pending_lesson_decision_receipt);
+}
+
+TEST(SessionCompletion, TheNextRecordCarriesTheReceiptAndTrendsMoveMastery) {
+  TypingFixture f("the cat");
+  f.type_text("the cat", 1000.0);
+  const Json receipt = f.state().pending_lesson_decision_receipt;
+  ASSERT_TRUE(receipt.is_object());
+  f.state().target_text = "the cat";  // the same pairs again, faster
+  f.view.set_prompt_text("the cat");
+  f.type_text("the cat", 1010.0, 0.125);
+
+  const auto saved = records(f);
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[1]["lesson_decision_receipt"], receipt);
+  EXPECT_EQ(f.state().session_count, 2);
+  EXPECT_EQ(f.state().digraph_mastery.at("th"), 1.0);  // improving
+  EXPECT_EQ(f.view.detail.substr(f.view.detail.find("WPM Change")),
+            "WPM Change: \u2B06\uFE0F +44.31 (Improving!)\nRecent WPM: 51.7, 96.0");
+  EXPECT_TRUE(f.state().keystroke_log.empty());
+}
+
+TEST(SessionCompletion, AWrongLastCharacterStillSavesAnUnresolvedRecord) {
+  TypingFixture f("ab");
+  f.type_text("ax", 1000.0);
+  const auto saved = records(f);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0]["completed_clean"], false);
+  EXPECT_EQ(saved[0]["session_quality"]["completion_type"], "length_reached_but_not_exact");
+  EXPECT_EQ(saved[0]["error_events"][0]["ended_session_unresolved"], true);
+  EXPECT_EQ(f.view.detail.substr(0, 24), "Slowest transitions: []\n");
+  EXPECT_EQ(f.view.coach[CoachLine::pattern], "Typing rhythm.");
+}
+
+TEST(SessionCompletion, TooRepetitiveFeedbackGivesAFreshSentenceOnce) {
+  TypingFixture f("the cat");
+  f.state().last_quick_feedback = "too_repetitive";
+  f.type_text("the cat", 1000.0);
+  EXPECT_EQ(f.view.lesson_type, "Lesson Type: Fresh General Practice");
+  EXPECT_NE(f.state().target_text, "the cat");
+  EXPECT_FALSE(f.state().last_quick_feedback);
+}
+
+TEST(SessionCompletion, SpeedHistoryKeepsFiveAndAnUnmeasurableSpeedShowsAsZero) {
+  TypingFixture f("ab");
+  for (int i = 0; i < 5; ++i) f.state().wpm_history.push_back(Json(10.0 + i));
+  f.state().baseline_wpm = 10.0;
+  // A clock set back between press and release leaves no measurable duration.
+  f.type("a", 1000.0, -0.5);
+  f.type("b", 1000.25, -0.5);
+  ASSERT_EQ(f.state().wpm_history.size(), 5u);
+  EXPECT_EQ(f.state().wpm_history.front(), 11.0);
+  EXPECT_EQ(f.view.coach[CoachLine::wpm], "0");
+  EXPECT_EQ(f.view.detail.substr(f.view.detail.find("WPM Change")),
+            "WPM Change: \u2B07\uFE0F -10.0 (Slower)\nRecent WPM: 11.0, 12.0, 13.0, 14.0, 0");
+}
+
+}  // namespace
+}  // namespace ks

@@ -148,7 +148,9 @@ TEST(SessionLoop, SentencesTypedWithCorrectionsCloseTheAdaptiveLoop) {
         QString::fromStdString("\nWPM Change: .+\nRecent WPM: (.+, ){" + std::to_string(sentence) +
                                "}" + final_wpm + "$"))))
         << detail;
-    if (sentence == 0) EXPECT_NE(detail.find("\u27A1\uFE0F 0 (No change)"), std::string::npos);
+    if (sentence == 0) {
+      EXPECT_NE(detail.find("\u27A1\uFE0F 0 (No change)"), std::string::npos);
+    }
     EXPECT_EQ(f.lesson.coach_panel->coach_wpm_title->text(), "Final WPM");
     EXPECT_EQ(text_of(f.lesson.lesson_type_label), next["lesson_type"]);
     EXPECT_TRUE(QString::fromStdString(text_of(f.lesson.lesson_type_label))

@@ -177,6 +177,7 @@ TEST(TypingLoop, PastingPastTheEndCompletesWithAWrongSentence) {
 
 TEST(TypingLoop, ACompletedSentenceShowsTheFinalSpeedUntilTheNextKey) {
   TypingWindow t("ab");
+  t.state().result_cards_enabled = false;  // an open card would take the box's focus
   t.type('a', 1000.0);
   t.type('b', 1000.25);  // two keys in 0.375 s
   EXPECT_EQ(load_json_lines(t.dir / "typing_sessions.json").size(), 1u);

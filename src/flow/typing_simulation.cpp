@@ -1,0 +1,127 @@
+#include "flow/typing_simulation.hpp"
+
+#include <iostream>
+#include <sstream>
+
+#include "core/session_record.hpp"
+#include "flow/app_controller.hpp"
+#include "flow/null_views.hpp"
+#include "support/files.hpp"
+#include "support/text.hpp"
+
+namespace ks {
+namespace {
+
+constexpr double SPREAD = 0.4;  // flight times vary by up to this share either way
+const std::string WRONG_KEYS = "abcdefghijklmnopqrstuvwxyz";
+
+// Discards std::cout while alive: the flow prints a block per key and per sentence.
+class QuietConsole {
+ public:
+  QuietConsole() : old_(std::cout.rdbuf(sink_.rdbuf())) {}
+  ~QuietConsole() { std::cout.rdbuf(old_); }
+  QuietConsole(const QuietConsole&) = delete;
+  QuietConsole& operator=(const QuietConsole&) = delete;
+
+ private:
+  std::ostringstream sink_;
+  std::streambuf* old_;
+};
+
+KeyInput key_for(const std::string& ch) {
+  const std::u32string lower = decode_utf8(to_lower(ch));
+  return {ch == " " ? "space" : ch, ch, lower.empty() ? 0 : static_cast<int>(lower[0])};
+}
+
+class Typist {
+ public:
+  Typist(AppController& app, NullLessonView& view, FakeClock& clock, Random& random,
+         const TypistProfile& profile)
+      : app_(app), view_(view), clock_(clock), random_(random), profile_(profile) {}
+
+  void type_sentence(const std::string& target) {
+    std::string previous;
+    for (const char32_t cp : decode_utf8(target)) {
+      const std::string ch = encode_utf8(std::u32string(1, cp));
+      if (random_.roll() < profile_.error_rate) {
+        type_key(wrong_key_for(ch), flight_time(""));
+        if (view_.input.empty()) break;  // a wrong last key completes the sentence as it is
+        clock_.advance(0.15 + 0.25 * random_.roll());  // noticing the mistake
+        backspace();
+      }
+      type_key(ch, flight_time(previous + ch));
+      previous = ch;
+    }
+    clock_.advance(1.0 + 2.0 * random_.roll());  // reading the next sentence
+  }
+
+ private:
+  double flight_time(const std::string& pair) {
+    const double base = 60.0 / (profile_.wpm * 5.0);
+    double flight = base * (1.0 - SPREAD + 2.0 * SPREAD * random_.roll());
+    const auto slow = profile_.slow_pairs.find(to_lower(pair));
+    if (slow != profile_.slow_pairs.end()) flight += slow->second;
+    return flight;
+  }
+  double dwell_time() { return 0.06 + 0.06 * random_.roll(); }
+
+  std::string wrong_key_for(const std::string& ch) {
+    std::string wrong = ch;
+    while (wrong == to_lower(ch)) wrong = std::string(1, WRONG_KEYS[random_.index(26)]);
+    return wrong;
+  }
+
+  void type_key(const std::string& ch, double flight) {
+    const KeyInput key = key_for(ch);
+    clock_.advance(flight);
+    app_.key_pressed(key);
+    view_.input += ch;
+    clock_.advance(dwell_time());
+    app_.check_text(key);
+  }
+
+  void backspace() {
+    const KeyInput key{"BackSpace", "\b", 22};
+    app_.key_pressed(key);
+    const std::u32string text = decode_utf8(view_.input);
+    view_.input = encode_utf8(text.substr(0, text.empty() ? 0 : text.size() - 1));
+    clock_.advance(dwell_time());
+    app_.check_text(key);
+  }
+
+  AppController& app_;
+  NullLessonView& view_;
+  FakeClock& clock_;
+  Random& random_;
+  const TypistProfile& profile_;
+};
+
+}  // namespace
+
+SimulationResult run_typing_simulation(const SimulationOptions& options) {
+  QuietConsole quiet;
+  FakeClock clock(options.start_time);
+  SeededRandom random(options.seed);
+  NullShellWindow window;
+  NullLessonView view;
+  AppController app(options.data_folder, clock, random, window);
+  app.load_settings();
+  app.attach_lesson_view(view);
+  if (app.state.current_user != options.user) app.update_current_user(options.user);
+  app.choose_first_sentence();
+  app.record_app_started();
+
+  const auto sessions = sessions_file_path(options.data_folder);
+  const auto lines_before = file_exists(sessions) ? read_lines(sessions).size() : 0;
+  Typist typist(app, view, clock, random, options.typist);
+  SimulationResult result;
+  for (long long i = 0; i < options.sentences; ++i) {
+    typist.type_sentence(app.state.target_text);
+    ++result.sentences;
+  }
+  app.handle_app_close();
+  result.records = static_cast<long long>(read_lines(sessions).size() - lines_before);
+  return result;
+}
+
+}  // namespace ks

@@ -9,7 +9,7 @@
 namespace ks {
 namespace {
 
-constexpr std::size_t kMaxKeptFolds = 8;
+constexpr std::size_t kMaxKeptFolds = 4;  // profiles used in one run, each up to 50 summaries
 constexpr std::string_view kItemFields[] = {"timestamp", "user", "pattern_summary"};
 
 std::optional<PatternHistoryItem> item_of_line(std::string_view line, const std::string& user) {

@@ -10,7 +10,10 @@
 
 #include "core/lesson_library.hpp"
 #include "flow/app_state.hpp"
+#include "flow/key_input.hpp"
 #include "flow/lesson_view.hpp"
+#include "flow/result_cards.hpp"
+#include "flow/live_coach.hpp"
 #include "flow/shell_window.hpp"
 #include "records/debug_log.hpp"
 #include "support/clock.hpp"
@@ -40,6 +43,8 @@ class AppController {
   LessonLibrary library;
   Clock& clock;
   Random& random;
+  // Result cards after regular sentences; the ui attaches the card's windows.
+  ResultCards result_cards{*this};
 
   // Start-up, in the order the window's constructor calls them.
   void load_settings();
@@ -85,10 +90,42 @@ class AppController {
   std::string typed_text() const;
   void update_coach_panel(const CoachPanelUpdate& update);
 
+  // Keystroke capture: the input box's press and release handlers. The press handler
+  // runs before the box applies the key, the release handler after.
+  void key_pressed(const KeyInput& key);
+  void check_text(const KeyInput& key);
+  // Live coaching consulted by the release handler; a quiet coach until one is set.
+  void set_live_coach(LiveCoach& coach) { coach_ = &coach; }
+  // Runs when the typed text reaches the target's length.
+  void handle_session_complete();
+
+  // Live marking for a typed text (the input box without surrounding white space).
+  void update_prompt_colors(const std::string& typed);
+  void mark_input_box(const std::string& typed);
+  void update_keyboard_highlight(const std::string& typed);
+  void pulse_correct();
+  void pulse_incorrect();
+  void update_live_wpm(const std::string& typed);
+  void update_live_wpm_display();  // the 50 ms speed timer's tick
+  // The final-speed display: the sentence's speed under "Final WPM" until ended.
+  void show_final_speed(const std::string& wpm_text);
+  void end_final_speed_display();
+
  private:
+  bool accepts_typing() const;
+  void count_key_press(bool backspace);
+  void check_backspace_release();
+  void log_timed_character(const KeyInput& key, long long index, double release_time, bool correct);
+  void add_letter_run_entries();
+  void offer_live_feedback();
+  void check_completion(const std::string& typed);
+  void show_live_speed(const std::string& typed, double now);
+
   ShellWindow& window_;
   LessonView* view_ = nullptr;
   DebugLog debug_log_;
+  QuietLiveCoach quiet_coach_;
+  LiveCoach* coach_ = &quiet_coach_;
 };
 
 }  // namespace ks

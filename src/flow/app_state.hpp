@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/constants.hpp"
+#include "core/typing_statistics.hpp"
 #include "records/debug_log.hpp"
 #include "records/last_known_state.hpp"
 #include "records/settings.hpp"
@@ -26,13 +27,6 @@ struct PressRecord {
   std::optional<double> flight_time;
 };
 
-// Per-run lists of sentence means, seconds.
-struct UserBaselines {
-  std::vector<double> flight_time;
-  std::vector<double> space_time;
-  std::vector<double> punctuation_time;
-};
-
 struct AppState : Settings {
   std::filesystem::path data_folder;  // where every data file lives
   std::filesystem::path file(const std::string& name) const { return data_folder / name; }
@@ -45,6 +39,9 @@ struct AppState : Settings {
   std::vector<Json> error_events;
   std::optional<std::size_t> active_error;  // index of the open event in error_events
   std::optional<double> last_release_time;
+  // Empties one sentence's capture state: the logs, the press table, the open error
+  // and the last release.
+  void clear_capture_state();
   std::optional<double> current_typing_start_time;
   std::string target_text;
   long long session_count = 0;

@@ -1,21 +1,47 @@
 #pragma once
-// The lesson screen as the lesson logic sees it: texts to set and the typed text to
-// read. The ui layer implements it with widgets; tests implement it with a recorder.
+// The lesson screen as the lesson logic sees it: texts and marks to set and the typed
+// text to read. The ui layer implements it with widgets; tests implement it with a recorder.
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ks {
 
 // The guide panel's five value lines.
 enum class CoachLine { focus, status, wpm, pattern, errors };
 
+// Colour tags of the prompt ("#4CAF50", "#FFD54F", "#aaaaaa") and the input box
+// ("#4CAF50", "#FF5252"); untagged text is white.
+enum class PromptTag { correct, current, remaining };
+enum class InputTag { correct, incorrect };
+
 class LessonView {
  public:
   virtual ~LessonView() = default;
 
+  // Typing reaches the lesson logic only while both hold.
+  virtual bool lesson_screen_shown() const = 0;
+  virtual bool input_has_focus() const = 0;
+
   // The whole content of the input box, white space included.
   virtual std::string input_text() const = 0;
   virtual void clear_input() = 0;
+  // Replaces the prompt's text; its colour tags are dropped until the next show_prompt.
   virtual void set_prompt_text(const std::string& text) = 0;
+  // Replaces the prompt's text with one tag per character (code point) of text.
+  virtual void show_prompt(const std::string& text, const std::vector<PromptTag>& tags) = 0;
+  // Drops every input mark, then marks the first marks.size() characters of the box's
+  // first line (a column past the line's end marks nothing).
+  virtual void mark_input(const std::vector<InputTag>& marks) = 0;
+  // Shows every on-screen key unlit, then lights the key of `key` (a lower-case
+  // keyboard character) when given.
+  virtual void light_key(const std::optional<std::string>& key) = 0;
+  // Sets a prompt tag's colour now and back to `normal` after `ms` milliseconds.
+  virtual void flash_prompt_tag(PromptTag tag, const std::string& colour, const std::string& normal,
+                                int ms) = 0;
+  // A blocking tone; a failure to play it is ignored.
+  virtual void beep(int frequency_hz, int duration_ms) = 0;
+
   virtual void set_status(const std::string& text, const std::string& colour) = 0;
   virtual void set_detail_text(const std::string& text) = 0;
   virtual void set_lesson_type_text(const std::string& text) = 0;

@@ -2,8 +2,11 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/beep.hpp"
 #include "ui/style.hpp"
 #include "ui/tooltips.hpp"
 
@@ -26,6 +29,27 @@ QTextEdit* text_box(const QString& bg, const QString& border) {
   const int frame = 2 * box->frameWidth() + 2 * 2 + 2;
   box->setFixedSize(columns_width(box->font(), 50) + frame, 2 * metrics.lineSpacing() + frame);
   return box;
+}
+
+// UTF-16 offset of each code point of text, plus the end.
+std::vector<int> code_point_offsets(const QString& text) {
+  std::vector<int> offsets;
+  for (int i = 0; i < text.size(); i += text[i].isHighSurrogate() ? 2 : 1) offsets.push_back(i);
+  offsets.push_back(static_cast<int>(text.size()));
+  return offsets;
+}
+
+// A coloured overlay over [from, to) of the document; the overlay does not grow when
+// text is inserted at its end.
+QTextEdit::ExtraSelection coloured_range(QTextDocument* document, int from, int to,
+                                         const QString& colour) {
+  QTextEdit::ExtraSelection selection;
+  selection.cursor = QTextCursor(document);
+  selection.cursor.setKeepPositionOnInsert(true);
+  selection.cursor.setPosition(from);
+  selection.cursor.setPosition(to, QTextCursor::KeepAnchor);
+  selection.format.setForeground(QColor(colour));
+  return selection;
 }
 
 }  // namespace
@@ -73,6 +97,7 @@ void LessonScreen::build_main_area(const AppState& state) {
   add_spaced(area, prompt_box, {10, 10});
 
   input_box = text_box("#2b2b2b", "1px solid #3f3f3f");
+  input_box->setUndoRedoEnabled(false);
   add_spaced(area, input_box, {10, 10});
 
   keyboard_frame = new QFrame;
@@ -111,13 +136,82 @@ void LessonScreen::name_widgets() {
   for (const auto& [widget, name] : names) widget->setObjectName(name);
 }
 
+bool LessonScreen::lesson_screen_shown() const { return isVisible(); }
+
+bool LessonScreen::input_has_focus() const { return input_box->hasFocus(); }
+
 std::string LessonScreen::input_text() const { return input_box->toPlainText().toStdString(); }
 
-void LessonScreen::clear_input() { input_box->clear(); }
+void LessonScreen::clear_input() {
+  input_box->clear();
+  input_box->setExtraSelections({});
+}
 
 void LessonScreen::set_prompt_text(const std::string& text) {
+  prompt_tags_.clear();
+  prompt_box->setExtraSelections({});
   prompt_box->setPlainText(QString::fromStdString(text));
 }
+
+void LessonScreen::show_prompt(const std::string& text, const std::vector<PromptTag>& tags) {
+  const QString content = QString::fromStdString(text);
+  if (prompt_box->toPlainText() != content) prompt_box->setPlainText(content);
+  prompt_tags_ = tags;
+  apply_prompt_tags();
+}
+
+// One overlay per run of equal tags.
+void LessonScreen::apply_prompt_tags() {
+  const std::vector<int> at = code_point_offsets(prompt_box->toPlainText());
+  const std::size_t count = std::min(prompt_tags_.size(), at.size() - 1);
+  QList<QTextEdit::ExtraSelection> selections;
+  for (std::size_t start = 0; start < count;) {
+    std::size_t end = start + 1;
+    while (end < count && prompt_tags_[end] == prompt_tags_[start]) ++end;
+    selections.append(coloured_range(prompt_box->document(), at[start], at[end],
+                                     prompt_tag_colours_[static_cast<int>(prompt_tags_[start])]));
+    start = end;
+  }
+  prompt_box->setExtraSelections(selections);
+}
+
+// Marks count columns of the box's first line, from its very start.
+void LessonScreen::mark_input(const std::vector<InputTag>& marks) {
+  const QTextBlock line = input_box->document()->firstBlock();
+  const std::vector<int> at = code_point_offsets(line.text());
+  QList<QTextEdit::ExtraSelection> selections;
+  for (std::size_t i = 0; i < marks.size() && i + 1 < at.size(); ++i) {
+    const QString colour = marks[i] == InputTag::correct ? "#4CAF50" : "#FF5252";
+    selections.append(coloured_range(input_box->document(), line.position() + at[i],
+                                     line.position() + at[i + 1], colour));
+  }
+  input_box->setExtraSelections(selections);
+}
+
+// Only the lit key ever differs from the unlit look, so unlighting it unlights all.
+void LessonScreen::light_key(const std::optional<std::string>& key) {
+  if (lit_key_) set_key_colours(lit_key_, "#2b2b2b", "white");
+  lit_key_ = nullptr;
+  if (!key) return;
+  const auto found = key_labels.find(*key);
+  if (found == key_labels.end()) return;
+  lit_key_ = found->second;
+  set_key_colours(lit_key_, "#FFD54F", "black");
+}
+
+// Each flash schedules its own restore, so close flashes may cut each other short.
+void LessonScreen::flash_prompt_tag(PromptTag tag, const std::string& colour,
+                                    const std::string& normal, int ms) {
+  const int index = static_cast<int>(tag);
+  prompt_tag_colours_[index] = QString::fromStdString(colour);
+  apply_prompt_tags();
+  QTimer::singleShot(ms, this, [this, index, restore = QString::fromStdString(normal)] {
+    prompt_tag_colours_[index] = restore;
+    apply_prompt_tags();
+  });
+}
+
+void LessonScreen::beep(int frequency_hz, int duration_ms) { play_tone(frequency_hz, duration_ms); }
 
 void LessonScreen::set_status(const std::string& text, const std::string& colour) {
   status_label->setText(QString::fromStdString(text));

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
+#include <array>
+#include <vector>
 
 #include "flow/app_state.hpp"
 #include "flow/lesson_view.hpp"
@@ -37,9 +39,17 @@ class LessonScreen : public QFrame, public LessonView {
   QLabel* lesson_type_label;
   QPushButton* back_to_start_button;
 
+  bool lesson_screen_shown() const override;
+  bool input_has_focus() const override;
   std::string input_text() const override;
   void clear_input() override;
   void set_prompt_text(const std::string& text) override;
+  void show_prompt(const std::string& text, const std::vector<PromptTag>& tags) override;
+  void mark_input(const std::vector<InputTag>& marks) override;
+  void light_key(const std::optional<std::string>& key) override;
+  void flash_prompt_tag(PromptTag tag, const std::string& colour, const std::string& normal,
+                        int ms) override;
+  void beep(int frequency_hz, int duration_ms) override;
   void set_status(const std::string& text, const std::string& colour) override;
   void set_detail_text(const std::string& text) override;
   void set_lesson_type_text(const std::string& text) override;
@@ -53,6 +63,13 @@ class LessonScreen : public QFrame, public LessonView {
  private:
   void build_main_area(const AppState& state);
   void name_widgets();  // object names as the fields, for diagnostics
+  void apply_prompt_tags();
+
+  // The prompt's tags live as overlays on its text, so a tag's colour can change
+  // (the pulses) without touching the text.
+  std::vector<PromptTag> prompt_tags_;
+  std::array<QString, 3> prompt_tag_colours_{"#4CAF50", "#FFD54F", "#aaaaaa"};
+  QLabel* lit_key_ = nullptr;
 };
 
 }  // namespace ks

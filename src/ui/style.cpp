@@ -37,6 +37,11 @@ class WrapLabel : public QLabel {
     return {width, heightForWidth(width)};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
+  // A layout may offer more width than the wrap length; the lines still break there.
+  int heightForWidth(int width) const override {
+    const QMargins m = contentsMargins();
+    return QLabel::heightForWidth(std::min(width, wrap_ + m.left() + m.right()));
+  }
 
  private:
   int wrap_;

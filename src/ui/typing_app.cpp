@@ -1,9 +1,12 @@
 #include "ui/typing_app.hpp"
 
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
+#include "ui/key_capture.hpp"
 #include "ui/keystave_application.hpp"
+#include "ui/result_card_host.hpp"
 #include "ui/style.hpp"
 #include "ui/window_icon.hpp"
 
@@ -27,9 +30,22 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   lesson_frame = new LessonScreen(state(), tooltips);
   frames_->addWidget(lesson_frame);
   controller_->attach_lesson_view(*lesson_frame);
+  controller_->result_cards.attach_view(*new ResultCardHost(*this, controller_->result_cards));
+  controller_->update_keyboard_highlight("");
   connect_lesson_commands();
+  new KeyCapture(lesson_frame->input_box, *controller_);
   show_lesson_screen();
   controller_->record_app_started();
+  start_live_speed_timer();
+}
+
+// Runs for the whole life of the window, also while other screens are shown.
+void TypingApp::start_live_speed_timer() {
+  live_speed_timer = new QTimer(this);
+  live_speed_timer->setInterval(50);
+  connect(live_speed_timer, &QTimer::timeout, this,
+          [this] { controller_->update_live_wpm_display(); });
+  live_speed_timer->start();
 }
 
 TypingApp::~TypingApp() {
@@ -64,6 +80,8 @@ void TypingApp::build_frames() {
 void TypingApp::connect_lesson_commands() {
   connect(lesson_frame->coach_panel->coach_sound_button, &QPushButton::clicked, this,
           [this] { controller_->toggle_sound_from_coach(); });
+  connect(lesson_frame->coach_panel->coach_result_card_button, &QPushButton::clicked, this,
+          [this] { controller_->result_cards.toggle_result_cards_from_coach(); });
   connect(lesson_frame->back_to_start_button, &QPushButton::clicked, this,
           [this] { return_to_start(); });
 }
@@ -77,6 +95,8 @@ void TypingApp::show_lesson_screen() {
 
 void TypingApp::return_to_start() {
   lesson_frame->clear_input();
+  controller_->update_prompt_colors("");
+  controller_->update_keyboard_highlight("");
   show_start_screen();
 }
 

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStackedLayout>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -33,6 +34,7 @@ class TypingApp : public QMainWindow, public ShellWindow {
   LessonScreen* lesson_frame;
   QFrame* wizard_frame;
   Tooltips tooltips;
+  QTimer* live_speed_timer = nullptr;  // the 50 ms live-speed refresh
   // Every start-frame "Current User: " badge built so far; relabelled on a profile switch.
   QList<QPointer<QLabel>> current_user_badges;
 
@@ -60,6 +62,7 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void install_callback_error_hook();
   void build_frames();
   void connect_lesson_commands();
+  void start_live_speed_timer();
 
   std::unique_ptr<AppController> controller_;
   QStackedLayout* frames_ = nullptr;

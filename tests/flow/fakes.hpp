@@ -1,6 +1,7 @@
 #pragma once
 // Recording stand-ins for the lesson screen and the main window.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,17 +10,59 @@
 
 namespace ks::testing {
 
+// Prompt tags as letters: 'G' correct, 'Y' current, '-' remaining; input marks 'G'/'R'.
+inline std::string tag_letters(const std::vector<PromptTag>& tags) {
+  std::string out;
+  for (PromptTag t : tags)
+    out += t == PromptTag::correct ? 'G' : t == PromptTag::current ? 'Y' : '-';
+  return out;
+}
+inline std::string tag_letters(const std::vector<InputTag>& marks) {
+  std::string out;
+  for (InputTag m : marks) out += m == InputTag::correct ? 'G' : 'R';
+  return out;
+}
+
 class RecordingLessonView final : public LessonView {
  public:
+  struct Flash {
+    PromptTag tag;
+    std::string colour, normal;
+    int ms;
+  };
+  bool shown = true, focused = true;
   std::string input = "";
   std::string prompt;
+  std::string prompt_tags;  // tag_letters of the last show_prompt; "" after set_prompt_text
+  int prompt_shows = 0;
+  std::optional<std::string> input_marks;  // tag_letters of the last mark_input
+  std::optional<std::string> lit_key;
+  std::vector<Flash> flashes;
+  std::vector<std::pair<int, int>> beeps;
   std::string status_text, status_colour, detail, lesson_type = "Lesson Type: General Practice";
   std::map<CoachLine, std::string> coach;
   std::string wpm_title = "Live WPM", sound_button, cards_button, user_badge;
 
+  bool lesson_screen_shown() const override { return shown; }
+  bool input_has_focus() const override { return focused; }
   std::string input_text() const override { return input; }
   void clear_input() override { input.clear(); }
-  void set_prompt_text(const std::string& t) override { prompt = t; }
+  void set_prompt_text(const std::string& t) override {
+    prompt = t;
+    prompt_tags.clear();
+  }
+  void show_prompt(const std::string& t, const std::vector<PromptTag>& tags) override {
+    prompt = t;
+    prompt_tags = tag_letters(tags);
+    ++prompt_shows;
+  }
+  void mark_input(const std::vector<InputTag>& marks) override { input_marks = tag_letters(marks); }
+  void light_key(const std::optional<std::string>& key) override { lit_key = key; }
+  void flash_prompt_tag(PromptTag tag, const std::string& colour, const std::string& normal,
+                        int ms) override {
+    flashes.push_back({tag, colour, normal, ms});
+  }
+  void beep(int hz, int ms) override { beeps.emplace_back(hz, ms); }
   void set_status(const std::string& t, const std::string& c) override {
     status_text = t;
     status_colour = c;

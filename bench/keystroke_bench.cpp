@@ -1,0 +1,129 @@
+// One character key press plus its release through the real capture handlers, with the
+// real file writes (the settings file with the key counter, the last-known state) in a
+// temporary folder and a recording view. Key times are read when the handlers run, so
+// the time spent here delays the stamps of the keys queued behind.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "../tests/flow/fakes.hpp"
+#include "flow/app_controller.hpp"
+#include "support/files.hpp"
+#include "support/json.hpp"
+#include "support/random.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A fresh folder beside the others in the system's temporary folder, removed at the end.
+struct BenchFolder {
+  fs::path path;
+  BenchFolder() {
+    std::string name = (fs::temp_directory_path() / "keystave-bench-XXXXXX").string();
+    path = ::mkdtemp(name.data());
+  }
+  ~BenchFolder() { fs::remove_all(path); }
+};
+
+// The handlers print FLIGHT/DWELL lines; they go nowhere here, but are still formatted.
+struct QuietConsole {
+  std::ofstream null{"/dev/null"};
+  std::streambuf* old = std::cout.rdbuf(null.rdbuf());
+  ~QuietConsole() { std::cout.rdbuf(old); }
+};
+
+void report_percentiles(benchmark::State& state, std::vector<double>& micros) {
+  std::sort(micros.begin(), micros.end());
+  const auto at = [&](double q) {
+    return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))];
+  };
+  state.counters["median_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = micros.back();
+}
+
+// Types a 60-character sentence up to 50 characters, then starts it again (outside the
+// timing), so the logs stay as small as in real sentences and completion never runs.
+// With argument 0 the data folder does not exist: every write fails at once, which
+// leaves the handlers' own work.
+void BM_CharacterPressAndRelease(benchmark::State& state) {
+  BenchFolder folder;
+  QuietConsole quiet;
+  ks::SystemClock clock;
+  ks::SeededRandom random(7);
+  ks::testing::RecordingShellWindow window;
+  ks::testing::RecordingLessonView view;
+  const bool with_files = state.range(0) == 1;
+  ks::AppController app(with_files ? folder.path : folder.path / "missing", clock, random, window);
+  app.load_settings();
+  app.attach_lesson_view(view);
+  app.state.target_text = "The quick brown fox jumps over the lazy dog near the riverbank";
+  const std::string& target = app.state.target_text;
+
+  std::vector<double> micros;
+  std::size_t typed = 0;
+  for (auto _ : state) {
+    if (typed == 50) {
+      state.PauseTiming();
+      app.state.clear_capture_state();
+      view.input.clear();
+      typed = 0;
+      state.ResumeTiming();
+    }
+    const std::string ch(1, target[typed]);
+    const ks::KeyInput key{ch == " " ? "space" : ch, ch, static_cast<int>(target[typed])};
+    const auto start = Clock::now();
+    app.key_pressed(key);
+    view.input += ch;
+    app.check_text(key);
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    ++typed;
+  }
+  report_percentiles(state, micros);
+  state.SetLabel(with_files ? "with file writes" : "writes failing at once");
+}
+BENCHMARK(BM_CharacterPressAndRelease)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
+
+// The two writes of a key pair on their own: the atomic replace as the product does it
+// (temporary file, fsync, rename) against the same steps without the fsync.
+void write_without_fsync(const fs::path& path, const std::string& content) {
+  const fs::path temporary = path.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary);
+    out << content;
+  }
+  fs::rename(temporary, path);
+}
+
+void BM_AtomicReplace(benchmark::State& state) {
+  BenchFolder folder;
+  const bool fsync = state.range(0) == 1;
+  const std::string content = ks::dumps_indent(ks::Json{{"padding", std::string(900, 'x')}}, 4);
+  std::vector<double> micros;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (fsync) {
+      ks::replace_file_atomically(folder.path / "settings.json", content);
+    } else {
+      write_without_fsync(folder.path / "settings.json", content);
+    }
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  report_percentiles(state, micros);
+  state.SetLabel(fsync ? "with fsync" : "without fsync");
+}
+BENCHMARK(BM_AtomicReplace)->Arg(1)->Arg(0)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

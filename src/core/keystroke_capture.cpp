@@ -1,0 +1,85 @@
+#include "core/keystroke_capture.hpp"
+
+#include <algorithm>
+
+#include "support/text.hpp"
+
+namespace ks {
+namespace {
+
+constexpr std::string_view kPunctuation = ".,!?;:'\"()-";
+
+Json optional_number(const std::optional<double>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+}  // namespace
+
+std::string classify_key_type(std::string_view key) {
+  if (key == " ") return "SPACE";
+  if (is_alpha(key)) return "CHARACTER";
+  if (is_digits(key)) return "NUMBER";
+  if (contains(kPunctuation, key)) return "PUNCTUATION";
+  return "OTHER";
+}
+
+std::optional<std::size_t> find_first_mismatch_index(std::string_view typed,
+                                                     std::string_view target) {
+  const std::u32string a = decode_utf8(typed);
+  const std::u32string b = decode_utf8(target);
+  const std::size_t shorter = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < shorter; ++i)
+    if (a[i] != b[i]) return i;
+  if (a.size() != b.size()) return shorter;
+  return std::nullopt;
+}
+
+bool is_uncounted_modifier(std::string_view key_name) {
+  for (std::string_view name : {"Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Alt_R"})
+    if (key_name == name) return true;
+  return false;
+}
+
+Json build_character_entry(const CharacterKeystroke& k) {
+  return {{"event_type", classify_key_type(k.key)},
+          {"index", k.index},
+          {"key", k.key},
+          {"press_time", k.press_time},
+          {"release_time", k.release_time},
+          {"dwell_time", k.release_time - k.press_time},
+          {"flight_time", optional_number(k.flight_time)},
+          {"is_correct", k.is_correct}};
+}
+
+Json build_correction_entry(long long index, double release_time) {
+  return {{"event_type", "CORRECTION"},   {"index", index},
+          {"key", "BACKSPACE"},           {"press_time", nullptr},
+          {"release_time", release_time}, {"dwell_time", nullptr},
+          {"flight_time", nullptr},       {"is_correct", false}};
+}
+
+Json build_digraph_entry(const Json& first, const Json& last, const std::string& joined) {
+  return {{"index", last["index"]},
+          {"digraph", joined},
+          {"first_key", first["key"]},
+          {"second_key", last["key"]},
+          {"flight_time", last["flight_time"]}};
+}
+
+Json build_error_event(std::string_view typed, std::string_view target, double start_time) {
+  const std::size_t at = find_first_mismatch_index(typed, target).value_or(0);
+  const auto position = static_cast<long long>(at);
+  return {{"error_type", "wrong_key"},
+          {"started_at_index", at},
+          {"expected_char", char_at(target, position)},
+          {"typed_char", char_at(typed, position)},
+          {"typed_snapshot", typed},
+          {"start_time", start_time},
+          {"resolved", false},
+          {"resolved_time", nullptr},
+          {"correction_latency", nullptr},
+          {"backspaces_used", 0},
+          {"ended_session_unresolved", false}};
+}
+
+}  // namespace ks

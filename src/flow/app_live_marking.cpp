@@ -1,0 +1,107 @@
+// Live marking while typing: prompt colours, input-box marks, the lit key, the prompt
+// pulses and the live and final speed in the guide panel.
+#include "core/keyboard.hpp"
+#include "flow/app_controller.hpp"
+#include "flow/speed_text.hpp"
+#include "support/text.hpp"
+
+namespace ks {
+
+// A wrongly typed position shows in the colour of the next position to type; typed
+// characters past the target's end leave the prompt alone.
+void AppController::update_prompt_colors(const std::string& typed) {
+  if (!view_) return;
+  const std::u32string target = decode_utf8(state.target_text);
+  const std::u32string text = decode_utf8(typed);
+  std::vector<PromptTag> tags(target.size(), PromptTag::remaining);
+  for (std::size_t i = 0; i < target.size(); ++i) {
+    if (i < text.size()) {
+      tags[i] = text[i] == target[i] ? PromptTag::correct : PromptTag::current;
+    } else if (i == text.size()) {
+      tags[i] = PromptTag::current;
+    }
+  }
+  view_->show_prompt(state.target_text, tags);
+}
+
+// Only positions inside both texts are marked; the box's own leading blanks (removed
+// from the typed text) therefore shift the marks, as the box counts from its start.
+void AppController::mark_input_box(const std::string& typed) {
+  if (!view_) return;
+  const std::u32string target = decode_utf8(state.target_text);
+  const std::u32string text = decode_utf8(typed);
+  std::vector<InputTag> marks(std::min(target.size(), text.size()));
+  for (std::size_t i = 0; i < marks.size(); ++i)
+    marks[i] = text[i] == target[i] ? InputTag::correct : InputTag::incorrect;
+  view_->mark_input(marks);
+}
+
+// The key of the target character at the typed length, also after a wrong character;
+// blanks, punctuation and other characters without a key light nothing.
+void AppController::update_keyboard_highlight(const std::string& typed) {
+  if (!view_) return;
+  std::optional<std::string> key;
+  const std::size_t length = text_length(typed);
+  if (length < text_length(state.target_text)) {
+    const std::string next = to_lower(char_at(state.target_text, static_cast<long long>(length)));
+    if (key_positions().contains(next)) key = next;
+  }
+  view_->light_key(key);
+}
+
+void AppController::pulse_correct() {
+  if (view_ && state.visual_feedback_enabled)
+    view_->flash_prompt_tag(PromptTag::correct, "#66BB6A", "#4CAF50", 100);
+}
+
+void AppController::pulse_incorrect() {
+  if (view_ && state.visual_feedback_enabled)
+    view_->flash_prompt_tag(PromptTag::current, "#FF5252", "#FFD54F", 120);
+}
+
+void AppController::update_live_wpm(const std::string& typed) {
+  if (typed.empty()) {
+    state.current_typing_start_time.reset();
+    if (!state.session_complete_display_active) update_coach_panel({.wpm = "--"});
+    return;
+  }
+  const double now = clock.now();
+  if (!state.current_typing_start_time) state.current_typing_start_time = now;
+  show_live_speed(typed, now);
+}
+
+void AppController::update_live_wpm_display() {
+  const std::string typed = typed_text();
+  if (state.session_complete_display_active && state.last_completed_wpm_display) {
+    update_coach_panel({.wpm = *state.last_completed_wpm_display});
+  } else if (!typed.empty() && state.current_typing_start_time) {
+    show_live_speed(typed, clock.now());
+  } else if (!state.session_complete_display_active) {
+    update_coach_panel({.wpm = "--"});
+  }
+}
+
+// Characters in the box over the minutes since the sentence's first press; nothing is
+// shown while no time has passed.
+void AppController::show_live_speed(const std::string& typed, double now) {
+  const double minutes = (now - *state.current_typing_start_time) / 60.0;
+  if (minutes <= 0) return;
+  const double wpm = static_cast<double>(text_length(typed)) / 5.0 / minutes;
+  update_coach_panel({.wpm = speed_text(wpm)});
+}
+
+void AppController::show_final_speed(const std::string& wpm_text) {
+  state.last_completed_wpm_display = wpm_text;
+  state.session_complete_display_active = true;
+  if (view_) view_->set_wpm_title("Final WPM");
+  update_coach_panel({.wpm = wpm_text});
+}
+
+void AppController::end_final_speed_display() {
+  state.session_complete_display_active = false;
+  state.last_completed_wpm_display.reset();
+  state.current_typing_start_time.reset();
+  if (view_) view_->set_wpm_title("Live WPM");
+}
+
+}  // namespace ks

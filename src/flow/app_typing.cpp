@@ -1,0 +1,184 @@
+// Keystroke capture: timing each key of the lesson input box, the keystroke, digraph and
+// error logs, the live feedback trigger and the end of the sentence.
+#include <iostream>
+
+#include "core/keystroke_capture.hpp"
+#include "flow/app_controller.hpp"
+#include "records/profile_counters.hpp"
+#include "records/settings_file.hpp"
+#include "support/files.hpp"
+#include "support/numbers.hpp"
+#include "support/text.hpp"
+
+namespace ks {
+namespace {
+
+std::string seconds_text(double seconds) { return format_float(round_half_even(seconds, 4)); }
+
+bool is_correct_letter(const Json& entry) {
+  return entry["event_type"] == "CHARACTER" && entry["is_correct"] == true;
+}
+
+}  // namespace
+
+// The counters live in the settings file, rewritten at every counted key; a BackSpace
+// adds to both of its counters before the one write. A failed write must not cost the
+// keystroke (nor raise an error box per key): the counts stay in memory and go out
+// with the next save that succeeds.
+void AppController::count_key_press(bool backspace) {
+  record_key_press(state.profile_stats, state.current_user);
+  if (backspace) record_backspace(state.profile_stats, state.current_user);
+  try {
+    // Rewritten on every key: renamed into place without waiting for the disk, so the
+    // key's time stamps are not held up (a crash still never leaves a torn file).
+    save_settings_file(state.file(state.settings_file), state, FileSync::skip);
+  } catch (const FileError& e) {
+    std::cout << "Could not save settings: " << e.what() << "\n";
+  }
+}
+
+bool AppController::accepts_typing() const {
+  return view_ && view_->input_has_focus() && view_->lesson_screen_shown();
+}
+
+void AppController::key_pressed(const KeyInput& key) {
+  if (!accepts_typing()) return;
+  if (state.session_complete_display_active) end_final_speed_display();
+  const bool backspace = key.name == "BackSpace";
+  if (!is_uncounted_modifier(key.name)) count_key_press(backspace);
+  if (backspace) {
+    update_prompt_colors(typed_text());
+    return;
+  }
+  if (key.character.empty()) return;
+  const double press_time = clock.now();
+  if (!state.current_typing_start_time) state.current_typing_start_time = press_time;
+  std::optional<double> flight_time;
+  if (state.last_release_time) {
+    flight_time = press_time - *state.last_release_time;
+    std::cout << "FLIGHT: " << key.character << " " << seconds_text(*flight_time) << "\n";
+  }
+  state.press_times[key.code] = PressRecord{press_time, flight_time};
+}
+
+void AppController::check_text(const KeyInput& key) {
+  if (!accepts_typing()) return;
+  if (key.name == "BackSpace") return check_backspace_release();
+  if (key.character.empty()) return;
+  const double release_time = clock.now();
+  const std::string typed = typed_text();
+  const auto index = static_cast<long long>(text_length(typed)) - 1;
+  update_last_known_state("key_release_character");
+  update_prompt_colors(typed);
+  update_keyboard_highlight(typed);
+  update_live_wpm(typed);
+  const bool correct = starts_with(state.target_text, typed);
+  if (!correct && !state.active_error) {
+    state.error_events.push_back(build_error_event(typed, state.target_text, release_time));
+    state.active_error = state.error_events.size() - 1;
+  }
+  if (correct) {
+    pulse_correct();
+    if (state.sound_enabled) view_->beep(800, 25);
+  } else {
+    pulse_incorrect();
+    if (state.sound_enabled) view_->beep(300, 50);
+  }
+  mark_input_box(typed);
+  log_timed_character(key, index, release_time, correct);
+  state.last_release_time = release_time;
+  offer_live_feedback();
+  check_completion(typed);
+}
+
+void AppController::check_backspace_release() {
+  const double release_time = clock.now();
+  const std::string typed = typed_text();
+  update_last_known_state("key_release_backspace");
+  update_prompt_colors(typed);
+  update_keyboard_highlight(typed);
+  auto& log = state.keystroke_log;
+  if (!log.empty() && log.back()["event_type"] == "CHARACTER") {
+    const double latency = release_time - log.back()["release_time"].get<double>();
+    state.error_latencies.push_back(latency);
+    std::cout << "ERROR DETECTION LATENCY: " << seconds_text(latency) << "\n";
+  }
+  log.push_back(
+      build_correction_entry(static_cast<long long>(text_length(typed)) + 1, release_time));
+  std::cout << "BACKSPACE logged\n";
+  if (!state.active_error) return;
+  Json& error = state.error_events[*state.active_error];
+  error["backspaces_used"] = error["backspaces_used"].get<long long>() + 1;
+  if (!starts_with(state.target_text, typed)) return;
+  error["resolved"] = true;
+  error["resolved_time"] = release_time;
+  error["correction_latency"] = release_time - error["start_time"].get<double>();
+  state.active_error.reset();
+}
+
+// Without a press record (the key went down before the box had the focus, or before a
+// reset) the release adds no entry.
+void AppController::log_timed_character(const KeyInput& key, long long index, double release_time,
+                                        bool correct) {
+  const auto found = state.press_times.find(key.code);
+  if (found == state.press_times.end()) return;
+  const PressRecord& press = found->second;
+  std::cout << "DWELL: " << key.character << " " << seconds_text(release_time - press.press_time)
+            << "\n";
+  state.keystroke_log.push_back(build_character_entry({.index = index,
+                                                       .key = key.character,
+                                                       .press_time = press.press_time,
+                                                       .release_time = release_time,
+                                                       .flight_time = press.flight_time,
+                                                       .is_correct = correct}));
+  add_letter_run_entries();
+}
+
+// Pairs and triples only inside runs of correctly typed letters.
+void AppController::add_letter_run_entries() {
+  const auto& log = state.keystroke_log;
+  const std::size_t n = log.size();
+  if (n >= 2 && is_correct_letter(log[n - 1]) && is_correct_letter(log[n - 2])) {
+    const std::string pair =
+        log[n - 2]["key"].get<std::string>() + log[n - 1]["key"].get<std::string>();
+    state.digraph_log.push_back(build_digraph_entry(log[n - 2], log[n - 1], pair));
+  }
+  if (n >= 3 && is_correct_letter(log[n - 1]) && is_correct_letter(log[n - 2]) &&
+      is_correct_letter(log[n - 3])) {
+    const std::string triple = log[n - 3]["key"].get<std::string>() +
+                               log[n - 2]["key"].get<std::string>() +
+                               log[n - 1]["key"].get<std::string>();
+    state.digraph_log.push_back(build_digraph_entry(log[n - 3], log[n - 1], triple));
+  }
+}
+
+// Asks for a remark at most every 0.75 s outside a baseline check; the gate restarts
+// only when a remark was built, shown or not.
+void AppController::offer_live_feedback() {
+  if (state.baseline_active) return;
+  const double now = clock.now();
+  if (!(now - state.last_feedback_time > 0.75)) return;
+  const auto event = coach_->build_live_feedback_event();
+  if (!event) return;
+  if (coach_->should_show_live_feedback_event(*event)) {
+    view_->set_status(event->text, event->color);
+    update_coach_panel({.status = event->panel_status.value_or(event->text)});
+    coach_->log_coaching_message_shown(event->text, "live_feedback_timer",
+                                       "mid_lesson_" + event->category);
+  }
+  state.last_feedback_time = now;
+}
+
+// Length alone decides: a wrong sentence of full length completes too.
+void AppController::check_completion(const std::string& typed) {
+  const std::size_t typed_length = text_length(typed);
+  const std::size_t target_length = text_length(state.target_text);
+  if (typed_length < target_length) return;
+  write_debug_event("completion_threshold_reached", {{"typed_length", typed_length},
+                                                     {"target_length", target_length},
+                                                     {"exact_match", typed == state.target_text}});
+  update_last_known_state("completion_threshold_reached");
+  handle_session_complete();
+}
+
+}  // namespace ks

@@ -4,9 +4,13 @@
 // (typed through the engine, about half a megabyte each; every tenth is another
 // profile's). Each iteration first appends one record, as the previous completion
 // did; only the reads are timed. The big file goes to the temporary folder and is
-// removed at exit. Peak memory is the resident high-water mark of the reads alone.
+// removed at exit. Peak memory is the resident high-water mark of the reads alone;
+// processor time is given beside wall time, which other work on the machine inflates.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +65,13 @@ const fs::path& session_file(std::size_t records) {
       const std::string& line = lines[i < 100 ? i : 50 + i % 50];
       out << (i % 10 == 7 ? of_other_profile(line) : line) << '\n';
     }
+    out.close();
+    // Written back now, so the disk is quiet while the reads are timed.
+    const int fd = ::open(it->second.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fdatasync(fd);
+      ::close(fd);
+    }
   }
   return it->second.file;
 }
@@ -98,16 +109,25 @@ struct Reads {
   void after_append() { benchmark::DoNotOptimize(ks::analyze_recent_sessions(file, kUser)); }
 };
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Wall and processor time of a stretch of reads.
+struct Stopwatch {
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  double cpu = cpu_seconds();
 
-void report(benchmark::State& state, std::vector<double> times, const fs::path& file) {
-  std::sort(times.begin(), times.end());
-  state.counters["median_ms"] = times[times.size() / 2] * 1e3;
-  state.counters["max_ms"] = times.back() * 1e3;
-  state.counters["peak_MB"] = peak_memory_mb();
-  state.counters["file_MB"] = static_cast<double>(ks::file_size_or_zero(file)) / 1e6;
+  static double cpu_seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  double wall_seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+  }
+  double cpu_seconds_since() const { return cpu_seconds() - cpu; }
+};
+
+double median_ms(std::vector<double> seconds) {
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2] * 1e3;
 }
 
 void run_completions(benchmark::State& state, bool build_history, bool from_scratch) {
@@ -118,21 +138,27 @@ void run_completions(benchmark::State& state, bool build_history, bool from_scra
   reads.before_append();
   reads.after_append();
   reset_peak_memory();
-  std::vector<double> times;
+  std::vector<double> wall, cpu;
   std::size_t appended = 0;
   for (auto _ : state) {
     if (from_scratch) ks::forget_kept_line_folds();
-    auto start = std::chrono::steady_clock::now();
+    const Stopwatch before;
     reads.before_append();
-    double seconds = seconds_since(start);
+    double w = before.wall_seconds(), c = before.cpu_seconds_since();
     ks::append_line(reads.file, bench::typed_records()[50 + appended++ % 50]);
-    start = std::chrono::steady_clock::now();
+    const Stopwatch after;
     reads.after_append();
-    seconds += seconds_since(start);
-    state.SetIterationTime(seconds);
-    times.push_back(seconds);
+    w += after.wall_seconds();
+    c += after.cpu_seconds_since();
+    state.SetIterationTime(w);
+    wall.push_back(w);
+    cpu.push_back(c);
   }
-  report(state, std::move(times), reads.file);
+  state.counters["median_ms"] = median_ms(wall);
+  state.counters["median_cpu_ms"] = median_ms(cpu);
+  state.counters["max_ms"] = *std::max_element(wall.begin(), wall.end()) * 1e3;
+  state.counters["peak_MB"] = peak_memory_mb();
+  state.counters["file_MB"] = static_cast<double>(ks::file_size_or_zero(reads.file)) / 1e6;
 }
 
 void BM_CompletionReads(benchmark::State& state) { run_completions(state, false, false); }

@@ -20,6 +20,7 @@
 #include "core/recent_sessions.hpp"
 #include "engine/pattern_history.hpp"
 #include "records/profiles.hpp"
+#include "testing/temp_dir.hpp"
 #include "support/line_fold_cache.hpp"
 #include "typed_sessions.hpp"
 
@@ -30,18 +31,7 @@ using ks::Json;
 
 constexpr const char* kUser = "Guest";
 
-struct BenchFolder {
-  fs::path path;
-  BenchFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "keystave-bench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path = tmpl;
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using BenchFolder = ks::testing::TempDir;
 
 std::string of_other_profile(std::string line) {
   const std::string guest = "\"user\": \"Guest\"";
@@ -51,7 +41,7 @@ std::string of_other_profile(std::string line) {
 
 struct BenchFile {
   BenchFolder folder;
-  fs::path file = ks::sessions_file_path(folder.path);
+  fs::path file = ks::sessions_file_path(folder.path());
 };
 
 // The typed records, then the last 50 of them (all with a full history) repeated.

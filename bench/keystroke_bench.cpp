@@ -14,6 +14,7 @@
 
 #include "../tests/flow/fakes.hpp"
 #include "flow/app_controller.hpp"
+#include "testing/temp_dir.hpp"
 #include "support/files.hpp"
 #include "support/json.hpp"
 #include "support/random.hpp"
@@ -23,15 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A fresh folder beside the others in the system's temporary folder, removed at the end.
-struct BenchFolder {
-  fs::path path;
-  BenchFolder() {
-    std::string name = (fs::temp_directory_path() / "keystave-bench-XXXXXX").string();
-    path = ::mkdtemp(name.data());
-  }
-  ~BenchFolder() { fs::remove_all(path); }
-};
+using BenchFolder = ks::testing::TempDir;
 
 // The handlers print FLIGHT/DWELL lines; they go nowhere here, but are still formatted.
 struct QuietConsole {
@@ -62,7 +55,7 @@ void BM_CharacterPressAndRelease(benchmark::State& state) {
   ks::testing::RecordingShellWindow window;
   ks::testing::RecordingLessonView view;
   const bool with_files = state.range(0) == 1;
-  ks::AppController app(with_files ? folder.path : folder.path / "missing", clock, random, window);
+  ks::AppController app(with_files ? folder.path() : folder.path() / "missing", clock, random, window);
   app.load_settings();
   app.attach_lesson_view(view);
   app.state.target_text = "The quick brown fox jumps over the lazy dog near the riverbank";
@@ -115,9 +108,9 @@ void BM_AtomicReplace(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     if (fsync) {
-      ks::replace_file_atomically(folder.path / "settings.json", content);
+      ks::replace_file_atomically(folder.path() / "settings.json", content);
     } else {
-      write_without_fsync(folder.path / "settings.json", content);
+      write_without_fsync(folder.path() / "settings.json", content);
     }
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }

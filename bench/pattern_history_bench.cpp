@@ -1,5 +1,6 @@
 // Building the pattern history over session files of 100 and 10,000 realistic records:
-// the cost must not grow with the file, since only the newest 50 records are parsed.
+// the cost must not grow with the file, since only the newest 50 records are read (and
+// kept while the file is unchanged).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,108 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/lesson_library.hpp"
-#include "core/session_duration.hpp"
-#include "core/session_record.hpp"
-#include "engine/error_summary.hpp"
-#include "engine/pattern_candidates.hpp"
-#include "engine/pattern_history.hpp"
-#include "engine/pattern_summary.hpp"
-#include "engine/session_quality.hpp"
-#include "support/files.hpp"
-#include "support/text.hpp"
+#include "typed_sessions.hpp"
 
 namespace {
 
+using bench::QuietEvents;
+using bench::typed_records;
 using ks::Json;
 namespace fs = std::filesystem;
-
-class QuietEvents final : public ks::EventLog {
- public:
-  void write_debug_event(const std::string&, const Json&) override {}
-};
-
-struct Logs {
-  Json keystrokes = Json::array(), digraphs = Json::array();
-};
-
-// The logs of a sentence typed cleanly at about 50 WPM with varying flight times.
-Logs type_sentence(const std::string& text, double start, std::mt19937_64& rng) {
-  std::uniform_real_distribution<double> flight_of(0.06, 0.35);
-  Logs logs;
-  double t = start;
-  std::string run;  // letters typed in a row
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::string key(1, text[i]);
-    const double flight = flight_of(rng);
-    const double press = t + flight;
-    t = press + 0.09;
-    logs.keystrokes.push_back({{"event_type", ks::is_alpha(key) ? "CHARACTER" : "OTHER"},
-                               {"index", i},
-                               {"key", key},
-                               {"press_time", press},
-                               {"release_time", t},
-                               {"dwell_time", t - press},
-                               {"flight_time", i == 0 ? Json(nullptr) : Json(flight)},
-                               {"is_correct", true}});
-    run = ks::is_alpha(key) ? run + key : "";
-    for (std::size_t n : {2u, 3u})
-      if (run.size() >= n)
-        logs.digraphs.push_back({{"index", i},
-                                 {"digraph", run.substr(run.size() - n)},
-                                 {"first_key", run.substr(run.size() - n, 1)},
-                                 {"second_key", key},
-                                 {"flight_time", flight}});
-  }
-  return logs;
-}
-
-// A record as completion writes it, its history read from the file so far.
-Json complete(const std::string& text, int n, const fs::path& folder, std::mt19937_64& rng) {
-  QuietEvents events;
-  const Logs logs = type_sentence(text, 1.7e9 + n * 60.0, rng);
-  const Json errors = Json::array();
-  ks::SessionRecordParts p;
-  p.timestamp = 1.7e9 + n * 60.0 + 30;
-  p.user = "Guest";
-  p.target_text = p.final_typed_text = text;
-  p.completed_clean = true;
-  p.session_duration = ks::calculate_current_session_duration(logs.keystrokes, events);
-  p.error_pressure = ks::get_error_pressure(errors, true);
-  p.error_summary = ks::summarize_error_events(errors, true);
-  p.session_quality =
-      ks::analyze_current_session_quality({logs.keystrokes, logs.digraphs, errors, text}, text,
-                                          true, p.session_duration, p.error_pressure);
-  p.pattern_summary = ks::build_current_pattern_summary(logs.digraphs, p.session_quality);
-  p.pattern_history = ks::build_pattern_history_summary(
-      p.pattern_summary, ks::sessions_file_path(folder), "Guest", events);
-  p.pattern_candidates = ks::build_pattern_candidates(p.pattern_history);
-  p.keystrokes = logs.keystrokes;
-  p.digraphs = logs.digraphs;
-  return ks::build_session_record(std::move(p));
-}
-
-// 100 records typed through the engine, each with the history of the ones before it;
-// made once and shared by both file sizes.
-const std::vector<std::string>& typed_records() {
-  static const std::vector<std::string> lines = [] {
-    const fs::path folder = fs::temp_directory_path() / "ks_history_bench_typed";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const ks::LessonLibrary library = ks::build_lesson_library();
-    std::mt19937_64 rng(7);
-    std::vector<std::string> out;
-    for (std::size_t n = 0; n < 100; ++n) {
-      const std::string text = library.lesson_items[n % library.lesson_items.size()]["text"];
-      const Json record = complete(text, static_cast<int>(n), folder, rng);
-      ks::append_session_record(folder, record);
-      out.push_back(ks::dumps(record));
-    }
-    fs::remove_all(folder);
-    return out;
-  }();
-  return lines;
-}
 
 // A session file of the given length: the typed records, then the last 50 of them (all
 // written with a full history) repeated.
@@ -125,7 +32,7 @@ fs::path session_file(std::size_t records) {
 
 void BM_BuildPatternHistory(benchmark::State& state) {
   const fs::path file = session_file(static_cast<std::size_t>(state.range(0)));
-  const Json current = ks::loads(ks::read_lines(file).front())->at("pattern_summary");
+  const Json current = ks::loads(typed_records().front())->at("pattern_summary");
   QuietEvents events;
   for (auto _ : state) {
     Json history = ks::build_pattern_history_summary(current, file, "Guest", events);

@@ -12,6 +12,7 @@
 #include "records/session_scan_facts.hpp"
 #include "records/session_scan_table.hpp"
 #include "records/summary_performance.hpp"
+#include "testing/temp_dir.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "support/random.hpp"
@@ -22,19 +23,7 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> kUsers = {"Ana", "Ana", "Ana", "Guest", "J\xc3\xbcrgen"};
 
-// A temporary folder per file size, removed when the program ends.
-struct BenchFolder {
-  fs::path path;
-  BenchFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "keystave-bench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path = tmpl;
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using BenchFolder = ks::testing::TempDir;
 
 // Records share their large parts from a pool and differ in the fields the summary reads.
 void write_sessions(const fs::path& file, int records) {
@@ -58,8 +47,8 @@ void write_sessions(const fs::path& file, int records) {
 const fs::path& data_folder(int records) {
   static std::map<int, BenchFolder> folders;
   auto [it, made] = folders.try_emplace(records);
-  if (made) write_sessions(ks::typing_sessions_file(it->second.path), records);
-  return it->second.path;
+  if (made) write_sessions(ks::typing_sessions_file(it->second.path()), records);
+  return it->second.path();
 }
 
 void report_size(benchmark::State& state, const fs::path& folder) {
@@ -87,17 +76,17 @@ void BM_SummaryFileUnchanged(benchmark::State& state) {
 
 void BM_SummaryAfterOneAppend(benchmark::State& state) {
   BenchFolder folder;
-  const fs::path file = ks::typing_sessions_file(folder.path);
+  const fs::path file = ks::typing_sessions_file(folder.path());
   fs::copy_file(ks::typing_sessions_file(data_folder(static_cast<int>(state.range(0)))), file);
   ks::SeededRandom random(7);
   const std::string line = ks::testing::realistic_session_record(random, "Ana", 1.9e9).line();
   ks::forget_session_tables();
-  ks::get_performance_summary_for_profile(folder.path, "Ana");
+  ks::get_performance_summary_for_profile(folder.path(), "Ana");
   for (auto _ : state) {
     state.PauseTiming();
     ks::append_line(file, line);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(ks::get_performance_summary_for_profile(folder.path, "Ana"));
+    benchmark::DoNotOptimize(ks::get_performance_summary_for_profile(folder.path(), "Ana"));
   }
 }
 

@@ -12,6 +12,9 @@ inline constexpr int RECENT_SESSION_LIMIT = 5;
 // Reads the session file newest first and counts the signals of the profile's newest
 // records (at most `limit`). Returns an object with total_sessions, movement_sessions,
 // space_slow_sessions and punctuation_slow_sessions, or null when the profile has no records.
+// Prints "Skipped corrupted session log line." for each line passed over that does not
+// parse. What it needs is kept per file and profile, so a later call reads only the
+// records appended meanwhile.
 Json analyze_recent_sessions(const std::filesystem::path& sessions_file,
                              const std::string& profile_name, int limit = RECENT_SESSION_LIMIT);
 

@@ -169,9 +169,9 @@ Json build_pattern_history_summary(const Json& current_summary,
                                    const std::filesystem::path& sessions_file,
                                    const std::string& user, EventLog& events, int max_sessions,
                                    int recent_session_limit) {
-  const std::vector<PatternHistoryItem> history =
-      load_pattern_summary_history(sessions_file, user, events, max_sessions);
-  return build_pattern_history_summary(current_summary, history, max_sessions,
+  const auto history =
+      load_shared_pattern_summary_history(sessions_file, user, events, max_sessions);
+  return build_pattern_history_summary(current_summary, *history, max_sessions,
                                        recent_session_limit);
 }
 

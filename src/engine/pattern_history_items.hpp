@@ -2,6 +2,7 @@
 // The saved pattern summaries of one profile's earlier sentences, newest first: the
 // evidence the pattern history weighs the current sentence against.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +27,17 @@ std::optional<PatternHistoryItem> take_pattern_history_item(Json& record, const 
 
 // Up to max_sessions items of the profile, newest first, read from the end of the
 // session file. A missing file gives none; any other read failure writes the debug
-// event "pattern_history_load_failed" and gives none.
+// event "pattern_history_load_failed" and gives none. The items are kept per file and
+// profile, so a later call reads only the records appended meanwhile, and of each
+// record only the members an item needs.
 std::vector<PatternHistoryItem> load_pattern_summary_history(
+    const std::filesystem::path& sessions_file, const std::string& user, EventLog& events,
+    int max_sessions = PATTERN_HISTORY_MAX_SESSIONS);
+
+using PatternHistoryItems = std::vector<PatternHistoryItem>;
+
+// The same items, shared with the kept copy instead of copied; never null.
+std::shared_ptr<const PatternHistoryItems> load_shared_pattern_summary_history(
     const std::filesystem::path& sessions_file, const std::string& user, EventLog& events,
     int max_sessions = PATTERN_HISTORY_MAX_SESSIONS);
 

@@ -5,6 +5,7 @@
 #include "core/keystroke_capture.hpp"
 #include "flow/app_controller.hpp"
 #include "records/profile_counters.hpp"
+#include "records/settings_file.hpp"
 #include "support/files.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
@@ -28,7 +29,9 @@ void AppController::count_key_press(bool backspace) {
   record_key_press(state.profile_stats, state.current_user);
   if (backspace) record_backspace(state.profile_stats, state.current_user);
   try {
-    save_settings();
+    // Rewritten on every key: renamed into place without waiting for the disk, so the
+    // key's time stamps are not held up (a crash still never leaves a torn file).
+    save_settings_file(state.file(state.settings_file), state, FileSync::skip);
   } catch (const FileError& e) {
     std::cout << "Could not save settings: " << e.what() << "\n";
   }

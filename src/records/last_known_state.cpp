@@ -35,7 +35,7 @@ Json build_last_known_state(double timestamp, const std::string& reason, const s
 
 void write_last_known_state(const std::filesystem::path& file, const Json& state) {
   try {
-    replace_file_atomically(file, dumps_indent(state, 2));
+    replace_file_atomically(file, dumps_indent(state, 2), FileSync::skip);
   } catch (const std::exception& e) {
     std::cout << "Could not write last known state: " << e.what() << std::endl;
   }

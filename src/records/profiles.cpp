@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "records/session_scan_table.hpp"
 #include "support/files.hpp"
-#include "support/json_lines.hpp"
 
 namespace ks {
 
@@ -24,18 +24,13 @@ void remove_profile(Settings& settings, const std::string& name) {
 
 long long count_sessions_for_profile(const std::filesystem::path& sessions_file,
                                      const std::string& name) {
-  long long count = 0;
   try {
-    read_json_lines(sessions_file, LineOrder::file_order, {[&](Json& record, std::size_t) {
-                      if (record_user(record) == name) ++count;
-                      return true;
-                    }});
+    return static_cast<long long>(read_session_table(sessions_file)->count_of(name));
   } catch (const FileError& e) {
     std::cout << "Could not read " << sessions_file.filename().string() << ": " << e.what()
               << std::endl;
     return 0;
   }
-  return count;
 }
 
 }  // namespace ks

@@ -19,7 +19,8 @@ bool add_profile(Settings& settings, const std::string& name);
 void remove_profile(Settings& settings, const std::string& name);
 
 // Session records of the profile in the session file (records without "user" are
-// Guest's). Missing or unreadable file: 0. Reads the whole file on every call.
+// Guest's). Missing file: 0; unreadable file: 0 with a console line. Cheap enough to
+// call per sentence: the file's table is kept and only appended records are read.
 long long count_sessions_for_profile(const std::filesystem::path& sessions_file,
                                      const std::string& name);
 

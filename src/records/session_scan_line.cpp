@@ -1,16 +1,18 @@
 #include "records/session_scan_line.hpp"
 
+#include <array>
 #include <charconv>
 #include <system_error>
 
-#include "records/session_scan_record.hpp"
+#include "support/json_line_scan.hpp"
 #include "support/json_lines.hpp"
 #include "support/text.hpp"
 
 namespace ks {
 namespace {
 
-bool braced(std::string_view s) { return s.size() >= 2 && s.front() == '{' && s.back() == '}'; }
+// The members the summary facts come from, in this order.
+enum Field { kUser, kDuration, kKeystrokes, kErrorEvents, kClean, kPressure, kFieldCount };
 
 // A value text the record scanner has already found valid.
 Json checked_value(std::string_view raw) { return *loads(raw); }
@@ -45,15 +47,15 @@ SessionDuration duration_from_raw(std::string_view raw) {
   return session_duration_from_json(checked_value(raw));
 }
 
-SessionFacts facts_from_scan(const RecordFieldScan& scan) {
+SessionFacts facts_from_scan(const std::array<ScannedField, kFieldCount>& scan) {
   SessionFacts facts;
-  facts.user = user_from_raw(scan.user.raw, scan.user.escaped);
+  facts.user = user_from_raw(scan[kUser].raw, scan[kUser].escaped);
   SessionFigures& f = facts.figures;
-  f.duration = duration_from_raw(scan.session_duration.raw);
-  f.keystroke_count = scan.keystroke_count;
-  f.error_event_count = scan.error_event_count;
-  f.completed_clean = scan.completed_clean.raw == "true";
-  f.error_pressure = pressure_from_raw(scan.error_pressure.raw, scan.error_pressure.escaped);
+  f.duration = duration_from_raw(scan[kDuration].raw);
+  f.keystroke_count = scan[kKeystrokes].count;
+  f.error_event_count = scan[kErrorEvents].count;
+  f.completed_clean = scan[kClean].raw == "true";
+  f.error_pressure = pressure_from_raw(scan[kPressure].raw, scan[kPressure].escaped);
   return facts;
 }
 
@@ -66,16 +68,17 @@ std::optional<SessionFacts> parse_session_line(std::string_view line) {
 }
 
 std::optional<SessionFacts> scan_session_line(std::string_view line) {
-  // A line that starts with '{' and ends with '}' is already stripped.
-  std::string stripped;
-  if (!braced(line)) {
-    stripped = strip(line);
-    if (!braced(stripped)) return stripped.empty() ? std::nullopt : parse_session_line(stripped);
-    line = stripped;
-  }
-  RecordFieldScan scan;
-  if (!scan_record_fields(line, scan)) return parse_session_line(line);
-  return facts_from_scan(scan);
+  std::array<ScannedField, kFieldCount> fields{{{"user"},
+                                                {"session_duration"},
+                                                {"keystrokes"},
+                                                {"error_events"},
+                                                {"completed_clean"},
+                                                {"error_pressure"}}};
+  JsonLineScan scan;
+  scan_json_line(line, fields, scan);
+  if (scan.kind != JsonLineKind::object) return std::nullopt;
+  if (scan.parsed) return session_facts_from_record(*scan.parsed);
+  return facts_from_scan(fields);
 }
 
 }  // namespace ks

@@ -26,9 +26,12 @@ struct SessionTable {
 
   void add(SessionFacts facts);
   std::optional<std::uint32_t> find_user(const std::string& name) const;
+  // The profile's records; 0 for a name with none.
+  std::size_t count_of(const std::string& name) const;
 
  private:
   std::unordered_map<std::string, std::uint32_t> index_;
+  std::vector<std::size_t> counts_;  // records per entry of users
 };
 
 // A missing file gives an empty table; other read failures throw FileError.

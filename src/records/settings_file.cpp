@@ -68,8 +68,9 @@ LoadedSettings load_settings_file(const std::filesystem::path& file, double now)
   return out;
 }
 
-void save_settings_file(const std::filesystem::path& file, const Settings& settings) {
-  replace_file_atomically(file, dumps_indent(settings_to_json(settings), 4));
+void save_settings_file(const std::filesystem::path& file, const Settings& settings,
+                        FileSync sync) {
+  replace_file_atomically(file, dumps_indent(settings_to_json(settings), 4), sync);
 }
 
 }  // namespace ks

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "records/settings.hpp"
+#include "support/files.hpp"
 
 namespace ks {
 
@@ -21,6 +22,7 @@ struct LoadedSettings {
 LoadedSettings load_settings_file(const std::filesystem::path& file, double now);
 
 // Writes all twenty keys over the file. Throws FileError; callers decide.
-void save_settings_file(const std::filesystem::path& file, const Settings& settings);
+void save_settings_file(const std::filesystem::path& file, const Settings& settings,
+                        FileSync sync = FileSync::full);
 
 }  // namespace ks

@@ -121,14 +121,7 @@ std::string format_performance_summary_for_profile(const std::filesystem::path& 
 
 std::size_t count_sessions_for_profile_in_file(const std::filesystem::path& sessions_file,
                                                const std::string& profile_name) {
-  const auto table = or_when_unreadable(
-      sessions_file, [&] { return read_session_table(sessions_file); },
-      [] { return std::make_shared<const SessionTable>(); });
-  const auto user = table->find_user(profile_name);
-  if (!user) return 0;
-  std::size_t count = 0;
-  for (const SessionRow& row : table->rows) count += row.user == *user ? 1 : 0;
-  return count;
+  return static_cast<std::size_t>(count_sessions_for_profile(sessions_file, profile_name));
 }
 
 }  // namespace ks

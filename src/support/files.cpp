@@ -56,7 +56,7 @@ void append_line(const fs::path& path, std::string_view line) {
   write_all(f.fd, data, path);
 }
 
-void replace_file_atomically(const fs::path& path, std::string_view content) {
+void replace_file_atomically(const fs::path& path, std::string_view content, FileSync sync) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::string tmpl = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
   Fd f;
@@ -64,7 +64,7 @@ void replace_file_atomically(const fs::path& path, std::string_view content) {
   if (f.fd < 0) throw FileError(describe_errno(errno, path));
   try {
     write_all(f.fd, content, path);
-    if (::fsync(f.fd) != 0) throw FileError(describe_errno(errno, path));
+    if (sync == FileSync::full && ::fsync(f.fd) != 0) throw FileError(describe_errno(errno, path));
     ::fchmod(f.fd, 0644);
     ::close(f.fd);
     f.fd = -1;

@@ -22,9 +22,15 @@ class FileError : public std::runtime_error {
 // never swallows this record.
 void append_line(const fs::path& path, std::string_view line);
 
+// Whether a replaced file is forced to the disk before it takes the old one's place.
+// Either way a crashed program never leaves a truncated file; `skip` only gives up
+// durability across a power loss, which suits the snapshots rewritten on every key.
+enum class FileSync { full, skip };
+
 // Writes the whole file to a temporary file in the same folder, then renames it
 // over the target, so a crash never leaves a truncated file.
-void replace_file_atomically(const fs::path& path, std::string_view content);
+void replace_file_atomically(const fs::path& path, std::string_view content,
+                             FileSync sync = FileSync::full);
 
 // Whole content; nullopt when the file is missing; FileError on other failures.
 std::optional<std::string> read_file(const fs::path& path);

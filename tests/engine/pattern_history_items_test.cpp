@@ -7,6 +7,8 @@
 #include "core/session_record.hpp"
 #include "engine/pattern_history.hpp"
 #include "log_builders.hpp"
+#include "support/line_fold_cache.hpp"
+#include "testing/session_file_steps.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace ks {
@@ -89,6 +91,38 @@ TEST(PatternHistoryLoad, MissingFileIsQuietAndUnreadableFileIsReported) {
   EXPECT_EQ(events.events[0].type, "pattern_history_load_failed");
   EXPECT_NE(events.events[0].details["error"].get<std::string>().find("Is a directory"),
             std::string::npos);
+}
+
+// The items of the plain reading: every line from the last, fully parsed.
+std::string full_read(const std::filesystem::path& file, const std::string& user, int limit) {
+  Json items = Json::array();
+  read_json_lines(
+      file, LineOrder::newest_first, {[&](Json& record, std::size_t) {
+        if (auto item = take_pattern_history_item(record, user))
+          items.push_back({item->timestamp, item->session_quality, item->pattern_summary});
+        return items.size() < static_cast<std::size_t>(limit);
+      }});
+  return dumps(items);
+}
+
+std::string kept_read(const std::filesystem::path& file, const std::string& user, int limit) {
+  RecordingEventLog events;
+  Json items = Json::array();
+  for (const auto& item : load_pattern_summary_history(file, user, events, limit))
+    items.push_back({item.timestamp, item.session_quality, item.pattern_summary});
+  EXPECT_TRUE(events.events.empty());
+  return dumps(items);
+}
+
+TEST(PatternHistoryLoad, MatchesTheFullReadThroughEveryChangeOfTheFile) {
+  forget_kept_line_folds();
+  testing::TempDir dir;
+  const auto file = sessions_file_path(dir.path());
+  testing::run_session_file_steps(file, [&](const std::string& step) {
+    for (const std::string& user : testing::step_profiles())
+      EXPECT_EQ(kept_read(file, user, 50), full_read(file, user, 50)) << step << ": " << user;
+    EXPECT_EQ(kept_read(file, "Ana", 3), full_read(file, "Ana", 3)) << step;
+  });
 }
 
 }  // namespace

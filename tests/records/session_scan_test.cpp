@@ -4,12 +4,15 @@
 
 #include <fstream>
 
+#include "records/profiles.hpp"
 #include "records/session_scan_line.hpp"
 #include "records/session_scan_table.hpp"
 #include "records/summary_performance.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "support/random.hpp"
+#include "testing/awkward_lines.hpp"
+#include "testing/session_file_steps.hpp"
 #include "testing/session_records.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -40,64 +43,8 @@ std::string describe(const std::optional<SessionFacts>& f) {
          " p=" + std::to_string(static_cast<int>(f->figures.error_pressure));
 }
 
-// Lines a damaged or hand-edited session file may hold, each with a reason to be there.
-std::vector<std::string> awkward_lines() {
-  return {
-      "",
-      "   ",
-      "garbage",
-      "42",
-      "[1, 2]",
-      "null",
-      "\"text\"",
-      "{}",
-      R"({"session_duration": 60, "keystrokes": [1, 2, 3, 4, 5]})",  // no user: Guest
-      R"({"user": "Guest", "error_pressure": "High", "session_duration": 30.5})",
-      R"({"user": "J\u00fcrgen", "session_duration": 12, "keystrokes": [{}, {}], "error_pressure": "medium"})",
-      "{\"user\": \"J\xc3\xbcrgen\", \"session_duration\": 10, \"keystrokes\": [1]}",  // raw UTF-8
-      R"({"user": "\u0047uest", "completed_clean": true, "error_pressure": "\u006cow"})",
-      R"({"user": "Ana", "user": "Guest", "keystrokes": [1], "keystrokes": [1, 2]})",  // last wins
-      R"({"user": 7, "session_duration": 5})",
-      R"({"user": null, "session_duration": 5})",
-      R"({"user": "Ana", "session_duration": "60", "keystrokes": "abcde"})",
-      R"({"user": "Ana", "session_duration": null, "completed_clean": 1})",
-      R"({"user": "Ana", "session_duration": 1.2e1, "keystrokes": [[], {}, "x", 1e-400]})",
-      R"({"user": "Ana", "session_duration": 12345678901234567890123, "keystrokes": [1]})",
-      R"({"user": "Ana", "session_duration": 18446744073709551615, "keystrokes": [1]})",
-      R"({"user": "Ana", "session_duration": -0, "keystrokes": [1]})",
-      R"({"user": "Ana", "session_duration": 1e400})",  // overflow: does not parse
-      R"({"user": "Ana", "session_duration": 60, "keystrokes": [1,]})",
-      R"({"user": "Ana", "error_events": [{"a": [1, {"b": "c\"}"}]}, 2], "completed_clean": false})",
-      R"({"user": "Ana", "note": "\ud83d\ude00 \/ \b\f\n\r\t", "session_duration": 3})",
-      R"({"user": "Ana", "note": "\ud83d alone", "session_duration": 3})",
-      R"({"user": "Ana", "note": "\udc00", "session_duration": 3})",
-      R"({"user": "Ana", "note": "\x41"})",
-      "{\"user\": \"Ana\", \"note\": \"tab\tinside\"}",
-      "{\"user\": \"Ana\", \"note\": \"del\x7f\"}",
-      "  {\"user\": \"Ana\", \"session_duration\": 6, \"keystrokes\": [1, 2]}  \r",
-      "\xef\xbb\xbf{\"user\": \"Ana\", \"session_duration\": 6}",  // byte order mark
-      "{\"user\": \"Ana\"}\xc2\xa0",                               // no-break space after
-      "{\"user\": \"Ana\"} {\"user\": \"Guest\"}",
-      "{\"user\": \"Ana\", \"session_duration\": 6}}",
-      R"({"user" : "Ana" , "session_duration":6,"keystrokes":[ 1 , 2 ] })",
-      R"({"user": "Ana", "deep": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
-      R"({"user": "Ana", "x": tru})",
-      R"({"user": "Ana", "x": 01})",
-      R"({"user": "Ana", "x": 1.})",
-      R"({"user": "Ana", "x": -})",
-      R"({"user": "Ana", "x": .5})",
-      R"({"user": "Ana", "x": +1})",
-      R"({"user": "Ana", "x": 1E+2, "y": 2e-3, "z": -0.0})",
-      R"({"user": "Ana", "x": /* comment */ 1})",
-      R"({"user": "Ana" "x": 1})",
-      R"({"user": "Ana", "x": 1, })",
-      R"({user: "Ana"})",
-      R"({"user": "Ana", "session_duration": 30, "keystrokes": [1, 2, 3], "error_pressure": "low", "completed_clean": true, "error_events": [1])",
-  };
-}
-
 TEST(SessionScanLine, MatchesTheFullParserOnOddLines) {
-  for (const std::string& line : awkward_lines()) {
+  for (const std::string& line : testing::awkward_lines()) {
     EXPECT_TRUE(same(scan_session_line(line), parse_session_line(line)))
         << line << "\nscan: " << describe(scan_session_line(line))
         << "\nparse: " << describe(parse_session_line(line));
@@ -199,7 +146,7 @@ const std::vector<std::string> kProfiles = {"Guest", "Ana",  "J\xc3\xbcrgen", "Z
 std::vector<std::string> mixed_file_lines() {
   SeededRandom random(11);
   std::vector<std::string> lines;
-  const auto odd = awkward_lines();
+  const auto odd = testing::awkward_lines();
   for (int i = 0; i < 40; ++i) {
     const std::string user = kProfiles[random.index(4)];
     lines.push_back(testing::realistic_session_record(random, user, 1.7e9 + i * 30).line());
@@ -276,6 +223,20 @@ TEST_F(SessionFileTest, RewrittenReplacedOrTruncatedFilesAreReadAgain) {
   EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Bob"), 1u);
   remove_file(file());
   EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Bob"), 0u);
+}
+
+TEST_F(SessionFileTest, CountsMatchTheFullReadThroughEveryChangeOfTheFile) {
+  testing::run_session_file_steps(file(), [&](const std::string& step) {
+    for (const std::string& profile : testing::step_profiles()) {
+      long long expected = 0;
+      read_json_lines(file(), LineOrder::file_order, {[&](Json& record, std::size_t) {
+                        expected += record_user(record) == profile ? 1 : 0;
+                        return true;
+                      }});
+      EXPECT_EQ(count_sessions_for_profile(file(), profile), expected) << step << ": " << profile;
+    }
+    expect_matches_full_parse({"Ana", "Guest"});
+  });
 }
 
 TEST_F(SessionFileTest, AFolderInPlaceOfTheFileIsAnError) {

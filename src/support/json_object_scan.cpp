@@ -1,4 +1,4 @@
-#include "records/session_scan_record.hpp"
+#include "support/json_object_scan.hpp"
 
 #include <array>
 #include <bit>
@@ -34,8 +34,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 class Scanner {
  public:
-  Scanner(std::string_view text, RecordFieldScan& out)
-      : p_(text.data()), end_(text.data() + text.size()), out_(out) {}
+  Scanner(std::string_view text, std::span<ScannedField> fields)
+      : p_(text.data()), end_(text.data() + text.size()), fields_(fields) {}
 
   bool top_object() {
     if (!object(1)) return false;
@@ -227,34 +227,34 @@ class Scanner {
     return true;
   }
 
-  // A top-level member: its value's text is kept when the summaries need it.
+  ScannedField* wanted(std::string_view key) {
+    for (ScannedField& field : fields_)
+      if (field.key == key) return &field;
+    return nullptr;
+  }
+
+  // A top-level member: its value's text is kept when it is wanted.
   bool top_member_value(std::string_view key) {
     skip_ws();
     if (p_ == end_) return false;
-    RawField* field = nullptr;
-    std::size_t* count = nullptr;
-    if (key == "user")
-      field = &out_.user;
-    else if (key == "session_duration")
-      field = &out_.session_duration;
-    else if (key == "completed_clean")
-      field = &out_.completed_clean;
-    else if (key == "error_pressure")
-      field = &out_.error_pressure;
-    else if (key == "keystrokes")
-      count = &out_.keystroke_count;
-    else if (key == "error_events")
-      count = &out_.error_event_count;
-    if (count) {
-      *count = 0;
-      if (*p_ == '[') return array(2, count);
-      return value(1);
-    }
+    ScannedField* field = wanted(key);
+    if (!field) return value(1);
     const char* start = p_;
     bool escaped = false;
-    const bool ok = *p_ == '"' ? string_token(&escaped) : value(1);
-    if (ok && field)
-      *field = RawField{std::string_view(start, static_cast<std::size_t>(p_ - start)), escaped};
+    std::size_t count = 0;
+    bool ok = false;
+    if (*p_ == '"') {
+      ok = string_token(&escaped);
+    } else if (*p_ == '[') {
+      ok = array(2, &count);
+    } else {
+      ok = value(1);
+    }
+    if (ok) {
+      field->raw = std::string_view(start, static_cast<std::size_t>(p_ - start));
+      field->escaped = escaped;
+      field->count = count;
+    }
     return ok;
   }
 
@@ -294,15 +294,15 @@ class Scanner {
 
   const char* p_;
   const char* end_;
-  RecordFieldScan& out_;
+  std::span<ScannedField> fields_;
 };
 
 }  // namespace
 
-bool scan_record_fields(std::string_view text, RecordFieldScan& out) {
-  out = RecordFieldScan{};
+bool scan_object_fields(std::string_view text, std::span<ScannedField> fields) {
+  for (ScannedField& field : fields) field = ScannedField(field.key);
   if (text.empty() || text.front() != '{') return false;
-  return Scanner(text, out).top_object();
+  return Scanner(text, fields).top_object();
 }
 
 }  // namespace ks

@@ -1,0 +1,84 @@
+#include "support/json_line_scan.hpp"
+
+#include <vector>
+
+#include "support/text.hpp"
+
+namespace ks {
+namespace {
+
+bool braced(std::string_view s) { return s.size() >= 2 && s.front() == '{' && s.back() == '}'; }
+
+void parse_whole(std::string_view line, JsonLineScan& out) {
+  out.parsed = loads(line);
+  if (!out.parsed) {
+    out.kind = JsonLineKind::unparsable;
+  } else if (!out.parsed->is_object()) {
+    out.kind = JsonLineKind::not_object;
+    out.parsed.reset();
+  } else {
+    out.kind = JsonLineKind::object;
+  }
+}
+
+Json pick(const Json& object, std::span<const std::string_view> keys) {
+  Json picked = Json::object();
+  for (std::string_view key : keys) {
+    const auto it = object.find(std::string(key));
+    if (it != object.end()) picked[std::string(key)] = *it;
+  }
+  return picked;
+}
+
+// The members' values from the texts the single pass found; nullopt if one does
+// not parse on its own, which the single pass rules out.
+std::optional<Json> from_fields(std::span<const ScannedField> fields) {
+  Json picked = Json::object();
+  for (const ScannedField& field : fields) {
+    if (field.raw.empty()) continue;
+    auto value = loads(field.raw);
+    if (!value) return std::nullopt;
+    picked[std::string(field.key)] = std::move(*value);
+  }
+  return picked;
+}
+
+}  // namespace
+
+void scan_json_line(std::string_view line, std::span<ScannedField> fields, JsonLineScan& out) {
+  out = JsonLineScan{};
+  // A line that starts with '{' and ends with '}' has nothing to strip.
+  if (!braced(line)) {
+    out.stripped = strip(line);
+    line = out.stripped;
+    if (line.empty()) return;
+    if (!braced(line)) return parse_whole(line, out);
+  }
+  if (scan_object_fields(line, fields)) {
+    out.kind = JsonLineKind::object;
+    return;
+  }
+  parse_whole(line, out);
+}
+
+std::optional<Json> read_json_line_fields(std::string_view line,
+                                          std::span<const std::string_view> keys,
+                                          JsonLineKind* kind) {
+  std::vector<ScannedField> fields;
+  fields.reserve(keys.size());
+  for (std::string_view key : keys) fields.push_back({key});
+  JsonLineScan scan;
+  scan_json_line(line, fields, scan);
+  if (scan.kind == JsonLineKind::object && !scan.parsed) {
+    if (auto picked = from_fields(fields)) {
+      if (kind) *kind = scan.kind;
+      return picked;
+    }
+    parse_whole(scan.stripped.empty() ? line : std::string_view(scan.stripped), scan);
+  }
+  if (kind) *kind = scan.kind;
+  if (scan.kind != JsonLineKind::object) return std::nullopt;
+  return pick(*scan.parsed, keys);
+}
+
+}  // namespace ks

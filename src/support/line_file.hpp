@@ -1,0 +1,60 @@
+#pragma once
+// An open text file read by lines at given byte offsets, in large blocks: forward
+// from an offset, or backward from one, for readers that want only the newest
+// lines. Lines that end in a line break are "committed": appends never change
+// them, while a last line without a break may still be completed by the next append.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ks {
+
+// What identifies one state of a file's content, short of reading it.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+class LineFile {
+ public:
+  // nullopt when the file does not exist; FileError on other failures (a folder too).
+  static std::optional<LineFile> open(const std::filesystem::path& path);
+  LineFile(LineFile&& other) noexcept;
+  LineFile& operator=(LineFile&&) = delete;
+  ~LineFile();
+
+  const FileStamp& stamp() const { return stamp_; }
+  // False once a read found the file shorter than its stamp said (it shrank meanwhile).
+  bool complete() const { return complete_; }
+  // Up to `length` bytes at `offset`.
+  std::string read_at(std::uint64_t offset, std::size_t length) const;
+  // The offset just after the last line break within the stamp's size; 0 when none.
+  std::uint64_t committed_end() const;
+  // Each line of the bytes [from, to) in file order, without its line break.
+  void for_each_line(std::uint64_t from, std::uint64_t to,
+                     const std::function<void(std::string_view line)>& visit) const;
+  // Each line of the bytes [0, to) from the last to the first, until visit returns
+  // false. `to` is a line boundary: a break just before it ends the last line.
+  void for_each_line_backward(std::uint64_t to,
+                              const std::function<bool(std::string_view line)>& visit) const;
+
+ private:
+  LineFile(int fd, std::filesystem::path path, FileStamp stamp);
+  std::size_t read_some(char* into, std::uint64_t offset, std::size_t length) const;
+
+  int fd_ = -1;
+  std::filesystem::path path_;
+  FileStamp stamp_;
+  mutable bool complete_ = true;
+};
+
+}  // namespace ks

@@ -1,7 +1,9 @@
 // keystave-data simulate: runs the lesson flow without a window for a simulated typist
 // and writes the data files the app would write.
+#include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 

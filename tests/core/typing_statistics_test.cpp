@@ -5,31 +5,14 @@
 #include <sstream>
 
 #include "core/session_duration.hpp"
+#include "testing/log_builders.hpp"
 
 namespace ks {
 namespace {
 
-Json digraph(const std::string& text, const Json& flight) {
-  return {{"index", 1},
-          {"digraph", text},
-          {"first_key", "x"},
-          {"second_key", "y"},
-          {"flight_time", flight}};
-}
-
-Json key(const std::string& type, const Json& press, double release, const Json& flight) {
-  Json dwell = press.is_number() ? Json(release - press.get<double>()) : Json(nullptr);
-  return {{"event_type", type},
-          {"index", 0},
-          {"key", "a"},
-          {"press_time", press},
-          {"release_time", release},
-          {"dwell_time", dwell},
-          {"flight_time", flight},
-          {"is_correct", true}};
-}
-
-Json correction(double release) { return key("CORRECTION", nullptr, release, nullptr); }
+using testlogs::correction;
+using testlogs::digraph;
+constexpr auto key = &testlogs::keystroke;
 
 TEST(AnalyzeDigraphs, GroupsByExactTextAndKeepsFirstAppearanceOnTies) {
   const Json log = {digraph("th", 0.20), digraph("he", 0.25), digraph("th", 0.30),

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "log_builders.hpp"
+#include "testing/log_builders.hpp"
 
 namespace ks {
 namespace {

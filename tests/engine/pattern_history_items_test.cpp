@@ -6,7 +6,7 @@
 
 #include "core/session_record.hpp"
 #include "engine/pattern_history.hpp"
-#include "log_builders.hpp"
+#include "testing/log_builders.hpp"
 #include "support/line_fold_cache.hpp"
 #include "testing/session_file_steps.hpp"
 #include "testing/temp_dir.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/robust_estimates.hpp"
-#include "log_builders.hpp"
+#include "testing/log_builders.hpp"
 
 namespace ks {
 namespace {

@@ -2,7 +2,15 @@
 // Session records typed through the real engine, each with the pattern history of
 // the ones before it: records of the size a practised profile writes (about half a
 // megabyte once 50 earlier records feed the history). Shared by the benchmarks.
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +25,7 @@
 #include "engine/session_quality.hpp"
 #include "support/files.hpp"
 #include "support/text.hpp"
+#include "testing/temp_dir.hpp"
 
 namespace bench {
 
@@ -108,6 +117,72 @@ inline const std::vector<std::string>& typed_records() {
     return out;
   }();
   return lines;
+}
+
+inline std::string of_other_profile(std::string line) {
+  const std::string guest = "\"user\": \"Guest\"";
+  line.replace(line.find(guest), guest.size(), "\"user\": \"Ana\"");
+  return line;
+}
+
+// A data folder whose session file holds `records` typed records: the 100, then the
+// last 50 of them (all with a full history) repeated; every tenth is another profile's.
+// Made once per size, in the temporary folder, and removed at exit.
+inline const fs::path& data_folder_with_records(std::size_t records) {
+  static std::map<std::size_t, ks::testing::TempDir> folders;
+  auto [it, made] = folders.try_emplace(records);
+  const fs::path file = ks::sessions_file_path(it->second.path());
+  if (made) {
+    const auto& lines = typed_records();
+    std::ofstream out(file, std::ios::binary);
+    for (std::size_t i = 0; i < records; ++i) {
+      const std::string& line = lines[i < 100 ? i : 50 + i % 50];
+      out << (i % 10 == 7 ? of_other_profile(line) : line) << '\n';
+    }
+    out.close();
+    // Written back now, so the disk is quiet while the benchmark runs.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fdatasync(fd);
+      ::close(fd);
+    }
+  }
+  return it->second.path();
+}
+
+// The resident high-water mark, reset by writing 5 to clear_refs.
+inline void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+inline double peak_memory_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word)
+    if (word == "VmHWM:") {
+      double kb = 0;
+      status >> kb;
+      return kb / 1024.0;
+    }
+  return 0;
+}
+
+// Wall and processor time of a stretch of work.
+struct Stopwatch {
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  double cpu = cpu_seconds();
+
+  static double cpu_seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  double wall_seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+  }
+  double cpu_seconds_since() const { return cpu_seconds() - cpu; }
+};
+
+inline double median_ms(std::vector<double> seconds) {
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2] * 1e3;
 }
 
 }  // namespace bench

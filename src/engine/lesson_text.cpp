@@ -1,5 +1,7 @@
 #include "engine/lesson_text.hpp"
 
+#include <unordered_map>
+
 #include "support/text.hpp"
 
 namespace ks {
@@ -54,7 +56,16 @@ Json& enrich_lesson_item(Json& item) {
   if (!item.is_object()) return item;
   const auto text = item.find("text");
   if (text == item.end() || !text->is_string()) return item;
-  item.update(analyze_lesson_text(text->get<std::string>()));
+  // The same library items are enriched for every lesson chosen; their analyses are
+  // kept by text (a bounded number, the library and the texts built from words).
+  thread_local std::unordered_map<std::string, Json> analyses;
+  const std::string& key = text->get_ref<const std::string&>();
+  auto known = analyses.find(key);
+  if (known == analyses.end()) {
+    if (analyses.size() >= 4096) analyses.clear();
+    known = analyses.emplace(key, analyze_lesson_text(key)).first;
+  }
+  item.update(known->second);
   return item;
 }
 

@@ -144,27 +144,37 @@ Json candidate_entry(const std::string& id, const Json& e, const Scored& s) {
 Json build_pattern_candidates(const Json& pattern_history, int max_candidates) {
   const Json& patterns = object_at(pattern_history, "patterns");
   const auto typical = typical_pattern_estimate(patterns);
-  std::vector<Json> candidates;
+  // Ranked on the stored (rounded) score, then the evidence; equal ranks keep the
+  // history's order. Only the kept ones are built.
+  struct Ranked {
+    double score, evidence;
+    const std::string* id;
+    const Json* entry;
+    Scored scored;
+  };
+  std::vector<Ranked> ranked;
   for (const auto& [id, entry] : patterns.items()) {
     if (!qualifies(entry)) continue;
-    const Scored s = score_entry(entry, typical);
+    Scored s = score_entry(entry, typical);
     if (s.reasons.empty() || s.score <= 0) continue;
-    candidates.push_back(candidate_entry(id, entry, s));
+    const double score = round_half_even(s.score, 3);
+    const double evidence = number_at(entry, "total_effective_sample_count").value_or(0);
+    ranked.push_back({score, evidence, &id, &entry, std::move(s)});
   }
-  auto key = [](const Json& c) {
-    return std::pair(c["priority_score"].get<double>(),
-                     number_at(c, "total_effective_sample_count").value_or(0));
-  };
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [&](const Json& a, const Json& b) { return key(a) > key(b); });
-  const std::size_t keep = static_cast<std::size_t>(std::max(max_candidates, 0));
-  if (candidates.size() > keep) candidates.resize(keep);
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    return std::pair(a.score, a.evidence) > std::pair(b.score, b.evidence);
+  });
+  const std::size_t keep =
+      std::min(ranked.size(), static_cast<std::size_t>(std::max(max_candidates, 0)));
+  Json candidates = Json::array();
+  for (std::size_t i = 0; i < keep; ++i)
+    candidates.push_back(candidate_entry(*ranked[i].id, *ranked[i].entry, ranked[i].scored));
   return {{"model_version", PATTERN_CANDIDATES_VERSION},
           {"source", "pattern_history_v1"},
-          {"candidate_count", candidates.size()},
+          {"candidate_count", keep},
           {"candidate_limit", max_candidates},
           {"typical_pattern_estimate", rounded_or_null(typical, 4)},
-          {"candidates", candidates}};
+          {"candidates", std::move(candidates)}};
 }
 
 }  // namespace ks

@@ -78,22 +78,24 @@ Json history_entry(const std::string& id, const Json* current, const Accumulator
 
   const Json* type = field_at(entry, "pattern_type");
   const Json* confidence = field_at(entry, "confidence");
-  return {{"pattern_id", id},
-          {"pattern_type", type ? *type : a.pattern_type},
-          {"current_session_estimate", rounded_or_null(current_estimate, 4)},
-          {"recent_estimate", rounded_or_null(recent_estimate, 4)},
-          {"long_term_estimate", rounded_or_null(long_term_estimate, 4)},
-          {"current_effective_sample_count", current_count},
-          {"recent_effective_sample_count", a.recent_count.to_json()},
-          {"long_term_effective_sample_count", a.long_term_count.to_json()},
-          {"total_effective_sample_count", total.to_json()},
-          {"current_confidence", confidence ? *confidence : Json("none")},
-          {"history_confidence", get_history_confidence_label(total.value)},
-          {"uncertainty", get_history_uncertainty_label(total.value)},
-          {"current_vs_recent_trend", trend},
-          {"recent_session_count", a.recent_sessions},
-          {"long_term_session_count", a.long_term_sessions},
-          {"notes", std::move(notes)}};
+  return JsonMembers(16)
+      .add("pattern_id", id)
+      .add("pattern_type", type ? *type : a.pattern_type)
+      .add("current_session_estimate", rounded_or_null(current_estimate, 4))
+      .add("recent_estimate", rounded_or_null(recent_estimate, 4))
+      .add("long_term_estimate", rounded_or_null(long_term_estimate, 4))
+      .add("current_effective_sample_count", current_count)
+      .add("recent_effective_sample_count", a.recent_count.to_json())
+      .add("long_term_effective_sample_count", a.long_term_count.to_json())
+      .add("total_effective_sample_count", total.to_json())
+      .add("current_confidence", confidence ? *confidence : Json("none"))
+      .add("history_confidence", get_history_confidence_label(total.value))
+      .add("uncertainty", get_history_uncertainty_label(total.value))
+      .add("current_vs_recent_trend", trend)
+      .add("recent_session_count", a.recent_sessions)
+      .add("long_term_session_count", a.long_term_sessions)
+      .add("notes", std::move(notes))
+      .take();
 }
 
 }  // namespace
@@ -149,10 +151,10 @@ Json build_pattern_history_summary(const Json& current_summary,
   for (const auto& [id, entry] : current_patterns.items()) ids[id] = &entry;
   for (const auto& [id, acc] : found) ids.try_emplace(id, nullptr);
 
-  Json patterns = Json::object();
+  JsonMembers patterns(ids.size());
   for (const auto& [id, current] : ids) {
     auto acc = found.find(id);
-    patterns[id] = history_entry(id, current, acc == found.end() ? nullptr : &acc->second);
+    patterns.add(id, history_entry(id, current, acc == found.end() ? nullptr : &acc->second));
   }
   const Json* version = field_at(current_summary, "model_version");
   return {{"model_version", PATTERN_HISTORY_VERSION},
@@ -161,8 +163,8 @@ Json build_pattern_history_summary(const Json& current_summary,
           {"historical_session_count", history.size()},
           {"recent_session_limit", recent_session_limit},
           {"max_sessions_checked", max_sessions},
-          {"pattern_count", patterns.size()},
-          {"patterns", std::move(patterns)}};
+          {"pattern_count", ids.size()},
+          {"patterns", patterns.take()}};
 }
 
 Json build_pattern_history_summary(const Json& current_summary,

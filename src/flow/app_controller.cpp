@@ -2,8 +2,10 @@
 
 #include "core/library_smoke_test.hpp"
 #include "core/resources.hpp"
+#include "core/session_record.hpp"
 #include "engine/lesson_choosers.hpp"
 #include "flow/coach_status.hpp"
+#include "records/session_scan_table.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -33,6 +35,15 @@ const std::string& AppController::choose_first_sentence() {
 void AppController::record_app_started() {
   write_debug_event("app_started");
   update_last_known_state("app_started");
+  // A practised profile's file runs to gigabytes; counting its records the first time
+  // takes seconds, which the typist should not wait for after the first sentence.
+  session_file_reads_ = std::jthread([file = state.file(SESSIONS_FILE_NAME)](std::stop_token stop) {
+    prepare_session_table(file, stop);
+  });
+}
+
+void AppController::wait_for_session_file_reads() {
+  if (session_file_reads_.joinable()) session_file_reads_.join();
 }
 
 std::string AppController::typed_text() const {

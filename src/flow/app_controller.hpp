@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/lesson_library.hpp"
@@ -51,6 +52,9 @@ class AppController {
   void attach_lesson_view(LessonView& view);   // once the lesson screen exists
   const std::string& choose_first_sentence();  // sets target_text
   void record_app_started();
+  // Start-up reads the session file in the background so the first completion finds its
+  // saved-session count ready; this waits until that read is done.
+  void wait_for_session_file_reads();
 
   // Debug log and last-known state.
   EventLog& event_log() { return debug_log_; }
@@ -130,6 +134,8 @@ class AppController {
   DebugLog debug_log_;
   AppLiveCoach live_coach_{*this};
   LiveCoach* coach_ = &live_coach_;
+  // Last, so it is stopped and joined before anything else goes.
+  std::jthread session_file_reads_;
 };
 
 }  // namespace ks

@@ -56,7 +56,7 @@ void AppController::perform_delete_current_profile(const std::string& name) {
 }
 
 long long AppController::count_sessions_for_profile(const std::string& name) const {
-  return ks::count_sessions_for_profile(state.file(TYPING_SESSIONS_FILE), name);
+  return ks::count_sessions_for_profile(state.file(SESSIONS_FILE_NAME), name);
 }
 
 void AppController::record_key_press_for_current_user() {

@@ -142,6 +142,25 @@ void SessionCompletion::choose_insight(const std::optional<std::string>& magic_l
 
 void SessionCompletion::save_record() {
   AppState& s = app_.state;
+  // The summary and history go into the record whole and are not needed after it, so
+  // they are moved there; the saved event's figures are taken from them first.
+  Json saved_details = {
+      {"completed_clean", clean_},
+      {"target_length", text_length(s.target_text)},
+      {"typed_length", text_length(typed_)},
+      {"session_duration", duration_},
+      {"error_pressure", pressure_},
+      {"session_quality", quality_.value("quality", Json())},
+      {"meaningful_data_available", quality_.value("meaningful_data_available", Json())},
+      {"primary_adaptation_usable", quality_.value("primary_adaptation_usable", Json())},
+      {"completion_type", quality_.value("completion_type", Json())},
+      {"pattern_summary_version", summary_.value("model_version", Json())},
+      {"pattern_count", summary_.value("pattern_count", Json())},
+      {"pattern_history_version", history_.value("model_version", Json())},
+      {"pattern_history_pattern_count", history_.value("pattern_count", Json())},
+      {"pattern_history_sessions_used", history_.value("historical_session_count", Json())},
+      {"pattern_candidates_version", candidates_.value("model_version", Json())},
+      {"pattern_candidate_count", candidates_.value("candidate_count", Json())}};
   append_session_record(s.data_folder, build_session_record({.timestamp = app_.clock.now(),
                                                              .user = s.current_user,
                                                              .target_text = s.target_text,
@@ -154,30 +173,13 @@ void SessionCompletion::save_record() {
                                                              .session_quality = quality_,
                                                              .lesson_decision_receipt =
                                                                  s.pending_lesson_decision_receipt,
-                                                             .pattern_summary = summary_,
-                                                             .pattern_history = history_,
+                                                             .pattern_summary = std::move(summary_),
+                                                             .pattern_history = std::move(history_),
                                                              .pattern_candidates = candidates_,
                                                              .keystrokes = keystrokes_,
                                                              .digraphs = digraphs_,
                                                              .session_signals = signals_}));
-  app_.write_debug_event(
-      "typing_session_saved",
-      {{"completed_clean", clean_},
-       {"target_length", text_length(s.target_text)},
-       {"typed_length", text_length(typed_)},
-       {"session_duration", duration_},
-       {"error_pressure", pressure_},
-       {"session_quality", quality_.value("quality", Json())},
-       {"meaningful_data_available", quality_.value("meaningful_data_available", Json())},
-       {"primary_adaptation_usable", quality_.value("primary_adaptation_usable", Json())},
-       {"completion_type", quality_.value("completion_type", Json())},
-       {"pattern_summary_version", summary_.value("model_version", Json())},
-       {"pattern_count", summary_.value("pattern_count", Json())},
-       {"pattern_history_version", history_.value("model_version", Json())},
-       {"pattern_history_pattern_count", history_.value("pattern_count", Json())},
-       {"pattern_history_sessions_used", history_.value("historical_session_count", Json())},
-       {"pattern_candidates_version", candidates_.value("model_version", Json())},
-       {"pattern_candidate_count", candidates_.value("candidate_count", Json())}});
+  app_.write_debug_event("typing_session_saved", saved_details);
   app_.update_last_known_state("typing_session_saved");
   s.lesson_completed_this_run = true;
   app_.record_completed_characters_for_current_user(

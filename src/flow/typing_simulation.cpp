@@ -33,70 +33,68 @@ KeyInput key_for(const std::string& ch) {
   return {ch == " " ? "space" : ch, ch, lower.empty() ? 0 : static_cast<int>(lower[0])};
 }
 
-class Typist {
- public:
-  Typist(AppController& app, NullLessonView& view, FakeClock& clock, Random& random,
-         const TypistProfile& profile)
-      : app_(app), view_(view), clock_(clock), random_(random), profile_(profile) {}
-
-  void type_sentence(const std::string& target) {
-    std::string previous;
-    for (const char32_t cp : decode_utf8(target)) {
-      const std::string ch = encode_utf8(std::u32string(1, cp));
-      if (random_.roll() < profile_.error_rate) {
-        type_key(wrong_key_for(ch), flight_time(""));
-        if (view_.input.empty()) break;  // a wrong last key completes the sentence as it is
-        clock_.advance(0.15 + 0.25 * random_.roll());  // noticing the mistake
-        backspace();
-      }
-      type_key(ch, flight_time(previous + ch));
-      previous = ch;
-    }
-    clock_.advance(1.0 + 2.0 * random_.roll());  // reading the next sentence
-  }
-
- private:
-  double flight_time(const std::string& pair) {
-    const double base = 60.0 / (profile_.wpm * 5.0);
-    double flight = base * (1.0 - SPREAD + 2.0 * SPREAD * random_.roll());
-    const auto slow = profile_.slow_pairs.find(to_lower(pair));
-    if (slow != profile_.slow_pairs.end()) flight += slow->second;
-    return flight;
-  }
-  double dwell_time() { return 0.06 + 0.06 * random_.roll(); }
-
-  std::string wrong_key_for(const std::string& ch) {
-    std::string wrong = ch;
-    while (wrong == to_lower(ch)) wrong = std::string(1, WRONG_KEYS[random_.index(26)]);
-    return wrong;
-  }
-
-  void type_key(const std::string& ch, double flight) {
-    const KeyInput key = key_for(ch);
-    clock_.advance(flight);
-    app_.key_pressed(key);
-    view_.input += ch;
-    clock_.advance(dwell_time());
-    app_.check_text(key);
-  }
-
-  void backspace() {
-    const KeyInput key{"BackSpace", "\b", 22};
-    app_.key_pressed(key);
-    const std::u32string text = decode_utf8(view_.input);
-    view_.input = encode_utf8(text.substr(0, text.empty() ? 0 : text.size() - 1));
-    clock_.advance(dwell_time());
-    app_.check_text(key);
-  }
-
-  AppController& app_;
-  NullLessonView& view_;
-  FakeClock& clock_;
-  Random& random_;
-  const TypistProfile& profile_;
-};
-
 }  // namespace
+
+void SimulatedTypist::type_sentence(const std::string& target) {
+  begin_sentence();
+  type_characters(target);
+  pause_to_read();
+}
+
+bool SimulatedTypist::type_characters(const std::string& text) {
+  for (const char32_t cp : decode_utf8(text)) {
+    const std::string ch = encode_utf8(std::u32string(1, cp));
+    if (random_.roll() < profile_.error_rate) {
+      press_and_release(wrong_key_for(ch), flight_time(""));
+      if (input_.empty()) return false;              // the wrong key filled the sentence
+      clock_.advance(0.15 + 0.25 * random_.roll());  // noticing the mistake
+      backspace();
+    }
+    type_key(ch);
+  }
+  return true;
+}
+
+void SimulatedTypist::type_key(const std::string& ch) {
+  press_and_release(ch, flight_time(previous_ + ch));
+  previous_ = ch;
+}
+
+void SimulatedTypist::pause_to_read() { clock_.advance(1.0 + 2.0 * random_.roll()); }
+
+double SimulatedTypist::flight_time(const std::string& pair) {
+  const double base = 60.0 / (profile_.wpm * 5.0);
+  double flight = base * (1.0 - SPREAD + 2.0 * SPREAD * random_.roll());
+  const auto slow = profile_.slow_pairs.find(to_lower(pair));
+  if (slow != profile_.slow_pairs.end()) flight += slow->second;
+  return flight;
+}
+
+double SimulatedTypist::dwell_time() { return 0.06 + 0.06 * random_.roll(); }
+
+std::string SimulatedTypist::wrong_key_for(const std::string& ch) {
+  std::string wrong = ch;
+  while (wrong == to_lower(ch)) wrong = std::string(1, WRONG_KEYS[random_.index(26)]);
+  return wrong;
+}
+
+void SimulatedTypist::press_and_release(const std::string& ch, double flight) {
+  const KeyInput key = key_for(ch);
+  clock_.advance(flight);
+  app_.key_pressed(key);
+  input_ += ch;
+  clock_.advance(dwell_time());
+  app_.check_text(key);
+}
+
+void SimulatedTypist::backspace() {
+  const KeyInput key{"BackSpace", "\b", 22};
+  app_.key_pressed(key);
+  const std::u32string text = decode_utf8(input_);
+  input_ = encode_utf8(text.substr(0, text.empty() ? 0 : text.size() - 1));
+  clock_.advance(dwell_time());
+  app_.check_text(key);
+}
 
 SimulationResult run_typing_simulation(const SimulationOptions& options) {
   QuietConsole quiet;
@@ -113,7 +111,7 @@ SimulationResult run_typing_simulation(const SimulationOptions& options) {
 
   const auto sessions = sessions_file_path(options.data_folder);
   const auto lines_before = file_exists(sessions) ? read_lines(sessions).size() : 0;
-  Typist typist(app, view, clock, random, options.typist);
+  SimulatedTypist typist(app, view.input, clock, random, options.typist);
   SimulationResult result;
   for (long long i = 0; i < options.sentences; ++i) {
     typist.type_sentence(app.state.target_text);

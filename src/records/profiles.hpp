@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
+#include "core/session_record.hpp"
 #include "records/settings.hpp"
 
 namespace ks {
 
 inline constexpr const char* GUEST_PROFILE = "Guest";
-inline constexpr const char* TYPING_SESSIONS_FILE = "typing_sessions.json";
 
 // Appends the name to user_profiles unless it is listed; true when it was added.
 bool add_profile(Settings& settings, const std::string& name);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,12 @@ struct SessionTable {
 
 // A missing file gives an empty table; other read failures throw FileError.
 std::shared_ptr<const SessionTable> read_session_table(const std::filesystem::path& sessions_file);
+
+// Reads the file's table ahead of need, so that the first read of a run, say the
+// count after the first sentence, finds it kept and reads only what was appended since.
+// Gives up soon after `stop` is requested. Failures are left for the next real read
+// to report.
+void prepare_session_table(const std::filesystem::path& sessions_file, std::stop_token stop);
 
 // Builds the table from scratch without the re-use cache.
 SessionTable read_session_table_uncached(const std::filesystem::path& sessions_file);

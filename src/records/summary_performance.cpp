@@ -40,7 +40,7 @@ std::string line(const char* label, const Json& summary, const char* key) {
 }  // namespace
 
 std::filesystem::path typing_sessions_file(const std::filesystem::path& data_folder) {
-  return data_folder / TYPING_SESSIONS_FILE;
+  return data_folder / SESSIONS_FILE_NAME;
 }
 
 std::vector<Json> load_typing_sessions(const std::filesystem::path& data_folder) {

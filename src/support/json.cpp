@@ -12,17 +12,45 @@ void append_hex4(std::string& out, unsigned value) {
   for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
 }
 
+// Printable ASCII other than the quote and the backslash stands as it is.
+bool is_plain_ascii(const std::string& s) {
+  for (const char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
 void append_string(std::string& out, const std::string& s) {
   out += '"';
+  if (is_plain_ascii(s)) {  // nearly every key and text; no decoding needed
+    out += s;
+    out += '"';
+    return;
+  }
   for (char32_t cp : decode_utf8(s)) {
     switch (cp) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (cp >= 0x20 && cp < 0x7F) {
           out += static_cast<char>(cp);
@@ -55,14 +83,29 @@ void write(std::string& out, const Json& v, int indent, int level) {
     out.append(static_cast<std::size_t>(indent * lvl), ' ');
   };
   switch (v.type()) {
-    case Json::value_t::null: out += "null"; return;
-    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return;
-    case Json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); return;
-    case Json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); return;
-    case Json::value_t::number_float: append_float(out, v.get<double>()); return;
-    case Json::value_t::string: append_string(out, v.get_ref<const std::string&>()); return;
+    case Json::value_t::null:
+      out += "null";
+      return;
+    case Json::value_t::boolean:
+      out += v.get<bool>() ? "true" : "false";
+      return;
+    case Json::value_t::number_integer:
+      out += std::to_string(v.get<std::int64_t>());
+      return;
+    case Json::value_t::number_unsigned:
+      out += std::to_string(v.get<std::uint64_t>());
+      return;
+    case Json::value_t::number_float:
+      append_float(out, v.get<double>());
+      return;
+    case Json::value_t::string:
+      append_string(out, v.get_ref<const std::string&>());
+      return;
     case Json::value_t::array: {
-      if (v.empty()) { out += "[]"; return; }
+      if (v.empty()) {
+        out += "[]";
+        return;
+      }
       out += '[';
       bool first = true;
       for (const auto& item : v) {
@@ -76,7 +119,10 @@ void write(std::string& out, const Json& v, int indent, int level) {
       return;
     }
     case Json::value_t::object: {
-      if (v.empty()) { out += "{}"; return; }
+      if (v.empty()) {
+        out += "{}";
+        return;
+      }
       out += '{';
       bool first = true;
       for (const auto& [key, item] : v.items()) {
@@ -92,7 +138,9 @@ void write(std::string& out, const Json& v, int indent, int level) {
       return;
     }
     case Json::value_t::binary:
-    case Json::value_t::discarded: out += "null"; return;
+    case Json::value_t::discarded:
+      out += "null";
+      return;
   }
 }
 
@@ -108,6 +156,13 @@ std::string dumps_indent(const Json& value, int indent) {
   std::string out;
   write(out, value, indent < 0 ? 0 : indent, 0);
   return out;
+}
+
+// Out of line: inlined into long chains of adds, GCC 12 warns falsely about the key's
+// copy (-Warray-bounds).
+JsonMembers& JsonMembers::add(std::string key, Json value) {
+  members_.Json::object_t::Container::emplace_back(std::move(key), std::move(value));
+  return *this;
 }
 
 std::optional<Json> loads(std::string_view text) {

@@ -2,7 +2,6 @@
 // JSON values keep their key order; text output matches CPython's json.dumps
 // (ensure_ascii, ", " and ": " separators, float repr), the format every file uses.
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +18,22 @@ std::string dumps_indent(const Json& value, int indent);
 
 // Parses one JSON text; nullopt when it does not parse.
 std::optional<Json> loads(std::string_view text);
+
+// An object built member by member in the order added, for objects made in bulk or
+// holding large values. An ordered object searches its members on every insert, and
+// when its storage grows it copies every member (its pairs cannot be moved), so a
+// large value added early is copied again and again. This reserves room up front and
+// appends without searching or the temporary pairs of brace-list construction.
+// Keys must be distinct.
+class JsonMembers {
+ public:
+  explicit JsonMembers(std::size_t expected) { members_.reserve(expected); }
+  JsonMembers& add(std::string key, Json value);
+  Json take() { return Json(std::move(members_)); }
+
+ private:
+  Json::object_t members_;
+};
 
 // Parses one JSON text and returns it only when it is an object.
 std::optional<Json> loads_object(std::string_view text);

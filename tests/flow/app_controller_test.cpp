@@ -35,6 +35,22 @@ TEST(AppStart, EmptyFolderGetsDefaultSettingsAndTheStartRecords) {
   EXPECT_EQ(state["lesson_type"], "Lesson Type: General Practice");
 }
 
+TEST(AppStart, SessionCountsStayExactAroundTheBackgroundReadOfStartUp) {
+  ControllerFixture f;
+  const std::string guest = R"({"user": "Guest", "keystrokes": []})";
+  f.dir.write("typing_sessions.json",
+              guest + "\n" + R"({"user": "Ana"})" + "\nbroken\n" + guest + "\n");
+  auto& app = f.start();
+  app.record_app_started();
+  EXPECT_EQ(app.count_sessions_for_profile("Guest"), 2);  // waits for the read if needed
+  app.wait_for_session_file_reads();
+  append_line(f.dir / "typing_sessions.json", guest);  // another program appends
+  EXPECT_EQ(app.count_sessions_for_profile("Guest"), 3);
+  EXPECT_EQ(app.count_sessions_for_profile("Ana"), 1);
+  app.record_app_started();  // a second start replaces the first read
+  f.app.reset();             // and closing stops it
+}
+
 TEST(AppStart, SavedWindowSizeIsAppliedAndAnUnknownOneFallsBackToStandard) {
   struct Case {
     const char* stored;

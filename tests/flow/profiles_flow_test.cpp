@@ -60,7 +60,7 @@ TEST(ProfileOps, GuestCannotBeDeleted) {
 TEST(ProfileOps, DeleteAsksThenRemovesOnlySettingsData) {
   ControllerFixture f;
   auto& app = f.start();
-  f.dir.write(TYPING_SESSIONS_FILE, "{\"user\": \"Ann\"}\n");
+  f.dir.write(SESSIONS_FILE_NAME, "{\"user\": \"Ann\"}\n");
   app.create_profile_from_entry("Ann");
   app.state.profile_baselines["Ann"] = Json{{"baseline_wpm", 31.5}};
   app.record_key_press_for_current_user();

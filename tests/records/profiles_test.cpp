@@ -32,7 +32,7 @@ TEST(Profiles, RemoveDropsFirstEntryAndBothRecords) {
 
 TEST(Profiles, CountsSessionsByNameWithGuestForRecordsWithoutUser) {
   testing::TempDir dir;
-  const auto file = dir.write(TYPING_SESSIONS_FILE,
+  const auto file = dir.write(SESSIONS_FILE_NAME,
                               "{\"user\": \"Ann\", \"wpm\": 1}\n"
                               "{\"wpm\": 2}\n"
                               "\n"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stop_token>
 
 #include "records/profiles.hpp"
 #include "records/session_scan_line.hpp"
@@ -237,6 +238,26 @@ TEST_F(SessionFileTest, CountsMatchTheFullReadThroughEveryChangeOfTheFile) {
     }
     expect_matches_full_parse({"Ana", "Guest"});
   });
+}
+
+TEST_F(SessionFileTest, PreparedTablesStayExactAndAStoppedPreparationKeepsNothingWrong) {
+  write(mixed_file_lines());
+  for (const bool stopped : {false, true}) {
+    forget_session_tables();
+    std::stop_source stop;
+    if (stopped) stop.request_stop();
+    prepare_session_table(file(), stop.get_token());
+    expect_matches_full_parse(kProfiles);
+    SeededRandom random(9);
+    append_line(file(), testing::realistic_session_record(random, "Ana", 1.95e9).line());
+    expect_matches_full_parse(kProfiles);
+  }
+  // Nothing to prepare, or nothing readable: no error escapes; the real read reports it.
+  remove_file(file());
+  prepare_session_table(file(), {});
+  std::filesystem::create_directory(file());
+  prepare_session_table(file(), {});
+  EXPECT_THROW(read_session_table(file()), FileError);
 }
 
 TEST_F(SessionFileTest, AFolderInPlaceOfTheFileIsAnError) {

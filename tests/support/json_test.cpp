@@ -30,11 +30,24 @@ TEST(JsonWriter, KeepsInsertionOrderAndIntegerTypes) {
   record["user"] = "Guest";
   record["session_duration"] = 0;
   record["ratio"] = 2.0;
-  EXPECT_EQ(dumps(record), R"({"timestamp": 1.5, "user": "Guest", "session_duration": 0, "ratio": 2.0})");
+  EXPECT_EQ(dumps(record),
+            R"({"timestamp": 1.5, "user": "Guest", "session_duration": 0, "ratio": 2.0})");
+}
+
+TEST(JsonMembers, BuildsTheSameObjectAsBraceListsInTheOrderAdded) {
+  const Json big = Json::array({Json::object({{"x", 1.25}}), "\u00e9", nullptr});
+  // Fewer reserved than added: growing past the reservation keeps every member intact.
+  const Json built = JsonMembers(2).add("b", 1).add("a", big).add("c", "t\"x").take();
+  EXPECT_EQ(dumps(built), dumps(Json{{"b", 1}, {"a", big}, {"c", "t\"x"}}));
+  EXPECT_EQ(built.size(), 3u);
+  EXPECT_EQ(built.at("a"), big);
+  EXPECT_EQ(dumps(JsonMembers(0).take()), "{}");
 }
 
 TEST(JsonWriter, InvalidUtf8BecomesReplacementCharacter) {
-  EXPECT_EQ(dumps(Json(std::string("a\xff" "b"))), "\"a\\ufffdb\"");
+  EXPECT_EQ(dumps(Json(std::string("a\xff"
+                                   "b"))),
+            "\"a\\ufffdb\"");
 }
 
 TEST(JsonReader, RejectsBrokenTextAndTellsObjectsApart) {

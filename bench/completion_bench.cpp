@@ -1,0 +1,139 @@
+// One sentence's completion through the real lesson flow: the last key of a sentence
+// typed by a simulated typist (mistakes corrected on the way) sets off the analysis,
+// the record's append, the settings and state writes, the debug events and the choice
+// of the next sentence, with real files in a data folder whose session file already
+// holds 100 or 10,000 realistic records (about half a megabyte each). Only the last
+// key press and release are timed (manual time); the rest is typed between timings.
+// Peak memory is the resident high-water mark while the completions run.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "../tests/flow/fakes.hpp"
+#include "flow/app_controller.hpp"
+#include "flow/typing_simulation.hpp"
+#include "support/line_fold_cache.hpp"
+#include "support/text.hpp"
+#include "typed_sessions.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The flow prints a block per key and per sentence; it goes nowhere here.
+struct QuietConsole {
+  std::ofstream null{"/dev/null"};
+  std::streambuf* old = std::cout.rdbuf(null.rdbuf());
+  ~QuietConsole() { std::cout.rdbuf(old); }
+};
+
+// The app as the window starts it, on the bench's data folder, with its typist.
+struct Lesson {
+  ks::FakeClock clock{1'800'000'000.0};
+  ks::SeededRandom random{11};
+  ks::testing::RecordingShellWindow window;
+  ks::testing::RecordingLessonView view;
+  ks::AppController app;
+  ks::SimulatedTypist typist{app, view.input, clock, random,
+                             ks::TypistProfile{.wpm = 45, .error_rate = 0.03, .slow_pairs = {}}};
+
+  explicit Lesson(const fs::path& folder) : app(folder, clock, random, window) {
+    app.load_settings();
+    app.attach_lesson_view(view);
+    app.choose_first_sentence();
+    app.record_app_started();
+  }
+
+  // Types the sentence but its last character; returns that character.
+  std::string type_all_but_last() {
+    const std::u32string target = ks::decode_utf8(app.state.target_text);
+    typist.begin_sentence();
+    typist.type_characters(ks::encode_utf8(target.substr(0, target.size() - 1)));
+    return ks::encode_utf8(target.substr(target.size() - 1));
+  }
+
+  // The timed key: wall seconds of the press and release that complete the sentence.
+  std::optional<double> complete(const std::string& last) {
+    const long long before = app.state.session_count;
+    const bench::Stopwatch watch;
+    typist.type_key(last);
+    const double seconds = watch.wall_seconds();
+    typist.pause_to_read();
+    if (app.state.session_count != before + 1) return std::nullopt;
+    return seconds;
+  }
+};
+
+// Completions one after another in one run of the app, the start-up reads done.
+void BM_Completion(benchmark::State& state) {
+  const fs::path& folder =
+      bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
+  QuietConsole quiet;
+  Lesson lesson(folder);
+  lesson.app.wait_for_session_file_reads();
+  // The run's first completion reads the newest records afresh; the rest read appends.
+  lesson.complete(lesson.type_all_but_last());
+  bench::reset_peak_memory();
+  std::vector<double> wall;
+  for (auto _ : state) {
+    const std::string last = lesson.type_all_but_last();
+    const auto seconds = lesson.complete(last);
+    if (!seconds) {
+      state.SkipWithError("the last key did not complete the sentence");
+      return;
+    }
+    state.SetIterationTime(*seconds);
+    wall.push_back(*seconds);
+  }
+  state.counters["median_ms"] = bench::median_ms(wall);
+  state.counters["max_ms"] = *std::max_element(wall.begin(), wall.end()) * 1e3;
+  state.counters["peak_MB"] = bench::peak_memory_mb();
+  state.counters["file_MB"] =
+      static_cast<double>(ks::file_size_or_zero(ks::sessions_file_path(folder))) / 1e6;
+}
+
+// The first completion after start-up, nothing kept from earlier reads. With argument
+// 1 the background reads of start-up have finished (a typist takes seconds over the
+// first sentence); with 0 the sentence is done at once and completion waits for them.
+void BM_FirstCompletion(benchmark::State& state) {
+  const fs::path& folder =
+      bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
+  const bool reads_done = state.range(1) == 1;
+  QuietConsole quiet;
+  std::vector<double> wall;
+  for (auto _ : state) {
+    ks::forget_kept_line_folds();
+    auto lesson = std::make_unique<Lesson>(folder);
+    if (reads_done) lesson->app.wait_for_session_file_reads();
+    const std::string last = lesson->type_all_but_last();
+    const auto seconds = lesson->complete(last);
+    if (!seconds) {
+      state.SkipWithError("the last key did not complete the sentence");
+      return;
+    }
+    state.SetIterationTime(*seconds);
+    wall.push_back(*seconds);
+  }
+  state.counters["median_ms"] = bench::median_ms(wall);
+  state.SetLabel(reads_done ? "start-up reads done" : "sentence done at once");
+}
+
+BENCHMARK(BM_Completion)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Iterations(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstCompletion)
+    ->Args({100, 1})
+    ->Args({10000, 1})
+    ->Args({100, 0})
+    ->Args({10000, 0})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -72,6 +72,7 @@ void BM_Completion(benchmark::State& state) {
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
   QuietConsole quiet;
+  ks::forget_kept_line_folds();  // what an earlier size kept would count in the peak
   Lesson lesson(folder);
   lesson.app.wait_for_session_file_reads();
   // The run's first completion reads the newest records afresh; the rest read appends.

@@ -103,6 +103,13 @@ Json analysis_of(const std::deque<RecentRecord>& records) {
 
 }  // namespace
 
+void prepare_recent_sessions(const std::filesystem::path& sessions_file,
+                             const std::string& profile_name, std::stop_token stop, int limit) {
+  if (limit <= 0) return;
+  kept_records().prepare(sessions_file, recent_fold(profile_name, static_cast<std::size_t>(limit)),
+                         std::move(stop));
+}
+
 Json analyze_recent_sessions(const std::filesystem::path& sessions_file,
                              const std::string& profile_name, int limit) {
   if (limit <= 0) return nullptr;

@@ -2,6 +2,8 @@
 // How the profile's newest saved sessions went: counts of movement trouble and of
 // slow spaces and punctuation, which tilt the choice of the next lesson mode.
 #include <filesystem>
+#include <stop_token>
+#include <string>
 
 #include "support/json.hpp"
 
@@ -17,5 +19,11 @@ inline constexpr int RECENT_SESSION_LIMIT = 5;
 // records appended meanwhile.
 Json analyze_recent_sessions(const std::filesystem::path& sessions_file,
                              const std::string& profile_name, int limit = RECENT_SESSION_LIMIT);
+
+// Reads what the analysis needs ahead of need, printing nothing; gives up soon after
+// `stop` is requested. The analysis itself still prints what it passes over.
+void prepare_recent_sessions(const std::filesystem::path& sessions_file,
+                             const std::string& profile_name, std::stop_token stop,
+                             int limit = RECENT_SESSION_LIMIT);
 
 }  // namespace ks

@@ -65,7 +65,11 @@ Json& enrich_lesson_item(Json& item) {
     if (analyses.size() >= 4096) analyses.clear();
     known = analyses.emplace(key, analyze_lesson_text(key)).first;
   }
-  item.update(known->second);
+  // Usually the item already holds it from an earlier lesson: compare, copy only news.
+  for (const auto& [key_name, value] : known->second.items()) {
+    const auto held = item.find(key_name);
+    if (held == item.end() || *held != value) item[key_name] = value;
+  }
   return item;
 }
 

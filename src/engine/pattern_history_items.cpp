@@ -71,6 +71,14 @@ std::shared_ptr<const PatternHistoryItems> load_shared_pattern_summary_history(
   }
 }
 
+void prepare_pattern_summary_history(const std::filesystem::path& sessions_file,
+                                     const std::string& user, std::stop_token stop,
+                                     int max_sessions) {
+  if (max_sessions <= 0) return;
+  kept_items().prepare(sessions_file, items_fold(user, static_cast<std::size_t>(max_sessions)),
+                       std::move(stop));
+}
+
 std::vector<PatternHistoryItem> load_pattern_summary_history(
     const std::filesystem::path& sessions_file, const std::string& user, EventLog& events,
     int max_sessions) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ std::vector<PatternHistoryItem> load_pattern_summary_history(
     int max_sessions = PATTERN_HISTORY_MAX_SESSIONS);
 
 using PatternHistoryItems = std::vector<PatternHistoryItem>;
+
+// Reads the items ahead of need, writing no event; gives up soon after `stop` is
+// requested. A failure is left for the next real load to report.
+void prepare_pattern_summary_history(const std::filesystem::path& sessions_file,
+                                     const std::string& user, std::stop_token stop,
+                                     int max_sessions = PATTERN_HISTORY_MAX_SESSIONS);
 
 // The same items, shared with the kept copy instead of copied; never null.
 std::shared_ptr<const PatternHistoryItems> load_shared_pattern_summary_history(

@@ -1,9 +1,11 @@
 #include "flow/app_controller.hpp"
 
 #include "core/library_smoke_test.hpp"
+#include "core/recent_sessions.hpp"
 #include "core/resources.hpp"
 #include "core/session_record.hpp"
 #include "engine/lesson_choosers.hpp"
+#include "engine/pattern_history_items.hpp"
 #include "flow/coach_status.hpp"
 #include "records/session_scan_table.hpp"
 #include "support/text.hpp"
@@ -35,11 +37,20 @@ const std::string& AppController::choose_first_sentence() {
 void AppController::record_app_started() {
   write_debug_event("app_started");
   update_last_known_state("app_started");
-  // A practised profile's file runs to gigabytes; counting its records the first time
-  // takes seconds, which the typist should not wait for after the first sentence.
-  session_file_reads_ = std::jthread([file = state.file(SESSIONS_FILE_NAME)](std::stop_token stop) {
-    prepare_session_table(file, stop);
-  });
+  prepare_session_file_reads();
+}
+
+// A practised profile's file runs to gigabytes: counting its records the first time
+// takes seconds, and the history and recent sessions of a profile with few records may
+// be far back. The typist should not wait for that after the first sentence, so it is
+// read in the background now; completion's reads then find it kept.
+void AppController::prepare_session_file_reads() {
+  session_file_reads_ = std::jthread(
+      [file = state.file(SESSIONS_FILE_NAME), user = state.current_user](std::stop_token stop) {
+        prepare_session_table(file, stop);
+        prepare_pattern_summary_history(file, user, stop);
+        prepare_recent_sessions(file, user, stop);
+      });
 }
 
 void AppController::wait_for_session_file_reads() {

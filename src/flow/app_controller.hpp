@@ -52,8 +52,9 @@ class AppController {
   void attach_lesson_view(LessonView& view);   // once the lesson screen exists
   const std::string& choose_first_sentence();  // sets target_text
   void record_app_started();
-  // Start-up reads the session file in the background so the first completion finds its
-  // saved-session count ready; this waits until that read is done.
+  // Start-up and a change of profile read the session file in the background, so the
+  // next completion finds the saved-session count, history and recent sessions ready;
+  // this waits until that read is done.
   void wait_for_session_file_reads();
 
   // Debug log and last-known state.
@@ -120,6 +121,7 @@ class AppController {
   void end_final_speed_display();
 
  private:
+  void prepare_session_file_reads();
   bool accepts_typing() const;
   void count_key_press(bool backspace);
   void check_backspace_release();

@@ -12,6 +12,7 @@ void AppController::update_current_user(const std::string& name) {
   window_.relabel_current_user_badges(badge);
   if (view_) view_->set_user_badge_text(badge);
   save_settings();
+  prepare_session_file_reads();
 }
 
 void AppController::select_profile(const std::string& name) {

@@ -1,7 +1,6 @@
 #include "records/session_scan_table.hpp"
 
 #include "records/session_scan_line.hpp"
-#include "support/files.hpp"
 #include "support/line_fold_cache.hpp"
 
 namespace ks {
@@ -33,26 +32,7 @@ LineFoldCache<SessionTable>& kept_tables() {
 }  // namespace
 
 void prepare_session_table(const std::filesystem::path& sessions_file, std::stop_token stop) {
-  struct Stopped {};
-  const auto add_unless_stopped = [&](SessionTable& table, std::string_view line) {
-    if (stop.stop_requested()) throw Stopped{};
-    add_line(table, line);
-  };
-  // The same key as the readers' fold, so they find what this one keeps.
-  const LineFold<SessionTable> fold{
-      table_fold().key,
-      [&](const LineFile& file, std::uint64_t committed_end) {
-        SessionTable table;
-        file.for_each_line(0, committed_end,
-                           [&](std::string_view line) { add_unless_stopped(table, line); });
-        return table;
-      },
-      add_unless_stopped};
-  try {
-    kept_tables().read(sessions_file, fold);
-  } catch (const Stopped&) {
-  } catch (const FileError&) {
-  }
+  kept_tables().prepare(sessions_file, table_fold(), std::move(stop));
 }
 
 void SessionTable::add(SessionFacts facts) {

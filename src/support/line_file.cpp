@@ -16,11 +16,19 @@ namespace {
 constexpr std::size_t kBlock = std::size_t{4} << 20;
 constexpr std::size_t kProbe = std::size_t{64} << 10;
 
+thread_local const std::stop_token* reads_stop = nullptr;
+
 std::int64_t nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 }  // namespace
+
+StoppableReads::StoppableReads(std::stop_token stop) : stop_(std::move(stop)), outer_(reads_stop) {
+  reads_stop = &stop_;
+}
+
+StoppableReads::~StoppableReads() { reads_stop = outer_; }
 
 std::optional<LineFile> LineFile::open(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -59,6 +67,7 @@ LineFile::~LineFile() {
 }
 
 std::size_t LineFile::read_some(char* into, std::uint64_t offset, std::size_t length) const {
+  if (reads_stop != nullptr && reads_stop->stop_requested()) throw ReadsStopped{};
   std::size_t got = 0;
   while (got < length) {
     const ssize_t n = ::pread(fd_, into + got, length - got, static_cast<off_t>(offset + got));

@@ -6,9 +6,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,26 @@ struct FileStamp {
   std::int64_t modified_ns = 0;
   std::int64_t changed_ns = 0;
   bool operator==(const FileStamp&) const = default;
+};
+
+// Thrown by a read on a thread whose reads were stopped (see StoppableReads).
+struct ReadsStopped : std::exception {
+  const char* what() const noexcept override { return "reads stopped"; }
+};
+
+// While alive, every LineFile read on this thread first checks `stop` and throws
+// ReadsStopped once it is requested, so reads done ahead of need in the background
+// end soon (within a block) after the app stops wanting them.
+class StoppableReads {
+ public:
+  explicit StoppableReads(std::stop_token stop);
+  ~StoppableReads();
+  StoppableReads(const StoppableReads&) = delete;
+  StoppableReads& operator=(const StoppableReads&) = delete;
+
+ private:
+  std::stop_token stop_;
+  const std::stop_token* outer_;
 };
 
 class LineFile {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/files.hpp"
 #include "support/line_file.hpp"
 
 namespace ks {
@@ -64,6 +65,18 @@ class LineFoldCache {
   // The state of the file as it is now; a missing file gives State{}. FileError when
   // the file exists but cannot be read.
   std::shared_ptr<const State> read(const std::filesystem::path& path, const LineFold<State>& fold);
+
+  // Reads the state ahead of need, so a later read finds it kept. Gives up soon after
+  // `stop` is requested; failures are left for the next real read to report.
+  void prepare(const std::filesystem::path& path, const LineFold<State>& fold,
+               std::stop_token stop) {
+    const StoppableReads stoppable(std::move(stop));
+    try {
+      read(path, fold);
+    } catch (const ReadsStopped&) {
+    } catch (const FileError&) {
+    }
+  }
 
   void forget() {
     std::lock_guard lock(mutex_);

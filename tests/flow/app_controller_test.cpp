@@ -47,8 +47,9 @@ TEST(AppStart, SessionCountsStayExactAroundTheBackgroundReadOfStartUp) {
   append_line(f.dir / "typing_sessions.json", guest);  // another program appends
   EXPECT_EQ(app.count_sessions_for_profile("Guest"), 3);
   EXPECT_EQ(app.count_sessions_for_profile("Ana"), 1);
-  app.record_app_started();  // a second start replaces the first read
-  f.app.reset();             // and closing stops it
+  app.update_current_user("Ana");  // a new profile's read replaces the first one
+  EXPECT_EQ(app.count_sessions_for_profile("Ana"), 1);
+  f.app.reset();  // and closing stops it
 }
 
 TEST(AppStart, SavedWindowSizeIsAppliedAndAnUnknownOneFallsBackToStandard) {

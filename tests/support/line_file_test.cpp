@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stop_token>
+#include <thread>
 
 #include "support/files.hpp"
 #include "support/random.hpp"
@@ -90,6 +92,32 @@ TEST(LineFile, CommittedEndOfShortFiles) {
     EXPECT_EQ(file->committed_end(), end) << text.substr(0, 10);
     EXPECT_EQ(backward(*file, file->stamp().size).size(), read_lines(dir / "f.txt").size());
   }
+}
+
+TEST(LineFile, StoppedReadsThrowOnlyOnTheirThreadAndOnlyWhileTheScopeLives) {
+  testing::TempDir dir;
+  const auto path = dir.write("lines.txt", "a\nb\n");
+  const auto file = LineFile::open(path);
+  ASSERT_TRUE(file);
+  std::stop_source stop;
+  stop.request_stop();
+  int lines = 0;
+  const auto count = [&](std::string_view) { ++lines; };
+  {
+    const StoppableReads outer(std::stop_token{});  // never stopped
+    {
+      const StoppableReads inner(stop.get_token());
+      EXPECT_THROW(file->for_each_line(0, 4, count), ReadsStopped);
+      EXPECT_THROW(file->for_each_line_backward(4, [](std::string_view) { return true; }),
+                   ReadsStopped);
+      std::thread other([&] { file->for_each_line(0, 4, count); });
+      other.join();
+      EXPECT_EQ(lines, 2);
+    }
+    file->for_each_line(0, 4, count);  // the outer scope is back
+  }
+  file->for_each_line(0, 4, count);
+  EXPECT_EQ(lines, 6);
 }
 
 TEST(LineFile, MissingFileIsNoneAndAFolderIsAnError) {

@@ -124,6 +124,7 @@ void BM_FirstCompletion(benchmark::State& state) {
 
 BENCHMARK(BM_Completion)
     ->Arg(100)
+    ->Arg(1000)
     ->Arg(10000)
     ->Iterations(40)
     ->UseManualTime()

@@ -47,7 +47,7 @@ void AppController::record_app_started() {
 void AppController::prepare_session_file_reads() {
   session_file_reads_ = std::jthread(
       [file = state.file(SESSIONS_FILE_NAME), user = state.current_user](std::stop_token stop) {
-        prepare_session_table(file, stop);
+        prepare_session_counts(file, stop);
         prepare_pattern_summary_history(file, user, stop);
         prepare_recent_sessions(file, user, stop);
       });

@@ -29,19 +29,33 @@ LineFoldCache<SessionTable>& kept_tables() {
   return cache;
 }
 
-}  // namespace
-
-void prepare_session_table(const std::filesystem::path& sessions_file, std::stop_token stop) {
-  kept_tables().prepare(sessions_file, table_fold(), std::move(stop));
+void count_line(SessionCounts& counts, std::string_view line) {
+  if (auto facts = scan_session_line(line)) ++counts.by_user[facts->user];
 }
+
+const LineFold<SessionCounts>& counts_fold() {
+  static const LineFold<SessionCounts> fold{
+      "session counts",
+      [](const LineFile& file, std::uint64_t committed_end) {
+        SessionCounts counts;
+        file.for_each_line(0, committed_end,
+                           [&](std::string_view line) { count_line(counts, line); });
+        return counts;
+      },
+      count_line};
+  return fold;
+}
+
+LineFoldCache<SessionCounts>& kept_counts() {
+  static LineFoldCache<SessionCounts> cache(kMaxKeptFiles);
+  return cache;
+}
+
+}  // namespace
 
 void SessionTable::add(SessionFacts facts) {
   auto [it, inserted] = index_.try_emplace(facts.user, static_cast<std::uint32_t>(users.size()));
-  if (inserted) {
-    users.push_back(std::move(facts.user));
-    counts_.push_back(0);
-  }
-  ++counts_[it->second];
+  if (inserted) users.push_back(std::move(facts.user));
   rows.push_back({it->second, facts.figures});
 }
 
@@ -51,9 +65,9 @@ std::optional<std::uint32_t> SessionTable::find_user(const std::string& name) co
   return it->second;
 }
 
-std::size_t SessionTable::count_of(const std::string& name) const {
-  const auto user = find_user(name);
-  return user ? counts_[*user] : 0;
+std::size_t SessionCounts::count_of(const std::string& name) const {
+  const auto it = by_user.find(name);
+  return it == by_user.end() ? 0 : it->second;
 }
 
 SessionTable read_session_table_uncached(const std::filesystem::path& sessions_file) {
@@ -68,6 +82,18 @@ std::shared_ptr<const SessionTable> read_session_table(const std::filesystem::pa
   return kept_tables().read(sessions_file, table_fold());
 }
 
-void forget_session_tables() { kept_tables().forget(); }
+std::shared_ptr<const SessionCounts> read_session_counts(
+    const std::filesystem::path& sessions_file) {
+  return kept_counts().read(sessions_file, counts_fold());
+}
+
+void prepare_session_counts(const std::filesystem::path& sessions_file, std::stop_token stop) {
+  kept_counts().prepare(sessions_file, counts_fold(), std::move(stop));
+}
+
+void forget_session_tables() {
+  kept_tables().forget();
+  kept_counts().forget();
+}
 
 }  // namespace ks

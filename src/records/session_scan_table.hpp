@@ -27,27 +27,36 @@ struct SessionTable {
 
   void add(SessionFacts facts);
   std::optional<std::uint32_t> find_user(const std::string& name) const;
-  // The profile's records; 0 for a name with none.
-  std::size_t count_of(const std::string& name) const;
 
  private:
   std::unordered_map<std::string, std::uint32_t> index_;
-  std::vector<std::size_t> counts_;  // records per entry of users
+};
+
+// How many records each profile has: kept like the table, but what it keeps does not
+// grow with the file, only with the number of profiles.
+struct SessionCounts {
+  std::unordered_map<std::string, std::size_t> by_user;
+  // The profile's records; 0 for a name with none.
+  std::size_t count_of(const std::string& name) const;
 };
 
 // A missing file gives an empty table; other read failures throw FileError.
 std::shared_ptr<const SessionTable> read_session_table(const std::filesystem::path& sessions_file);
 
-// Reads the file's table ahead of need, so that the first read of a run, say the
-// count after the first sentence, finds it kept and reads only what was appended since.
-// Gives up soon after `stop` is requested. Failures are left for the next real read
-// to report.
-void prepare_session_table(const std::filesystem::path& sessions_file, std::stop_token stop);
+// The counts of the file as it is now, kept and extended as the table is. A missing
+// file gives none; other read failures throw FileError.
+std::shared_ptr<const SessionCounts> read_session_counts(
+    const std::filesystem::path& sessions_file);
+
+// Reads the counts ahead of need, so that the first count of a run (after the first
+// sentence) finds them kept and reads only what was appended since. Gives up soon
+// after `stop` is requested; failures are left for the next real read to report.
+void prepare_session_counts(const std::filesystem::path& sessions_file, std::stop_token stop);
 
 // Builds the table from scratch without the re-use cache.
 SessionTable read_session_table_uncached(const std::filesystem::path& sessions_file);
 
-// Drops every kept table, so the next read starts from scratch.
+// Drops every kept table and count, so the next read starts from scratch.
 void forget_session_tables();
 
 }  // namespace ks

@@ -240,13 +240,13 @@ TEST_F(SessionFileTest, CountsMatchTheFullReadThroughEveryChangeOfTheFile) {
   });
 }
 
-TEST_F(SessionFileTest, PreparedTablesStayExactAndAStoppedPreparationKeepsNothingWrong) {
+TEST_F(SessionFileTest, PreparedCountsStayExactAndAStoppedPreparationKeepsNothingWrong) {
   write(mixed_file_lines());
   for (const bool stopped : {false, true}) {
     forget_session_tables();
     std::stop_source stop;
     if (stopped) stop.request_stop();
-    prepare_session_table(file(), stop.get_token());
+    prepare_session_counts(file(), stop.get_token());
     expect_matches_full_parse(kProfiles);
     SeededRandom random(9);
     append_line(file(), testing::realistic_session_record(random, "Ana", 1.95e9).line());
@@ -254,9 +254,9 @@ TEST_F(SessionFileTest, PreparedTablesStayExactAndAStoppedPreparationKeepsNothin
   }
   // Nothing to prepare, or nothing readable: no error escapes; the real read reports it.
   remove_file(file());
-  prepare_session_table(file(), {});
+  prepare_session_counts(file(), {});
   std::filesystem::create_directory(file());
-  prepare_session_table(file(), {});
+  prepare_session_counts(file(), {});
   EXPECT_THROW(read_session_table(file()), FileError);
 }
 

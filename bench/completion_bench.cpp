@@ -67,6 +67,20 @@ struct Lesson {
   }
 };
 
+// Types a sentence and times its completion into `wall`; false (the run marked failed)
+// when the last key did not complete it.
+bool time_one_completion(benchmark::State& state, Lesson& lesson, std::vector<double>& wall) {
+  const std::string last = lesson.type_all_but_last();
+  const auto seconds = lesson.complete(last);
+  if (!seconds) {
+    state.SkipWithError("the last key did not complete the sentence");
+    return false;
+  }
+  state.SetIterationTime(*seconds);
+  wall.push_back(*seconds);
+  return true;
+}
+
 // Completions one after another in one run of the app, the start-up reads done.
 void BM_Completion(benchmark::State& state) {
   const fs::path& folder =
@@ -79,16 +93,8 @@ void BM_Completion(benchmark::State& state) {
   lesson.complete(lesson.type_all_but_last());
   bench::reset_peak_memory();
   std::vector<double> wall;
-  for (auto _ : state) {
-    const std::string last = lesson.type_all_but_last();
-    const auto seconds = lesson.complete(last);
-    if (!seconds) {
-      state.SkipWithError("the last key did not complete the sentence");
-      return;
-    }
-    state.SetIterationTime(*seconds);
-    wall.push_back(*seconds);
-  }
+  for (auto _ : state)
+    if (!time_one_completion(state, lesson, wall)) return;
   state.counters["median_ms"] = bench::median_ms(wall);
   state.counters["max_ms"] = *std::max_element(wall.begin(), wall.end()) * 1e3;
   state.counters["peak_MB"] = bench::peak_memory_mb();
@@ -109,14 +115,7 @@ void BM_FirstCompletion(benchmark::State& state) {
     ks::forget_kept_line_folds();
     auto lesson = std::make_unique<Lesson>(folder);
     if (reads_done) lesson->app.wait_for_session_file_reads();
-    const std::string last = lesson->type_all_but_last();
-    const auto seconds = lesson->complete(last);
-    if (!seconds) {
-      state.SkipWithError("the last key did not complete the sentence");
-      return;
-    }
-    state.SetIterationTime(*seconds);
-    wall.push_back(*seconds);
+    if (!time_one_completion(state, *lesson, wall)) return;
   }
   state.counters["median_ms"] = bench::median_ms(wall);
   state.SetLabel(reads_done ? "start-up reads done" : "sentence done at once");

@@ -13,14 +13,7 @@ void add_line(SessionTable& table, std::string_view line) {
 }
 
 const LineFold<SessionTable>& table_fold() {
-  static const LineFold<SessionTable> fold{
-      "session table",
-      [](const LineFile& file, std::uint64_t committed_end) {
-        SessionTable table;
-        file.for_each_line(0, committed_end, [&](std::string_view line) { add_line(table, line); });
-        return table;
-      },
-      add_line};
+  static const auto fold = forward_line_fold<SessionTable>("session table", add_line);
   return fold;
 }
 
@@ -34,15 +27,7 @@ void count_line(SessionCounts& counts, std::string_view line) {
 }
 
 const LineFold<SessionCounts>& counts_fold() {
-  static const LineFold<SessionCounts> fold{
-      "session counts",
-      [](const LineFile& file, std::uint64_t committed_end) {
-        SessionCounts counts;
-        file.for_each_line(0, committed_end,
-                           [&](std::string_view line) { count_line(counts, line); });
-        return counts;
-      },
-      count_line};
+  static const auto fold = forward_line_fold<SessionCounts>("session counts", count_line);
   return fold;
 }
 

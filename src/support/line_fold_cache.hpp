@@ -29,6 +29,20 @@ struct LineFold {
   std::function<void(State& state, std::string_view line)> add_line;
 };
 
+// A fold that reads the whole file forward, each line added by `add_line`.
+template <class State>
+LineFold<State> forward_line_fold(
+    std::string key, std::function<void(State& state, std::string_view line)> add_line) {
+  return {std::move(key),
+          [add_line](const LineFile& file, std::uint64_t committed_end) {
+            State state;
+            file.for_each_line(0, committed_end,
+                               [&](std::string_view line) { add_line(state, line); });
+            return state;
+          },
+          add_line};
+}
+
 namespace line_fold_detail {
 
 // The part of a kept fold that does not depend on its state's type.

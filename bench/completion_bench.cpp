@@ -15,6 +15,7 @@
 #include "../tests/flow/fakes.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/typing_simulation.hpp"
+#include "support/console.hpp"
 #include "support/line_fold_cache.hpp"
 #include "support/text.hpp"
 #include "typed_sessions.hpp"
@@ -22,13 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The flow prints a block per key and per sentence; it goes nowhere here.
-struct QuietConsole {
-  std::ofstream null{"/dev/null"};
-  std::streambuf* old = std::cout.rdbuf(null.rdbuf());
-  ~QuietConsole() { std::cout.rdbuf(old); }
-};
 
 // The app as the window starts it, on the bench's data folder, with its typist.
 struct Lesson {
@@ -85,7 +79,7 @@ bool time_one_completion(benchmark::State& state, Lesson& lesson, std::vector<do
 void BM_Completion(benchmark::State& state) {
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
-  QuietConsole quiet;
+  ks::SilentConsole quiet;
   ks::forget_kept_line_folds();  // what an earlier size kept would count in the peak
   Lesson lesson(folder);
   lesson.app.wait_for_session_file_reads();
@@ -109,7 +103,7 @@ void BM_FirstCompletion(benchmark::State& state) {
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
   const bool reads_done = state.range(1) == 1;
-  QuietConsole quiet;
+  ks::SilentConsole quiet;
   std::vector<double> wall;
   for (auto _ : state) {
     ks::forget_kept_line_folds();

@@ -14,10 +14,11 @@
 
 #include "../tests/flow/fakes.hpp"
 #include "flow/app_controller.hpp"
-#include "testing/temp_dir.hpp"
+#include "support/console.hpp"
 #include "support/files.hpp"
 #include "support/json.hpp"
 #include "support/random.hpp"
+#include "testing/temp_dir.hpp"
 
 namespace {
 
@@ -25,13 +26,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 using BenchFolder = ks::testing::TempDir;
-
-// The handlers print FLIGHT/DWELL lines; they go nowhere here, but are still formatted.
-struct QuietConsole {
-  std::ofstream null{"/dev/null"};
-  std::streambuf* old = std::cout.rdbuf(null.rdbuf());
-  ~QuietConsole() { std::cout.rdbuf(old); }
-};
 
 void report_percentiles(benchmark::State& state, std::vector<double>& micros) {
   std::sort(micros.begin(), micros.end());
@@ -49,13 +43,14 @@ void report_percentiles(benchmark::State& state, std::vector<double>& micros) {
 // leaves the handlers' own work.
 void BM_CharacterPressAndRelease(benchmark::State& state) {
   BenchFolder folder;
-  QuietConsole quiet;
+  ks::SilentConsole quiet;
   ks::SystemClock clock;
   ks::SeededRandom random(7);
   ks::testing::RecordingShellWindow window;
   ks::testing::RecordingLessonView view;
   const bool with_files = state.range(0) == 1;
-  ks::AppController app(with_files ? folder.path() : folder.path() / "missing", clock, random, window);
+  ks::AppController app(with_files ? folder.path() : folder.path() / "missing", clock, random,
+                        window);
   app.load_settings();
   app.attach_lesson_view(view);
   app.state.target_text = "The quick brown fox jumps over the lazy dog near the riverbank";

@@ -12,10 +12,10 @@
 #include "records/session_scan_facts.hpp"
 #include "records/session_scan_table.hpp"
 #include "records/summary_performance.hpp"
-#include "testing/temp_dir.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "support/random.hpp"
+#include "testing/temp_dir.hpp"
 
 namespace {
 

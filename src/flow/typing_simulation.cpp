@@ -1,11 +1,11 @@
 #include "flow/typing_simulation.hpp"
 
 #include <iostream>
-#include <sstream>
 
 #include "core/session_record.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/null_views.hpp"
+#include "support/console.hpp"
 #include "support/files.hpp"
 #include "support/text.hpp"
 
@@ -14,19 +14,6 @@ namespace {
 
 constexpr double SPREAD = 0.4;  // flight times vary by up to this share either way
 const std::string WRONG_KEYS = "abcdefghijklmnopqrstuvwxyz";
-
-// Discards std::cout while alive: the flow prints a block per key and per sentence.
-class QuietConsole {
- public:
-  QuietConsole() : old_(std::cout.rdbuf(sink_.rdbuf())) {}
-  ~QuietConsole() { std::cout.rdbuf(old_); }
-  QuietConsole(const QuietConsole&) = delete;
-  QuietConsole& operator=(const QuietConsole&) = delete;
-
- private:
-  std::ostringstream sink_;
-  std::streambuf* old_;
-};
 
 KeyInput key_for(const std::string& ch) {
   const std::u32string lower = decode_utf8(to_lower(ch));
@@ -97,7 +84,7 @@ void SimulatedTypist::backspace() {
 }
 
 SimulationResult run_typing_simulation(const SimulationOptions& options) {
-  QuietConsole quiet;
+  SilentConsole quiet;  // the flow prints a block per key and per sentence
   FakeClock clock(options.start_time);
   SeededRandom random(options.seed);
   NullShellWindow window;

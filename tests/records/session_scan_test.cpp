@@ -83,28 +83,8 @@ TEST(SessionScanLine, MatchesTheFullParserOnEditedLines) {
     small.set(key, Json::array({1, "two", Json::object({{"three", 3.5}})}));
   }
   seeds.push_back(small.line());
-  const std::string alphabet = "\"\\{}[],:. -+0123456789eEuDdtrfnl\x01\x1f\x7f\xc3\xa9\xed\xef";
   for (int round = 0; round < 20000; ++round) {
-    std::string line = seeds[random.index(seeds.size())];
-    const int edits = static_cast<int>(random.integer(1, 3));
-    for (int e = 0; e < edits && !line.empty(); ++e) {
-      const std::size_t at = random.index(line.size());
-      const char c = alphabet[random.index(alphabet.size())];
-      switch (random.index(4)) {
-        case 0:
-          line.erase(at, 1);
-          break;
-        case 1:
-          line.insert(at, 1, c);
-          break;
-        case 2:
-          line[at] = c;
-          break;
-        default:
-          line.resize(at);
-          break;
-      }
-    }
+    const std::string line = testing::edited_line(random, seeds[random.index(seeds.size())]);
     const auto fast = scan_session_line(line);
     const auto full = parse_session_line(line);
     ASSERT_TRUE(same(fast, full)) << line << "\nscan: " << describe(fast)

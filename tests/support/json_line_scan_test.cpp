@@ -59,24 +59,8 @@ TEST(JsonLineFields, MatchFullParseOnEditedLines) {
   parts.set("pattern_history", Json::object());
   parts.set("pattern_candidates", Json::array({1, "two", Json::object({{"three", 3.5}})}));
   const std::string seed = parts.line();
-  const std::string alphabet = "\"\\{}[],:. -+0123456789eEuDdtrfnl\x01\x1f\x7f\xc3\xa9\xed\xef";
   for (int round = 0; round < 3000; ++round) {
-    std::string line = seed;
-    for (int e = static_cast<int>(random.integer(1, 3)); e > 0 && !line.empty(); --e) {
-      const std::size_t at = random.index(line.size());
-      const char c = alphabet[random.index(alphabet.size())];
-      switch (random.index(3)) {
-        case 0:
-          line.erase(at, 1);
-          break;
-        case 1:
-          line.insert(at, 1, c);
-          break;
-        default:
-          line[at] = c;
-          break;
-      }
-    }
+    const std::string line = testing::edited_line(random, seed);
     ASSERT_EQ(fields_read(line), full_read(line)) << line;
   }
 }

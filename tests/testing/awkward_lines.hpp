@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/random.hpp"
+
 namespace ks::testing {
 
 // Lines a damaged or hand-edited session file may hold, each with a reason to be there.
@@ -60,6 +62,33 @@ inline std::vector<std::string> awkward_lines() {
       R"({user: "Ana"})",
       R"({"user": "Ana", "session_duration": 30, "keystrokes": [1, 2, 3], "error_pressure": "low", "completed_clean": true, "error_events": [1])",
   };
+}
+
+// The line after one to three random edits (a byte removed, inserted or replaced, or
+// the rest cut off) drawn from bytes that matter to JSON: they reach the corners of
+// the grammar that hand-written lines miss.
+inline std::string edited_line(Random& random, std::string line) {
+  static const std::string alphabet =
+      "\"\\{}[],:. -+0123456789eEuDdtrfnl\x01\x1f\x7f\xc3\xa9\xed\xef";
+  for (int e = static_cast<int>(random.integer(1, 3)); e > 0 && !line.empty(); --e) {
+    const std::size_t at = random.index(line.size());
+    const char c = alphabet[random.index(alphabet.size())];
+    switch (random.index(4)) {
+      case 0:
+        line.erase(at, 1);
+        break;
+      case 1:
+        line.insert(at, 1, c);
+        break;
+      case 2:
+        line[at] = c;
+        break;
+      default:
+        line.resize(at);
+        break;
+    }
+  }
+  return line;
 }
 
 }  // namespace ks::testing

@@ -4,19 +4,17 @@
 #include <sstream>
 #include <string>
 
+#include "support/console.hpp"
+
 namespace ks::testing {
 
 class ConsoleCapture {
  public:
-  ConsoleCapture() : old_(std::cout.rdbuf(out_.rdbuf())) {}
-  ~ConsoleCapture() { std::cout.rdbuf(old_); }
-  ConsoleCapture(const ConsoleCapture&) = delete;
-  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
   std::string text() const { return out_.str(); }
 
  private:
   std::ostringstream out_;
-  std::streambuf* old_;
+  ConsoleRedirect redirect_{out_.rdbuf()};
 };
 
 }  // namespace ks::testing

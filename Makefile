@@ -2,7 +2,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test bench format format-check sanitize sanitize-asan \
+	sanitize-tsan fuzz clean
 
 all: build
 
@@ -26,8 +27,48 @@ test: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b; done
 
+FORMAT_DIRS = src tests tools bench fuzz
 format:
-	@find src tests tools bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	@find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+
+format-check:
+	@find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.hpp' | xargs clang-format --dry-run -Werror
+
+# Sanitizer builds: the Qt-free layers and their tests only, each in a build folder of its
+# own, without the precompiled header so every file must include what it uses.
+SANITIZE_CMAKE = -DKEYSTAVE_BUILD_UI=OFF -DKEYSTAVE_BUILD_BENCH=OFF \
+	-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DCMAKE_BUILD_TYPE=Sanitize $(CMAKE_FLAGS)
+SANITIZE_SUITES = support core engine records flow tools
+# The tests that run threads, for ThreadSanitizer: one filter, in one place.
+TSAN_SUITES = support records flow
+TSAN_FILTER = *Concurrency*:LineFoldCache*:LineFile.Stopped*:AppStart.*BackgroundRead*
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+sanitize: sanitize-asan sanitize-tsan
+
+sanitize-asan: deps
+	@cmake -S . -B build-asan $(SANITIZE_CMAKE) >/dev/null \
+	  -DCMAKE_CXX_FLAGS="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
+	@cmake --build build-asan -j $(JOBS) --target $(SANITIZE_SUITES:%=%_tests)
+	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+sanitize-tsan: deps
+	@cmake -S . -B build-tsan $(SANITIZE_CMAKE) >/dev/null \
+	  -DCMAKE_CXX_FLAGS="-O1 -g1 -fno-omit-frame-pointer -fsanitize=thread"
+	@cmake --build build-tsan -j $(JOBS) --target $(TSAN_SUITES:%=%_tests)
+	@set -e; for s in $(TSAN_SUITES); do echo "== ThreadSanitizer: $${s}_tests"; \
+	  $(SANITIZER_ENV) build-tsan/tests/$$s/$${s}_tests --gtest_filter='$(TSAN_FILTER)' --gtest_brief=1; done
+
+# libFuzzer targets (clang), each run for FUZZ_SECONDS from its seed corpus in fuzz/corpus/.
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKEYSTAVE_BUILD_FUZZ=ON -DKEYSTAVE_BUILD_UI=OFF \
+	  -DKEYSTAVE_BUILD_TESTS=OFF -DKEYSTAVE_BUILD_BENCH=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+	  -DCMAKE_BUILD_TYPE=Sanitize $(CMAKE_FLAGS) >/dev/null \
+	  -DCMAKE_CXX_FLAGS="-O1 -g1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+	@cmake --build build-fuzz -j $(JOBS)
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) $(SANITIZER_ENV) scripts/run-fuzz build-fuzz/fuzz
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz

@@ -1,5 +1,8 @@
 # One static library per layer, its sources globbed so new files need no CMake edits.
 set(KEYSTAVE_WARNINGS -Wall -Wextra -Wpedantic)
+if(KEYSTAVE_WERROR)
+  list(APPEND KEYSTAVE_WARNINGS -Werror)
+endif()
 
 function(keystave_layer name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})

@@ -1,0 +1,20 @@
+// The last-known-state reader on any file content: it gives an object, never fails,
+// and what it gives survives being written and read again.
+#include "fuzz_support.hpp"
+#include "records/last_known_state.hpp"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ks::fuzz::silence_console();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto file = ks::fuzz::write_file(ks::LAST_STATE_FILE, ks::fuzz::as_text(data, size));
+  const ks::Json state = ks::load_last_known_state(file);
+  ks::fuzz::check(state.is_object(), "the state read is an object");
+
+  ks::write_last_known_state(file, state);
+  ks::fuzz::check(ks::load_last_known_state(file) == state,
+                  "a state written and read again is unchanged");
+  return 0;
+}

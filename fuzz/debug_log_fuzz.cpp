@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<ks::Json> after = ks::load_debug_events(file);
   ks::fuzz::check(after.size() == before.size() + 1, "the appended event adds one event");
-  ks::fuzz::check(after.back() == ks::build_debug_event(1'700'000'000.5, "Fuzz", "fuzz_event", details),
-                  "the appended event is read back whole");
+  ks::fuzz::check(
+      after.back() == ks::build_debug_event(1'700'000'000.5, "Fuzz", "fuzz_event", details),
+      "the appended event is read back whole");
   return 0;
 }

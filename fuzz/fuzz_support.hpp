@@ -1,6 +1,8 @@
 #pragma once
 // What the fuzz targets share: a private scratch folder, writing an input as a file,
 // a check that stops the run with a message, and a console that swallows output.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,14 +12,14 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace ks::fuzz {
 
 // A folder of this process's own, emptied when the process ends.
 inline const std::filesystem::path& scratch_folder() {
   static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "keystave-fuzz-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "keystave-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       std::perror("keystave fuzz: mkdtemp");
       std::abort();

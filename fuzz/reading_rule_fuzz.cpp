@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Read forward = read(file, ks::LineOrder::file_order);
   Read backward = read(file, ks::LineOrder::newest_first);
   std::reverse(backward.records.begin(), backward.records.end());
-  ks::fuzz::check(forward.records == backward.records,
-                  "both reading orders give the same records");
+  ks::fuzz::check(forward.records == backward.records, "both reading orders give the same records");
   ks::fuzz::check(forward.unparsable == backward.unparsable,
                   "both reading orders skip the same unparsable lines");
   ks::fuzz::check(ks::load_json_lines(file).size() == forward.records.size(),

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test bench format format-check sanitize sanitize-asan \
-	sanitize-tsan fuzz clean
+	sanitize-tsan configure-asan fuzz clean
 
 all: build
 
@@ -34,41 +34,42 @@ format:
 format-check:
 	@find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.hpp' | xargs clang-format --dry-run -Werror
 
-# Sanitizer builds: the Qt-free layers and their tests only, each in a build folder of its
-# own, without the precompiled header so every file must include what it uses.
+# Sanitizer builds: the Qt-free layers only, each in a build folder of its own, without the
+# precompiled header so every file must include what it uses. One clang build serves both the
+# AddressSanitizer/UndefinedBehaviorSanitizer test run and the fuzz targets: its code also
+# carries libFuzzer's coverage hooks, which do nothing outside a fuzz target.
 SANITIZE_CMAKE = -DKEYSTAVE_BUILD_UI=OFF -DKEYSTAVE_BUILD_BENCH=OFF \
 	-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DCMAKE_BUILD_TYPE=Sanitize $(CMAKE_FLAGS)
+SANITIZE_FLAGS = -O1 -g1 -fno-omit-frame-pointer
 SANITIZE_SUITES = support core engine records flow tools
 # The tests that run threads, for ThreadSanitizer: one filter, in one place.
 TSAN_SUITES = support records flow
 TSAN_FILTER = *Concurrency*:LineFoldCache*:LineFile.Stopped*:AppStart.*BackgroundRead*
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+FUZZ_SECONDS ?= 30
 
 sanitize: sanitize-asan sanitize-tsan
 
-sanitize-asan: deps
-	@cmake -S . -B build-asan $(SANITIZE_CMAKE) >/dev/null \
-	  -DCMAKE_CXX_FLAGS="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
+configure-asan: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-asan $(SANITIZE_CMAKE) -DKEYSTAVE_BUILD_FUZZ=ON >/dev/null \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all"
+
+sanitize-asan: configure-asan
 	@cmake --build build-asan -j $(JOBS) --target $(SANITIZE_SUITES:%=%_tests)
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 sanitize-tsan: deps
 	@cmake -S . -B build-tsan $(SANITIZE_CMAKE) >/dev/null \
-	  -DCMAKE_CXX_FLAGS="-O1 -g1 -fno-omit-frame-pointer -fsanitize=thread"
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -fsanitize=thread"
 	@cmake --build build-tsan -j $(JOBS) --target $(TSAN_SUITES:%=%_tests)
 	@set -e; for s in $(TSAN_SUITES); do echo "== ThreadSanitizer: $${s}_tests"; \
 	  $(SANITIZER_ENV) build-tsan/tests/$$s/$${s}_tests --gtest_filter='$(TSAN_FILTER)' --gtest_brief=1; done
 
-# libFuzzer targets (clang), each run for FUZZ_SECONDS from its seed corpus in fuzz/corpus/.
-FUZZ_SECONDS ?= 30
-fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKEYSTAVE_BUILD_FUZZ=ON -DKEYSTAVE_BUILD_UI=OFF \
-	  -DKEYSTAVE_BUILD_TESTS=OFF -DKEYSTAVE_BUILD_BENCH=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
-	  -DCMAKE_BUILD_TYPE=Sanitize $(CMAKE_FLAGS) >/dev/null \
-	  -DCMAKE_CXX_FLAGS="-O1 -g1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
-	@cmake --build build-fuzz -j $(JOBS)
-	@FUZZ_SECONDS=$(FUZZ_SECONDS) $(SANITIZER_ENV) scripts/run-fuzz build-fuzz/fuzz
+# libFuzzer targets, each run for FUZZ_SECONDS from its seed corpus in fuzz/corpus/.
+fuzz: configure-asan
+	@cmake --build build-asan -j $(JOBS) --target fuzz_targets
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) $(SANITIZER_ENV) scripts/run-fuzz build-asan/fuzz
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD_DIR) build-asan build-tsan

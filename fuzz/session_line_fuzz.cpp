@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <span>
 
 #include "fuzz_support.hpp"
 #include "records/session_scan_line.hpp"

@@ -20,6 +20,8 @@ std::string format_local_time(double epoch_seconds, const char* pattern) {
   return std::string(buf, n);
 }
 
-std::string local_date(double epoch_seconds) { return format_local_time(epoch_seconds, "%Y-%m-%d"); }
+std::string local_date(double epoch_seconds) {
+  return format_local_time(epoch_seconds, "%Y-%m-%d");
+}
 
 }  // namespace ks

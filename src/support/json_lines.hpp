@@ -20,7 +20,8 @@ struct JsonLinesVisitor {
 };
 
 // Throws FileError when the file exists but cannot be read.
-void read_json_lines(const std::filesystem::path& path, LineOrder order, const JsonLinesVisitor& visitor);
+void read_json_lines(const std::filesystem::path& path, LineOrder order,
+                     const JsonLinesVisitor& visitor);
 
 // Every object of the file in file order.
 std::vector<Json> load_json_lines(const std::filesystem::path& path);

@@ -15,11 +15,16 @@ std::string py_quote(const std::string& text) {
   const char quote = (has_single && !has_double) ? '"' : '\'';
   std::string out(1, quote);
   for (char32_t cp : decode_utf8(text)) {
-    if (cp == '\\') out += "\\\\";
-    else if (cp == static_cast<char32_t>(quote)) out += std::string("\\") + quote;
-    else if (cp == '\n') out += "\\n";
-    else if (cp == '\r') out += "\\r";
-    else if (cp == '\t') out += "\\t";
+    if (cp == '\\')
+      out += "\\\\";
+    else if (cp == static_cast<char32_t>(quote))
+      out += std::string("\\") + quote;
+    else if (cp == '\n')
+      out += "\\n";
+    else if (cp == '\r')
+      out += "\\r";
+    else if (cp == '\t')
+      out += "\\t";
     else if (cp < 0x20 || cp == 0x7F) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(cp));
@@ -34,12 +39,18 @@ std::string py_quote(const std::string& text) {
 
 std::string py_repr(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "None";
-    case Json::value_t::boolean: return py_bool(value.get<bool>());
-    case Json::value_t::number_integer: return std::to_string(value.get<std::int64_t>());
-    case Json::value_t::number_unsigned: return std::to_string(value.get<std::uint64_t>());
-    case Json::value_t::number_float: return format_float(value.get<double>());
-    case Json::value_t::string: return py_quote(value.get<std::string>());
+    case Json::value_t::null:
+      return "None";
+    case Json::value_t::boolean:
+      return py_bool(value.get<bool>());
+    case Json::value_t::number_integer:
+      return std::to_string(value.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+      return std::to_string(value.get<std::uint64_t>());
+    case Json::value_t::number_float:
+      return format_float(value.get<double>());
+    case Json::value_t::string:
+      return py_quote(value.get<std::string>());
     case Json::value_t::array: {
       std::string out = "[";
       bool first = true;
@@ -60,7 +71,8 @@ std::string py_repr(const Json& value) {
       }
       return out + "}";
     }
-    default: return "None";
+    default:
+      return "None";
   }
 }
 

@@ -7,9 +7,9 @@
 
 namespace ks {
 
-std::string py_repr(const Json& value);  // repr(): strings quoted
-std::string py_str(const Json& value);   // str(): strings bare
-std::string py_bool(bool value);         // "True" / "False"
+std::string py_repr(const Json& value);         // repr(): strings quoted
+std::string py_str(const Json& value);          // str(): strings bare
+std::string py_bool(bool value);                // "True" / "False"
 std::string py_quote(const std::string& text);  // repr() of one string
 
 }  // namespace ks

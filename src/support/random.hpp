@@ -12,8 +12,8 @@ namespace ks {
 class Random {
  public:
   virtual ~Random() = default;
-  virtual double roll() = 0;                        // uniform in [0, 1)
-  virtual std::size_t index(std::size_t n) = 0;     // uniform in [0, n); n > 0
+  virtual double roll() = 0;                                  // uniform in [0, 1)
+  virtual std::size_t index(std::size_t n) = 0;               // uniform in [0, n); n > 0
   virtual long long integer(long long lo, long long hi) = 0;  // uniform in [lo, hi]
   // Index drawn in proportion to the weights (non-negative, positive sum).
   virtual std::size_t weighted_index(const std::vector<double>& weights) = 0;

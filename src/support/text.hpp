@@ -27,10 +27,10 @@ std::string to_lower(std::string_view s);
 std::string to_upper(std::string_view s);
 bool is_letter(char32_t cp);
 bool is_digit(char32_t cp);
-bool is_alpha(std::string_view s);  // non-empty and all letters
+bool is_alpha(std::string_view s);   // non-empty and all letters
 bool is_digits(std::string_view s);  // non-empty and all digits
-bool is_upper(std::string_view s);  // Python str.isupper
-bool is_lower(std::string_view s);  // Python str.islower
+bool is_upper(std::string_view s);   // Python str.isupper
+bool is_lower(std::string_view s);   // Python str.islower
 
 bool starts_with(std::string_view s, std::string_view prefix);
 bool ends_with(std::string_view s, std::string_view suffix);

@@ -6,8 +6,8 @@
 
 #include "core/session_record.hpp"
 #include "engine/pattern_history.hpp"
-#include "testing/log_builders.hpp"
 #include "support/line_fold_cache.hpp"
+#include "testing/log_builders.hpp"
 #include "testing/session_file_steps.hpp"
 #include "testing/temp_dir.hpp"
 

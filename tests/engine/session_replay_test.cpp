@@ -12,8 +12,8 @@
 #include "engine/pattern_history.hpp"
 #include "engine/pattern_summary.hpp"
 #include "engine/session_quality.hpp"
-#include "testing/log_builders.hpp"
 #include "support/files.hpp"
+#include "testing/log_builders.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace ks {

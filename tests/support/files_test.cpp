@@ -75,7 +75,8 @@ TEST(Files, ReverseReadCrossesBlockBoundaries) {
 
 TEST(JsonLines, CommonReadingRule) {
   testing::TempDir dir;
-  const auto p = dir.write("s.json", "{\"user\": \"Ann\", \"n\": 1}\n\n  garbage\n42\n{\"n\": 2}  \r\n");
+  const auto p =
+      dir.write("s.json", "{\"user\": \"Ann\", \"n\": 1}\n\n  garbage\n42\n{\"n\": 2}  \r\n");
   std::vector<int> forward;
   std::vector<std::size_t> bad;
   read_json_lines(p, LineOrder::file_order,

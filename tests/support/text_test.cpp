@@ -24,12 +24,13 @@ TEST(Text, StripsUnicodeWhiteSpace) {
   EXPECT_EQ(strip("\xC2\xA0x\xE3\x80\x80"), "x");  // no-break space, ideographic space
   EXPECT_EQ(strip(""), "");
   EXPECT_EQ(strip(" \n "), "");
-  EXPECT_EQ(split_whitespace("  one  two\tthree "), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(split_whitespace("  one  two\tthree "),
+            (std::vector<std::string>{"one", "two", "three"}));
 }
 
 TEST(Text, CaseAndClassesFollowUnicode) {
   EXPECT_EQ(to_lower("ThE \xC3\x9C\xC3\x84"), "the \xC3\xBC\xC3\xA4");  // ÜÄ -> üä
-  EXPECT_TRUE(is_alpha("\xD0\xB6\xD0\xB8"));                        // Cyrillic
+  EXPECT_TRUE(is_alpha("\xD0\xB6\xD0\xB8"));                            // Cyrillic
   EXPECT_FALSE(is_alpha("a1"));
   EXPECT_FALSE(is_alpha(""));
   EXPECT_TRUE(is_digits("123"));

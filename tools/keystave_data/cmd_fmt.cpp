@@ -38,7 +38,8 @@ int run_fmt(const std::vector<std::string>& args) {
   return status;
 }
 
-const ks::tool::Register reg{{"fmt", "fmt [--indent N]   one JSON document per input line, written in the file format",
-                              run_fmt}};
+const ks::tool::Register reg{
+    {"fmt", "fmt [--indent N]   one JSON document per input line, written in the file format",
+     run_fmt}};
 
 }  // namespace

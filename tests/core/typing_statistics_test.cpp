@@ -51,7 +51,8 @@ TEST(SessionDuration, UnmeasurableOrNegativeSpansGiveIntegerZeroAndAnEvent) {
   EXPECT_EQ(dumps(d), "0");
   d = calculate_current_session_duration(Json::array(), events);
   EXPECT_EQ(dumps(d), "0");
-  const Json backwards = {key("CHARACTER", 50.0, 10.0, nullptr)};
+  // Json::array: a one-element brace list is the element itself under clang.
+  const Json backwards = Json::array({key("CHARACTER", 50.0, 10.0, nullptr)});
   d = calculate_current_session_duration(backwards, events);
   EXPECT_EQ(dumps(d), "0");
   ASSERT_EQ(events.events.size(), 3u);

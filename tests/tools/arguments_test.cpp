@@ -53,7 +53,7 @@ TEST(ToolArguments, LostOutputExitsWithOneAndSaysSo) {
   const std::string in = dir.write("in.jsonl", "[1, 2]\n").string();
   const std::string tool = std::string(KEYSTAVE_TOOLS_DIR) + "/keystave-data";
   const std::string err = (dir / "err").string();
-  for (const std::string& args : {"--help", "summary " + file, "replay " + file, "fmt < " + in}) {
+  for (const std::string& args : {std::string("--help"), "summary " + file, "replay " + file, "fmt < " + in}) {
     for (const char* lose : {" > /dev/full", " >&-"}) {
       const std::string command = tool + " " + args + lose + " 2> " + err;
       const int raw = std::system(command.c_str());

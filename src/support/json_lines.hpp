@@ -4,6 +4,8 @@
 // object, is skipped and reading goes on.
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "support/json.hpp"
 
@@ -26,7 +28,8 @@ void read_json_lines(const std::filesystem::path& path, LineOrder order,
 // Every object of the file in file order.
 std::vector<Json> load_json_lines(const std::filesystem::path& path);
 
-// The profile a record belongs to: its "user" text, "Guest" when absent.
-std::string record_user(const Json& record);
+// The profile a record belongs to: its "user" text, "Guest" when absent, and none
+// when "user" holds anything but a text (no profile's name is `null` or `7`).
+std::optional<std::string> record_user(const Json& record);
 
 }  // namespace ks

@@ -45,7 +45,7 @@ std::vector<std::string> split_lines(std::string_view text) {
 std::vector<std::string> bounded_simulation(const std::vector<std::string>& args) {
   static const std::vector<std::string> fixed{"--out", "--sentences", "--debug-log"};
   std::vector<std::string> out{args[0], "--out",
-                               (ks::fuzz::scratch_folder() / "sim" / "out.json").string(),
+                               (ks::fuzz::scratch_folder() / "simulated.json").string(),
                                "--sentences", "1"};
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (std::find(fixed.begin(), fixed.end(), args[i]) != fixed.end()) {

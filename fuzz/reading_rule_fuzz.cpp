@@ -1,6 +1,5 @@
 // The common reading rule over a whole file: reading from the end must give the same
-// records as reading from the start, in reverse, and every record is an object whose
-// profile can be named.
+// records as reading from the start, in reverse, and every record is an object.
 #include <algorithm>
 #include <vector>
 
@@ -19,7 +18,8 @@ Read read(const std::filesystem::path& file, ks::LineOrder order) {
   ks::read_json_lines(file, order,
                       {[&](ks::Json& record, std::size_t) {
                          ks::fuzz::check(record.is_object(), "every record is an object");
-                         out.records.push_back(ks::dumps(record) + "\n" + ks::record_user(record));
+                         out.records.push_back(ks::dumps(record) + "\n" +
+                                               ks::record_user(record).value_or("(none)"));
                          return true;
                        },
                        [&](std::size_t) { ++out.unparsable; }});

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <optional>
 
+#include "support/line_file.hpp"
+
 namespace ks {
 namespace {
 
@@ -30,9 +32,9 @@ void write_all(int fd, std::string_view data, const fs::path& path) {
   }
 }
 
-std::string strip_cr(std::string_view line) {
+std::string_view strip_cr(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return std::string(line);
+  return line;
 }
 
 }  // namespace
@@ -96,39 +98,22 @@ std::optional<std::string> read_file(const fs::path& path) {
   return out;
 }
 
+namespace {
+
+// Ends a forward walk early; LineFile's forward reading visits every line.
+struct WalkEnded {};
+
+}  // namespace
+
 void for_each_line(const fs::path& path, const std::function<bool(std::string_view)>& visit) {
-  Fd f;
-  f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (f.fd < 0) {
-    if (errno == ENOENT) return;
-    throw FileError(describe_errno(errno, path));
+  const auto file = LineFile::open(path);
+  if (!file) return;
+  try {
+    file->for_each_line(0, file->stamp().size, [&](std::string_view line) {
+      if (!visit(strip_cr(line))) throw WalkEnded{};
+    });
+  } catch (const WalkEnded&) {
   }
-  std::string pending;
-  std::vector<char> buf(1 << 20);
-  for (;;) {
-    const ssize_t n = ::read(f.fd, buf.data(), buf.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(describe_errno(errno, path));
-    }
-    if (n == 0) break;
-    std::string_view chunk(buf.data(), static_cast<std::size_t>(n));
-    std::size_t nl;
-    while ((nl = chunk.find('\n')) != std::string_view::npos) {
-      std::string line;
-      if (pending.empty()) {
-        line = strip_cr(chunk.substr(0, nl));
-      } else {
-        pending.append(chunk.substr(0, nl));
-        line = strip_cr(pending);
-        pending.clear();
-      }
-      if (!visit(line)) return;
-      chunk.remove_prefix(nl + 1);
-    }
-    pending.append(chunk);
-  }
-  if (!pending.empty()) visit(strip_cr(pending));
 }
 
 std::vector<std::string> read_lines(const fs::path& path) {
@@ -142,45 +127,10 @@ std::vector<std::string> read_lines(const fs::path& path) {
 
 void for_each_line_reverse(const fs::path& path,
                            const std::function<bool(std::string_view)>& visit) {
-  Fd f;
-  f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (f.fd < 0) {
-    if (errno == ENOENT) return;
-    throw FileError(describe_errno(errno, path));
-  }
-  off_t pos = ::lseek(f.fd, 0, SEEK_END);
-  if (pos < 0) throw FileError(describe_errno(errno, path));
-  constexpr std::size_t block = 1 << 20;
-  std::string tail;  // bytes after the last line break seen so far (a partial line)
-  bool first_block = true;
-  std::vector<char> buf(block);
-  while (pos > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<off_t>(pos, block));
-    pos -= static_cast<off_t>(want);
-    std::size_t got = 0;
-    while (got < want) {
-      const ssize_t n = ::pread(f.fd, buf.data() + got, want - got, pos + static_cast<off_t>(got));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw FileError(describe_errno(errno, path));
-      }
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    std::string data(buf.data(), got);
-    data += tail;
-    std::string_view view(data);
-    // A final line break ends the last line rather than starting an empty one.
-    if (first_block && !view.empty() && view.back() == '\n') view.remove_suffix(1);
-    first_block = false;
-    std::size_t nl;
-    while ((nl = view.rfind('\n')) != std::string_view::npos) {
-      if (!visit(strip_cr(view.substr(nl + 1)))) return;
-      view = view.substr(0, nl);
-    }
-    tail = std::string(view);
-  }
-  if (!first_block) visit(strip_cr(tail));
+  const auto file = LineFile::open(path);
+  if (!file) return;
+  file->for_each_line_backward(file->stamp().size,
+                               [&](std::string_view line) { return visit(strip_cr(line)); });
 }
 
 bool file_exists(const fs::path& path) {
@@ -202,7 +152,8 @@ bool remove_file(const fs::path& path) {
 std::vector<std::string> list_folder(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -39,15 +39,17 @@ std::optional<std::string> read_file(const fs::path& path);
 std::vector<std::string> read_lines(const fs::path& path);
 
 // Calls visit for each line from the last to the first, reading from the end in
-// blocks, until visit returns false. Missing file: no calls. FileError on other failures.
-void for_each_line_reverse(const fs::path& path, const std::function<bool(std::string_view)>& visit);
+// blocks (through LineFile, the one line reader), until visit returns false. Missing file: no
+// calls. FileError on other failures.
+void for_each_line_reverse(const fs::path& path,
+                           const std::function<bool(std::string_view)>& visit);
 
 // Calls visit for each line in order until it returns false. Same failure rules.
 void for_each_line(const fs::path& path, const std::function<bool(std::string_view)>& visit);
 
 bool file_exists(const fs::path& path);
 std::uintmax_t file_size_or_zero(const fs::path& path);
-bool remove_file(const fs::path& path);  // true when a file was removed
+bool remove_file(const fs::path& path);                        // true when a file was removed
 std::vector<std::string> list_folder(const fs::path& folder);  // file names, sorted
 
 // "[Errno 2] No such file or directory: 'x'"-style text for the current errno.

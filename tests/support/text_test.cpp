@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/capitalize.hpp"
 #include "support/pytext.hpp"
 
 namespace ks {
@@ -24,12 +25,13 @@ TEST(Text, StripsUnicodeWhiteSpace) {
   EXPECT_EQ(strip("\xC2\xA0x\xE3\x80\x80"), "x");  // no-break space, ideographic space
   EXPECT_EQ(strip(""), "");
   EXPECT_EQ(strip(" \n "), "");
-  EXPECT_EQ(split_whitespace("  one  two\tthree "), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(split_whitespace("  one  two\tthree "),
+            (std::vector<std::string>{"one", "two", "three"}));
 }
 
 TEST(Text, CaseAndClassesFollowUnicode) {
   EXPECT_EQ(to_lower("ThE \xC3\x9C\xC3\x84"), "the \xC3\xBC\xC3\xA4");  // ÜÄ -> üä
-  EXPECT_TRUE(is_alpha("\xD0\xB6\xD0\xB8"));                        // Cyrillic
+  EXPECT_TRUE(is_alpha("\xD0\xB6\xD0\xB8"));                            // Cyrillic
   EXPECT_FALSE(is_alpha("a1"));
   EXPECT_FALSE(is_alpha(""));
   EXPECT_TRUE(is_digits("123"));
@@ -46,6 +48,15 @@ TEST(PyText, ValuesReadAsPythonPrintsThem) {
   EXPECT_EQ(py_repr(Json("it's")), "\"it's\"");
   EXPECT_EQ(py_str(Json("")), "");
   EXPECT_EQ(py_str(Json(nullptr)), "None");
+}
+
+TEST(Capitalize, FirstCodePointUpperRestLowerLikePython) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"high", "High"},           {"hIGH", "High"},     {"", ""}, {"9am", "9am"},
+      {"-low", "-low"},  // no arithmetic on a non-letter
+      {"\u00e9LAN", "\u00c9lan"}, {"\u00fc", "\u00dc"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(capitalize(text), expected) << text;
 }
 
 }  // namespace

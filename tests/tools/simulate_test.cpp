@@ -86,7 +86,9 @@ TEST(SimulateTool, BadArgumentsAreRefusedWithTheUsage) {
        {std::string("simulate"), "simulate" + out + " --sentences 0",
         "simulate" + out + " --wpm fast", "simulate" + out + " --error-rate 1",
         "simulate" + out + " --slow th", "simulate" + out + " --slow th:-1",
-        "simulate" + out + " --speed 3", "simulate" + out + " --user"}) {
+        "simulate" + out + " --speed 3", "simulate" + out + " --user",
+        "simulate" + out + " --seed 1e30", "simulate" + out + " --sentences 1e30",
+        "simulate" + out + " --seed nan"}) {
     const auto result = testing::run_keystave_data(args);
     EXPECT_EQ(result.status, 2) << args;
     EXPECT_NE(result.err.find("usage: keystave-data simulate"), std::string::npos) << args;

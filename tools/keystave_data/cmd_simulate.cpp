@@ -11,6 +11,7 @@
 #include "core/session_record.hpp"
 #include "flow/typing_simulation.hpp"
 #include "support/files.hpp"
+#include "support/numbers.hpp"
 #include "support/text.hpp"
 
 namespace {
@@ -66,14 +67,19 @@ std::optional<ks::SimulationOptions> parse_options(const std::vector<std::string
   const auto wpm = parse_number(option_value(args, "--wpm", "40"));
   const auto rate = parse_number(option_value(args, "--error-rate", "0.03"));
   const auto slow = parse_slow_pairs(option_value(args, "--slow", ""));
-  if (!sentences || *sentences < 1 || !seed || *seed < 0 || !wpm || *wpm <= 0 || !rate ||
-      *rate < 0 || *rate >= 1 || !slow)
+  // A count or seed that no integer holds (--seed 1e30) is refused, not cast.
+  const auto whole = [](const std::optional<double>& x) {
+    return x ? ks::checked_integer(*x) : std::nullopt;
+  };
+  const auto sentence_count = whole(sentences), seed_value = whole(seed);
+  if (!sentence_count || *sentence_count < 1 || !seed_value || *seed_value < 0 || !wpm ||
+      *wpm <= 0 || !rate || *rate < 0 || *rate >= 1 || !slow)
     return std::nullopt;
   ks::SimulationOptions options;
   options.data_folder = std::filesystem::absolute(out).parent_path();
-  options.sentences = static_cast<long long>(*sentences);
+  options.sentences = *sentence_count;
   options.user = ks::strip(option_value(args, "--user", "Guest"));
-  options.seed = static_cast<std::uint64_t>(*seed);
+  options.seed = static_cast<std::uint64_t>(*seed_value);
   options.typist = {*wpm, *rate, *slow};
   return options.user.empty() ? std::nullopt : std::optional(options);
 }

@@ -78,6 +78,7 @@ void AppController::record_backspace_for_current_user() {
 // write must not cost the keystroke (nor raise an error box per key): the counts stay
 // in memory and go out with the next save that succeeds.
 void AppController::save_key_counters() {
+  if (settings_unwritable_) return;
   try {
     // Renamed into place without waiting for the disk, so the key's time stamps are
     // not held up (a crash still never leaves a torn file).
@@ -89,7 +90,7 @@ void AppController::save_key_counters() {
 
 void AppController::record_completed_characters_for_current_user(long long count) {
   record_completed_characters(state.profile_stats, state.current_user, count);
-  save_settings();
+  save_settings_keeping_changes();
 }
 
 void AppController::record_quick_feedback_for_current_user(const std::string& feedback_type) {

@@ -4,6 +4,7 @@
 
 #include "flow/speed_text.hpp"
 #include "support/capitalize.hpp"
+#include "support/json_fields.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 
@@ -19,7 +20,7 @@ std::string one_decimal(const Json& value) {
 
 std::string accuracy_text(const Json& statistics) {
   const auto it = statistics.is_object() ? statistics.find("accuracy") : statistics.end();
-  if (it == statistics.end() || !it->is_number()) return "Not measured";
+  if (it == statistics.end() || !is_finite_number(*it)) return "Not measured";
   return one_decimal(*it) + "%";
 }
 

@@ -25,7 +25,7 @@ Json parsed_value(std::string_view raw) {
   return std::move(*value);
 }
 
-std::string user_from_raw(std::string_view raw, bool escaped) {
+std::optional<std::string> user_from_raw(std::string_view raw, bool escaped) {
   if (raw.empty()) return "Guest";
   if (raw.front() == '"' && !escaped) return std::string(raw.substr(1, raw.size() - 2));
   Json holder = Json::object();

@@ -2,8 +2,9 @@
 
 namespace ks {
 void SessionTable::add(SessionFacts facts) {
-  auto [it, inserted] = index_.try_emplace(facts.user, static_cast<std::uint32_t>(users.size()));
-  if (inserted) users.push_back(std::move(facts.user));
+  if (!facts.user) return;  // a record of no profile
+  auto [it, inserted] = index_.try_emplace(*facts.user, static_cast<std::uint32_t>(users.size()));
+  if (inserted) users.push_back(std::move(*facts.user));
   rows.push_back({it->second, facts.figures});
 }
 

@@ -21,7 +21,8 @@ const LineFold<SessionTable>& table_fold() {
 const LineFold<SessionCounts>& counts_fold() {
   static const auto fold = forward_line_fold<SessionCounts>(
       "session counts", [](SessionCounts& counts, std::string_view line) {
-        if (auto facts = scan_session_line(line)) ++counts.by_user[facts->user];
+        if (auto facts = scan_session_line(line); facts && facts->user)
+          ++counts.by_user[*facts->user];
       });
   return fold;
 }

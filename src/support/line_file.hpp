@@ -3,6 +3,8 @@
 // from an offset, or backward from one, for readers that want only the newest
 // lines. Lines that end in a line break are "committed": appends never change
 // them, while a last line without a break may still be completed by the next append.
+// A line longer than kMaxLineBytes is passed as kOverlongLine (see files.hpp) without
+// being held in memory.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -35,8 +37,9 @@ struct ReadsStopped : std::exception {
 
 class LineFile {
  public:
-  // nullopt when the file does not exist; FileError on other failures (a folder too).
-  // Every read checks `stop` first and throws ReadsStopped once it is requested.
+  // nullopt when the file does not exist; FileError on other failures (anything but a
+  // regular file too: a FIFO would block the reader forever). Every read checks `stop`
+  // first and throws ReadsStopped once it is requested.
   static std::optional<LineFile> open(const std::filesystem::path& path, std::stop_token stop = {});
   LineFile(LineFile&& other) noexcept;
   LineFile& operator=(LineFile&&) = delete;

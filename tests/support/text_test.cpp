@@ -42,6 +42,25 @@ TEST(Text, CaseAndClassesFollowUnicode) {
   EXPECT_TRUE(is_lower("ab."));
 }
 
+// Expected values are what CPython's str.lower() and str.isdigit() give.
+TEST(Text, LowerCaseUsesTheFullMappingAndTheFinalSigma) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"İstanbul", "i̇stanbul"},  // İ -> i + combining dot
+      {"ΟΔΟΣ", "οδος"},         {"ΣΑΣ ΑΣ.", "σας ας."}, {"Σ", "σ"},
+      {"aΣ-b", "aς-b"},         {"ΑΣ'", "ας'"},
+  };
+  for (const auto& [text, lower] : cases) EXPECT_EQ(to_lower(text), lower) << text;
+}
+
+TEST(Text, DigitsAreWhatIsdigitAccepts) {
+  const std::pair<char32_t, bool> cases[] = {
+      {U'7', true},       {U'\u0663', true},  {U'\u00B2', true},     {U'\u2460', true},
+      {U'\u24EA', true},  {U'\u1369', true},  {U'\U0001F10A', true}, {U'\u2072', false},
+      {U'\u2073', false}, {U'\u00BD', false}, {U'\u0BF0', false},    {U'x', false},
+  };
+  for (const auto& [cp, digit] : cases) EXPECT_EQ(is_digit(cp), digit) << std::hex << static_cast<std::uint32_t>(cp);
+}
+
 TEST(PyText, ValuesReadAsPythonPrintsThem) {
   EXPECT_EQ(py_repr(Json::array({"difficulty", "tags"})), "['difficulty', 'tags']");
   EXPECT_EQ(py_repr(Json::parse(R"({"a": [1, 2.0, null, true]})")), "{'a': [1, 2.0, None, True]}");

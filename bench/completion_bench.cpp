@@ -16,7 +16,6 @@
 #include "flow/app_controller.hpp"
 #include "flow/typing_simulation.hpp"
 #include "support/console.hpp"
-#include "support/line_fold_cache.hpp"
 #include "support/text.hpp"
 #include "typed_sessions.hpp"
 
@@ -80,7 +79,6 @@ void BM_Completion(benchmark::State& state) {
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
   ks::SilentConsole quiet;
-  ks::forget_kept_line_folds();  // what an earlier size kept would count in the peak
   Lesson lesson(folder);
   lesson.app.wait_for_session_file_reads();
   // The run's first completion reads the newest records afresh; the rest read appends.
@@ -96,9 +94,9 @@ void BM_Completion(benchmark::State& state) {
       static_cast<double>(ks::file_size_or_zero(ks::sessions_file_path(folder))) / 1e6;
 }
 
-// The first completion after start-up, nothing kept from earlier reads. With argument
-// 1 the background reads of start-up have finished (a typist takes seconds over the
-// first sentence); with 0 the sentence is done at once and completion waits for them.
+// The first completion after start-up (a new app, so a new session store: nothing kept). With
+// argument 1 the background reads of start-up have finished (a typist takes seconds over the first
+// sentence); with 0 the sentence is done at once and completion waits for them.
 void BM_FirstCompletion(benchmark::State& state) {
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
@@ -106,7 +104,6 @@ void BM_FirstCompletion(benchmark::State& state) {
   ks::SilentConsole quiet;
   std::vector<double> wall;
   for (auto _ : state) {
-    ks::forget_kept_line_folds();
     auto lesson = std::make_unique<Lesson>(folder);
     if (reads_done) lesson->app.wait_for_session_file_reads();
     if (!time_one_completion(state, *lesson, wall)) return;

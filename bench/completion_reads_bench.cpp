@@ -9,11 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "core/recent_sessions.hpp"
 #include "engine/pattern_history.hpp"
 #include "records/profiles.hpp"
-#include "support/line_fold_cache.hpp"
 #include "typed_sessions.hpp"
 
 namespace {
@@ -26,27 +26,24 @@ constexpr const char* kUser = "Guest";
 struct Reads {
   fs::path file;
   Json current_summary;
-  bench::QuietEvents events;
   bool build_history = false;  // the history object too, not only its items
+  std::unique_ptr<ks::SessionStore> store = std::make_unique<ks::SessionStore>(file);
 
+  Json recent() { return ks::analyze_recent_sessions(store->recent_sessions(kUser).newest); }
   void before_append() {
-    benchmark::DoNotOptimize(ks::analyze_recent_sessions(file, kUser));
-    if (build_history) {
-      benchmark::DoNotOptimize(
-          ks::build_pattern_history_summary(current_summary, file, kUser, events));
-    } else {
-      benchmark::DoNotOptimize(ks::load_pattern_summary_history(file, kUser, events));
-    }
-    benchmark::DoNotOptimize(ks::count_sessions_for_profile(file, kUser));
+    benchmark::DoNotOptimize(recent());
+    const auto items = store->pattern_history(kUser);
+    if (build_history)
+      benchmark::DoNotOptimize(ks::build_pattern_history_summary(current_summary, *items));
+    benchmark::DoNotOptimize(items);
+    benchmark::DoNotOptimize(ks::count_sessions_for_profile(*store, kUser));
   }
-  void after_append() { benchmark::DoNotOptimize(ks::analyze_recent_sessions(file, kUser)); }
+  void after_append() { benchmark::DoNotOptimize(recent()); }
 };
 
 void run_completions(benchmark::State& state, bool build_history, bool from_scratch) {
   const auto records = static_cast<std::size_t>(state.range(0));
-  Reads reads{ks::sessions_file_path(bench::data_folder_with_records(records)),
-              Json::object(),
-              {},
+  Reads reads{ks::sessions_file_path(bench::data_folder_with_records(records)), Json::object(),
               build_history};
   reads.current_summary = ks::loads(bench::typed_records().back())->at("pattern_summary");
   // The first completion of a run reads the file whole once; the rest read appends.
@@ -56,7 +53,7 @@ void run_completions(benchmark::State& state, bool build_history, bool from_scra
   std::vector<double> wall, cpu;
   std::size_t appended = 0;
   for (auto _ : state) {
-    if (from_scratch) ks::forget_kept_line_folds();
+    if (from_scratch) reads.store = std::make_unique<ks::SessionStore>(reads.file);
     const bench::Stopwatch before;
     reads.before_append();
     double w = before.wall_seconds(), c = before.cpu_seconds_since();

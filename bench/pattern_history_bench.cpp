@@ -33,9 +33,9 @@ fs::path session_file(std::size_t records) {
 void BM_BuildPatternHistory(benchmark::State& state) {
   const fs::path file = session_file(static_cast<std::size_t>(state.range(0)));
   const Json current = ks::loads(typed_records().front())->at("pattern_summary");
-  QuietEvents events;
+  ks::SessionStore store(file);
   for (auto _ : state) {
-    Json history = ks::build_pattern_history_summary(current, file, "Guest", events);
+    Json history = ks::build_pattern_history_summary(current, *store.pattern_history("Guest"));
     benchmark::DoNotOptimize(history);
   }
   const auto bytes = static_cast<double>(ks::file_size_or_zero(file));

@@ -10,7 +10,7 @@
 
 #include "../tests/testing/session_records.hpp"
 #include "records/session_scan_facts.hpp"
-#include "records/session_scan_table.hpp"
+#include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
@@ -47,46 +47,43 @@ void write_sessions(const fs::path& file, int records) {
 const fs::path& data_folder(int records) {
   static std::map<int, BenchFolder> folders;
   auto [it, made] = folders.try_emplace(records);
-  if (made) write_sessions(ks::typing_sessions_file(it->second.path()), records);
+  if (made) write_sessions(ks::sessions_file_path(it->second.path()), records);
   return it->second.path();
 }
 
 void report_size(benchmark::State& state, const fs::path& folder) {
-  const auto bytes = ks::file_size_or_zero(ks::typing_sessions_file(folder));
+  const auto bytes = ks::file_size_or_zero(ks::sessions_file_path(folder));
   state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
 void BM_SummaryFromScratch(benchmark::State& state) {
   const fs::path& folder = data_folder(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    ks::forget_session_tables();
+  for (auto _ : state)  // a summary through the data folder reads the file afresh
     benchmark::DoNotOptimize(ks::get_performance_summary_for_profile(folder, "Ana"));
-  }
   report_size(state, folder);
 }
 
 void BM_SummaryFileUnchanged(benchmark::State& state) {
   const fs::path& folder = data_folder(static_cast<int>(state.range(0)));
-  ks::forget_session_tables();
-  ks::get_performance_summary_for_profile(folder, "Ana");
-  for (auto _ : state)
-    benchmark::DoNotOptimize(ks::get_performance_summary_for_profile(folder, "Ana"));
+  ks::SessionStore store(ks::sessions_file_path(folder));
+  ks::get_performance_summary(store, "Ana");
+  for (auto _ : state) benchmark::DoNotOptimize(ks::get_performance_summary(store, "Ana"));
 }
 
 void BM_SummaryAfterOneAppend(benchmark::State& state) {
   BenchFolder folder;
-  const fs::path file = ks::typing_sessions_file(folder.path());
-  fs::copy_file(ks::typing_sessions_file(data_folder(static_cast<int>(state.range(0)))), file);
+  const fs::path file = ks::sessions_file_path(folder.path());
+  fs::copy_file(ks::sessions_file_path(data_folder(static_cast<int>(state.range(0)))), file);
   ks::SeededRandom random(7);
   const std::string line = ks::testing::realistic_session_record(random, "Ana", 1.9e9).line();
-  ks::forget_session_tables();
-  ks::get_performance_summary_for_profile(folder.path(), "Ana");
+  ks::SessionStore store(file);
+  ks::get_performance_summary(store, "Ana");
   for (auto _ : state) {
     state.PauseTiming();
     ks::append_line(file, line);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(ks::get_performance_summary_for_profile(folder.path(), "Ana"));
+    benchmark::DoNotOptimize(ks::get_performance_summary(store, "Ana"));
   }
 }
 
@@ -96,7 +93,7 @@ void BM_SummaryByFullParse(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<ks::Json> mine;
     ks::read_json_lines(
-        ks::typing_sessions_file(folder), ks::LineOrder::file_order,
+        ks::sessions_file_path(folder), ks::LineOrder::file_order,
         {[&](ks::Json& record, std::size_t) {
           if (ks::record_user(record) == "Ana") {
             ks::Json slim = ks::Json::object();

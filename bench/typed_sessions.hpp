@@ -16,13 +16,9 @@
 #include <vector>
 
 #include "core/lesson_library.hpp"
-#include "core/session_duration.hpp"
 #include "core/session_record.hpp"
-#include "engine/error_summary.hpp"
-#include "engine/pattern_candidates.hpp"
-#include "engine/pattern_history.hpp"
-#include "engine/pattern_summary.hpp"
-#include "engine/session_quality.hpp"
+#include "engine/sentence_analysis.hpp"
+#include "records/session_store.hpp"
 #include "support/files.hpp"
 #include "support/text.hpp"
 #include "testing/temp_dir.hpp"
@@ -73,25 +69,26 @@ inline Logs type_sentence(const std::string& text, double start, std::mt19937_64
 }
 
 // A record as completion writes it, its history read from the file so far.
-inline Json complete(const std::string& text, int n, const fs::path& folder, std::mt19937_64& rng) {
+inline Json complete(const std::string& text, int n, ks::SessionStore& store,
+                     std::mt19937_64& rng) {
   QuietEvents events;
   const Logs logs = type_sentence(text, 1.7e9 + n * 60.0, rng);
   const Json errors = Json::array();
+  const auto history = store.pattern_history("Guest");
+  ks::SentenceAnalysis a = ks::analyse_sentence({logs.keystrokes, logs.digraphs, errors, text},
+                                                text, true, *history, events);
   ks::SessionRecordParts p;
   p.timestamp = 1.7e9 + n * 60.0 + 30;
   p.user = "Guest";
   p.target_text = p.final_typed_text = text;
   p.completed_clean = true;
-  p.session_duration = ks::calculate_current_session_duration(logs.keystrokes, events);
-  p.error_pressure = ks::get_error_pressure(errors, true);
-  p.error_summary = ks::summarize_error_events(errors, true);
-  p.session_quality =
-      ks::analyze_current_session_quality({logs.keystrokes, logs.digraphs, errors, text}, text,
-                                          true, p.session_duration, p.error_pressure);
-  p.pattern_summary = ks::build_current_pattern_summary(logs.digraphs, p.session_quality);
-  p.pattern_history = ks::build_pattern_history_summary(
-      p.pattern_summary, ks::sessions_file_path(folder), "Guest", events);
-  p.pattern_candidates = ks::build_pattern_candidates(p.pattern_history);
+  p.session_duration = std::move(a.session_duration);
+  p.error_pressure = std::move(a.error_pressure);
+  p.error_summary = std::move(a.error_summary);
+  p.session_quality = std::move(a.session_quality);
+  p.pattern_summary = std::move(a.pattern_summary);
+  p.pattern_history = std::move(a.pattern_history);
+  p.pattern_candidates = std::move(a.pattern_candidates);
   p.keystrokes = logs.keystrokes;
   p.digraphs = logs.digraphs;
   return ks::build_session_record(std::move(p));
@@ -107,11 +104,14 @@ inline const std::vector<std::string>& typed_records() {
     const ks::LessonLibrary library = ks::build_lesson_library();
     std::mt19937_64 rng(7);
     std::vector<std::string> out;
-    for (std::size_t n = 0; n < 100; ++n) {
-      const std::string text = library.lesson_items[n % library.lesson_items.size()]["text"];
-      const Json record = complete(text, static_cast<int>(n), folder, rng);
-      ks::append_session_record(folder, record);
-      out.push_back(ks::dumps(record));
+    {
+      ks::SessionStore store(ks::sessions_file_path(folder));
+      for (std::size_t n = 0; n < 100; ++n) {
+        const std::string text = library.lesson_items[n % library.lesson_items.size()]["text"];
+        const Json record = complete(text, static_cast<int>(n), store, rng);
+        store.append(record);
+        out.push_back(ks::dumps(record));
+      }
     }
     fs::remove_all(folder);
     return out;

@@ -1,9 +1,7 @@
 #pragma once
 // How the profile's newest saved sessions went: counts of movement trouble and of
 // slow spaces and punctuation, which tilt the choice of the next lesson mode.
-#include <filesystem>
-#include <stop_token>
-#include <string>
+#include <span>
 
 #include "support/json.hpp"
 
@@ -11,19 +9,17 @@ namespace ks {
 
 inline constexpr int RECENT_SESSION_LIMIT = 5;
 
-// Reads the session file newest first and counts the signals of the profile's newest
-// records (at most `limit`). Returns an object with total_sessions, movement_sessions,
-// space_slow_sessions and punctuation_slow_sessions, or null when the profile has no records.
-// Prints "Skipped corrupted session log line." for each line passed over that does not
-// parse. What it needs is kept per file and profile, so a later call reads only the
-// records appended meanwhile.
-Json analyze_recent_sessions(const std::filesystem::path& sessions_file,
-                             const std::string& profile_name, int limit = RECENT_SESSION_LIMIT);
+// The signals of one saved session that the analysis counts.
+struct RecentSessionSignals {
+  bool movement = false, space_slow = false, punctuation_slow = false;
+  bool operator==(const RecentSessionSignals&) const = default;
+};
 
-// Reads what the analysis needs ahead of need, printing nothing; gives up soon after
-// `stop` is requested. The analysis itself still prints what it passes over.
-void prepare_recent_sessions(const std::filesystem::path& sessions_file,
-                             const std::string& profile_name, std::stop_token stop,
-                             int limit = RECENT_SESSION_LIMIT);
+// The signals of a session record (its "session_signals" member; absent reads as none).
+RecentSessionSignals recent_session_signals(const Json& record);
+
+// An object with total_sessions, movement_sessions, space_slow_sessions and
+// punctuation_slow_sessions over the given sessions, or null when there are none.
+Json analyze_recent_sessions(std::span<const RecentSessionSignals> newest);
 
 }  // namespace ks

@@ -1,7 +1,5 @@
 #include "core/session_record.hpp"
 
-#include "support/files.hpp"
-
 namespace ks {
 
 std::filesystem::path sessions_file_path(const std::filesystem::path& data_folder) {
@@ -30,17 +28,6 @@ Json build_session_record(SessionRecordParts p) {
       .add("digraphs", std::move(p.digraphs))
       .add("session_signals", std::move(p.session_signals))
       .take();
-}
-
-void append_session_record(const std::filesystem::path& data_folder, const Json& record) {
-  append_line(sessions_file_path(data_folder), dumps(record));
-}
-
-void for_each_session_of_user(const std::filesystem::path& sessions_file, const std::string& user,
-                              LineOrder order, const SessionVisitor& visit) {
-  read_json_lines(sessions_file, order, {[&](Json& record, std::size_t line_number) {
-                    return record_user(record) != user || visit(record, line_number);
-                  }});
 }
 
 }  // namespace ks

@@ -1,13 +1,10 @@
 #pragma once
-// The session file: one record per completed sentence, appended as one compact JSON
-// line, and read back per profile through the common reading rule.
-#include <cstddef>
+// The session file's name and its records: one per completed sentence, with its
+// members in file order (the session store appends and reads them).
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "support/json.hpp"
-#include "support/json_lines.hpp"
 
 namespace ks {
 
@@ -39,19 +36,5 @@ struct SessionRecordParts {
 
 // The record with its keys in file order.
 Json build_session_record(SessionRecordParts parts);
-
-// Appends the record as one line to typing_sessions.json in the data folder, creating
-// the file when absent. Throws FileError; the caller decides how to report it.
-void append_session_record(const std::filesystem::path& data_folder, const Json& record);
-
-// Receives a record of the profile and its 1-based line number (0 when reading newest
-// first); returns false to stop.
-using SessionVisitor = std::function<bool(Json& record, std::size_t line_number)>;
-
-// Walks the records of one profile (records without "user" belong to "Guest"), skipping
-// what the common reading rule skips. A missing file has no records; FileError when the
-// file exists but cannot be read.
-void for_each_session_of_user(const std::filesystem::path& sessions_file, const std::string& user,
-                              LineOrder order, const SessionVisitor& visit);
 
 }  // namespace ks

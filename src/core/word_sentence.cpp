@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/capitalize.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -11,10 +12,6 @@ const std::vector<std::string> STARTERS = {"Practice typing", "Try typing", "Wor
                                            "Focus on typing", "Keep practicing"};
 const std::vector<std::string> CONNECTORS = {"smoothly", "with control", "at a steady pace",
                                              "carefully", "with rhythm"};
-
-std::string capitalize(const std::string& text) {
-  return to_upper(slice(text, 0, 1)) + to_lower(slice_from(text, 1));
-}
 
 std::string build_shape(std::size_t shape, const std::vector<std::string>& chosen, Random& random) {
   const std::string words = join(chosen, " ");

@@ -1,12 +1,20 @@
 #include "engine/error_summary.hpp"
 
+#include <limits>
 #include <vector>
 
+#include "support/capitalize.hpp"
 #include "support/json_fields.hpp"
 #include "support/numbers.hpp"
 
 namespace ks {
 namespace {
+
+long long saturating_add(long long a, long long b) {
+  long long sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+}
 
 std::size_t count_of(const Json& events) { return events.is_array() ? events.size() : 0; }
 
@@ -18,11 +26,6 @@ bool any_unresolved(const Json& events) {
       return true;
   }
   return false;
-}
-
-std::string capitalized(std::string word) {
-  if (!word.empty()) word[0] = static_cast<char>(word[0] - 'a' + 'A');
-  return word;
 }
 
 std::string recovery_line(const Json& events) {
@@ -52,7 +55,7 @@ std::string get_error_pressure(const Json& error_events, bool completed_clean) {
 }
 
 std::string summarize_error_events(const Json& error_events, bool completed_clean) {
-  const std::string pressure = capitalized(get_error_pressure(error_events, completed_clean));
+  const std::string pressure = capitalize(get_error_pressure(error_events, completed_clean));
   const std::size_t count = count_of(error_events);
   if (count == 0)
     return (completed_clean ? "Clean run \u00b7 Pressure: " : "Differences \u00b7 Pressure: ") +
@@ -60,8 +63,9 @@ std::string summarize_error_events(const Json& error_events, bool completed_clea
   long long backspaces = 0;
   std::size_t unresolved = 0;
   for (const Json& event : error_events) {
+    // A count too large for an integer (a hand-edited 1e30) is left out rather than cast.
     if (auto used = number_at(event, "backspaces_used"))
-      backspaces += static_cast<long long>(*used);
+      if (auto whole = checked_integer(*used)) backspaces = saturating_add(backspaces, *whole);
     if (!is_true_at(event, "resolved")) ++unresolved;
   }
   std::string summary = std::to_string(count) + " error(s) \u00b7 " + pressure + " pressure\n" +

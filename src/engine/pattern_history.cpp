@@ -4,6 +4,7 @@
 
 #include "engine/robust_estimates.hpp"
 #include "support/json_fields.hpp"
+#include "support/numbers.hpp"
 
 namespace ks {
 namespace {
@@ -16,7 +17,11 @@ struct Count {
     value += number.get<double>();
     integral = integral && number.is_number_integer();
   }
-  Json to_json() const { return integral ? Json(static_cast<long long>(value)) : Json(value); }
+  // A sum beyond the integer range (say, a saved count of 1e30) stays a float.
+  Json to_json() const {
+    const auto whole = integral ? checked_integer(value) : std::nullopt;
+    return whole ? Json(*whole) : Json(value);
+  }
 };
 
 struct Accumulator {
@@ -31,7 +36,7 @@ std::map<std::string, Accumulator> accumulate(std::span<const PatternHistoryItem
   std::map<std::string, Accumulator> found;
   for (std::size_t i = 0; i < history.size(); ++i) {
     const bool recent = static_cast<long long>(i) < recent_session_limit;
-    for (const auto& [id, entry] : object_at(history[i].pattern_summary, "patterns").items()) {
+    for (const auto& [id, entry] : object_at(*history[i].pattern_summary, "patterns").items()) {
       if (!entry.is_object()) continue;
       const auto estimate = get_pattern_estimate_value(entry);
       const Json* count = field_at(entry, "effective_sample_count");
@@ -165,16 +170,6 @@ Json build_pattern_history_summary(const Json& current_summary,
           {"max_sessions_checked", max_sessions},
           {"pattern_count", ids.size()},
           {"patterns", patterns.take()}};
-}
-
-Json build_pattern_history_summary(const Json& current_summary,
-                                   const std::filesystem::path& sessions_file,
-                                   const std::string& user, EventLog& events, int max_sessions,
-                                   int recent_session_limit) {
-  const auto history =
-      load_shared_pattern_summary_history(sessions_file, user, events, max_sessions);
-  return build_pattern_history_summary(current_summary, *history, max_sessions,
-                                       recent_session_limit);
 }
 
 }  // namespace ks

@@ -1,14 +1,12 @@
 #pragma once
 // Weighs the current sentence's pattern estimates against the profile's saved ones:
 // per pattern, current, recent and long-term estimates, evidence and a trend.
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/pattern_history_items.hpp"
-#include "support/event_log.hpp"
 #include "support/json.hpp"
 
 namespace ks {
@@ -41,13 +39,6 @@ std::string calculate_pattern_history_trend(std::optional<double> current_estima
 // (newest first; at most max_sessions of them are used).
 Json build_pattern_history_summary(const Json& current_summary,
                                    std::span<const PatternHistoryItem> history,
-                                   int max_sessions = PATTERN_HISTORY_MAX_SESSIONS,
-                                   int recent_session_limit = PATTERN_HISTORY_RECENT_LIMIT);
-
-// The same, loading the profile's items from the session file first.
-Json build_pattern_history_summary(const Json& current_summary,
-                                   const std::filesystem::path& sessions_file,
-                                   const std::string& user, EventLog& events,
                                    int max_sessions = PATTERN_HISTORY_MAX_SESSIONS,
                                    int recent_session_limit = PATTERN_HISTORY_RECENT_LIMIT);
 

@@ -97,9 +97,13 @@ void judge_pace(Judgement& j, const Json& keystroke_log, std::size_t typed_lengt
       u.speed_trend = u.adaptive_lesson_choice = false;
     }
   }
-  if (duration <= 0) return;
-  const double wpm = (static_cast<double>(typed_length) / 5.0) / (duration / 60.0);
-  j.estimated_wpm = round_half_even(wpm, 1);
+  // Without a valid duration the estimate is 0 (kept as the integer 0), which still
+  // counts as unusually low for a long enough text.
+  double wpm = 0;
+  if (duration > 0) {
+    wpm = (static_cast<double>(typed_length) / 5.0) / (duration / 60.0);
+    j.estimated_wpm = round_half_even(wpm, 1);
+  }
   if (wpm > 200) {
     j.notes.push_back("Estimated WPM was unusually high.");
     u.speed_trend = u.adaptive_lesson_choice = false;

@@ -1,11 +1,10 @@
 #pragma once
-// Re-runs the sentence analysis over a session file, record by record, with the history
-// each record's sentence saw when it was completed; used to check submitted data.
+// Re-runs the sentence analysis over saved records, with the history each record's
+// sentence saw when it was completed; used to check submitted data.
 #include <cstddef>
-#include <filesystem>
-#include <iosfwd>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "engine/pattern_history_items.hpp"
 #include "support/json.hpp"
@@ -18,9 +17,19 @@ namespace ks {
 Json replay_session_record(const Json& record, std::size_t line_number,
                            std::span<const PatternHistoryItem> history);
 
-// Writes one compact line per record of the profile, in file order; returns how many.
-// Throws FileError when the file exists but cannot be read.
-std::size_t replay_sessions(const std::filesystem::path& sessions_file, const std::string& user,
-                            std::ostream& out);
+// Replays the records of one profile given in file order, each with the history its
+// sentence saw when it was completed.
+class SessionReplay {
+ public:
+  explicit SessionReplay(std::string user) : user_(std::move(user)) {}
+  // The record's replay; the record then joins the history (its summary moved out).
+  Json replay(Json& record, std::size_t line_number);
+
+ private:
+  void add_to_history(Json& record);
+
+  std::string user_;
+  PatternHistoryItems history_;  // newest first
+};
 
 }  // namespace ks

@@ -1,13 +1,10 @@
 #include "flow/app_controller.hpp"
 
 #include "core/library_smoke_test.hpp"
-#include "core/recent_sessions.hpp"
 #include "core/resources.hpp"
 #include "core/session_record.hpp"
 #include "engine/lesson_choosers.hpp"
-#include "engine/pattern_history_items.hpp"
 #include "flow/coach_status.hpp"
-#include "records/session_scan_table.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -18,7 +15,8 @@ AppController::AppController(std::filesystem::path data_folder, Clock& clock_, R
       clock(clock_),
       random(random_),
       window_(window),
-      debug_log_(data_folder / DEBUG_LOG_FILE, clock_, [this] { return state.current_user; }) {
+      debug_log_(data_folder / DEBUG_LOG_FILE, clock_, [this] { return state.current_user; }),
+      sessions_(sessions_file_path(data_folder)) {
   state.data_folder = std::move(data_folder);
   state.current_lesson_id = random.uuid4();
   state.wizard_background_path = resource_path("wizard_background.png");
@@ -37,24 +35,10 @@ const std::string& AppController::choose_first_sentence() {
 void AppController::record_app_started() {
   write_debug_event("app_started");
   update_last_known_state("app_started");
-  prepare_session_file_reads();
-}
-
-// A practised profile's file runs to gigabytes: counting its records the first time
-// takes seconds, and the history and recent sessions of a profile with few records may
-// be far back. The typist should not wait for that after the first sentence, so it is
-// read in the background now; completion's reads then find it kept.
-void AppController::prepare_session_file_reads() {
-  session_file_reads_ = std::jthread(
-      [file = state.file(SESSIONS_FILE_NAME), user = state.current_user](std::stop_token stop) {
-        prepare_session_counts(file, stop);
-        prepare_pattern_summary_history(file, user, stop);
-        prepare_recent_sessions(file, user, stop);
-      });
-}
-
-void AppController::wait_for_session_file_reads() {
-  if (session_file_reads_.joinable()) session_file_reads_.join();
+  // A practised profile's file runs to gigabytes: counting its records the first time
+  // takes seconds, and the history and recent sessions of a profile with few records
+  // may be far back. The typist should not wait for that after the first sentence.
+  sessions_.start_background_read(state.current_user);
 }
 
 std::string AppController::typed_text() const {

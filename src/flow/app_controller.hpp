@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/lesson_library.hpp"
@@ -17,6 +16,7 @@
 #include "flow/result_cards.hpp"
 #include "flow/shell_window.hpp"
 #include "records/debug_log.hpp"
+#include "records/session_store.hpp"
 #include "support/clock.hpp"
 #include "support/json.hpp"
 #include "support/random.hpp"
@@ -55,7 +55,9 @@ class AppController {
   // Start-up and a change of profile read the session file in the background, so the
   // next completion finds the saved-session count, history and recent sessions ready;
   // this waits until that read is done.
-  void wait_for_session_file_reads();
+  void wait_for_session_file_reads() { sessions_.wait_for_background_read(); }
+  // The one owner of the session file.
+  SessionStore& sessions() { return sessions_; }
 
   // Debug log and last-known state.
   EventLog& event_log() { return debug_log_; }
@@ -87,7 +89,7 @@ class AppController {
   std::string create_profile_from_entry(const std::string& entry_text);
   void delete_current_profile();
   void perform_delete_current_profile(const std::string& name);
-  long long count_sessions_for_profile(const std::string& name) const;
+  long long count_sessions_for_profile(const std::string& name);
   void record_key_press_for_current_user();
   void record_backspace_for_current_user();
   void record_completed_characters_for_current_user(long long count);
@@ -133,9 +135,8 @@ class AppController {
   void end_final_speed_display();
 
  private:
-  void prepare_session_file_reads();
   bool accepts_typing() const;
-  void count_key_press(bool backspace);
+  void save_key_counters();
   void check_backspace_release();
   void log_timed_character(const KeyInput& key, long long index, double release_time, bool correct);
   void add_letter_run_entries();
@@ -151,8 +152,8 @@ class AppController {
   bool completion_save_failure_shown_ = false;
   bool settings_unwritable_ = false;
   std::optional<std::pair<std::string, std::string>> settings_notice_;  // title, text
-  // Last, so it is stopped and joined before anything else goes.
-  std::jthread session_file_reads_;
+  // Last, so its background read is stopped and joined before anything else goes.
+  SessionStore sessions_;
 };
 
 }  // namespace ks

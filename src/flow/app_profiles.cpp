@@ -1,7 +1,11 @@
 // Switching, creating and deleting profiles, and the per-profile counters.
+#include <iostream>
+
 #include "flow/app_controller.hpp"
 #include "records/profile_counters.hpp"
 #include "records/profiles.hpp"
+#include "records/settings_file.hpp"
+#include "support/files.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -12,7 +16,7 @@ void AppController::update_current_user(const std::string& name) {
   window_.relabel_current_user_badges(badge);
   if (view_) view_->set_user_badge_text(badge);
   save_settings();
-  prepare_session_file_reads();
+  sessions_.start_background_read(name);
 }
 
 void AppController::select_profile(const std::string& name) {
@@ -56,18 +60,32 @@ void AppController::perform_delete_current_profile(const std::string& name) {
                                            "KeyStave has switched back to the Guest profile.");
 }
 
-long long AppController::count_sessions_for_profile(const std::string& name) const {
-  return ks::count_sessions_for_profile(state.file(SESSIONS_FILE_NAME), name);
+long long AppController::count_sessions_for_profile(const std::string& name) {
+  return ks::count_sessions_for_profile(sessions_, name);
 }
 
 void AppController::record_key_press_for_current_user() {
   record_key_press(state.profile_stats, state.current_user);
-  save_settings();
+  save_key_counters();
 }
 
 void AppController::record_backspace_for_current_user() {
   record_backspace(state.profile_stats, state.current_user);
-  save_settings();
+  save_key_counters();
+}
+
+// The key counters live in the settings file, rewritten at every counted key. A failed
+// write must not cost the keystroke (nor raise an error box per key): the counts stay
+// in memory and go out with the next save that succeeds.
+void AppController::save_key_counters() {
+  if (settings_unwritable_) return;
+  try {
+    // Renamed into place without waiting for the disk, so the key's time stamps are
+    // not held up (a crash still never leaves a torn file).
+    save_settings_file(state.file(state.settings_file), state, FileSync::skip);
+  } catch (const FileError& e) {
+    std::cout << "Could not save settings: " << e.what() << "\n";
+  }
 }
 
 void AppController::record_completed_characters_for_current_user(long long count) {

@@ -21,23 +21,6 @@ bool is_correct_letter(const Json& entry) {
 
 }  // namespace
 
-// The counters live in the settings file, rewritten at every counted key; a BackSpace
-// adds to both of its counters before the one write. A failed write must not cost the
-// keystroke (nor raise an error box per key): the counts stay in memory and go out
-// with the next save that succeeds.
-void AppController::count_key_press(bool backspace) {
-  record_key_press(state.profile_stats, state.current_user);
-  if (backspace) record_backspace(state.profile_stats, state.current_user);
-  if (settings_unwritable_) return;
-  try {
-    // Rewritten on every key: renamed into place without waiting for the disk, so the
-    // key's time stamps are not held up (a crash still never leaves a torn file).
-    save_settings_file(state.file(state.settings_file), state, FileSync::skip);
-  } catch (const FileError& e) {
-    std::cout << "Could not save settings: " << e.what() << "\n";
-  }
-}
-
 bool AppController::accepts_typing() const {
   return view_ && view_->input_has_focus() && view_->lesson_screen_shown();
 }
@@ -46,8 +29,9 @@ void AppController::key_pressed(const KeyInput& key) {
   if (!accepts_typing()) return;
   if (state.session_complete_display_active) end_final_speed_display();
   const bool backspace = key.name == "BackSpace";
-  if (!is_uncounted_modifier(key.name)) count_key_press(backspace);
+  if (!is_uncounted_modifier(key.name)) record_key_press_for_current_user();
   if (backspace) {
+    record_backspace_for_current_user();
     update_prompt_colors(typed_text());
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "flow/speed_text.hpp"
+#include "support/capitalize.hpp"
 #include "support/json_fields.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
@@ -14,11 +16,6 @@ std::string one_decimal(const Json& value) {
   if (value.is_number_integer()) return std::to_string(value.get<long long>());
   if (value.is_number_float()) return format_float(round_half_even(value.get<double>(), 1));
   return "0";
-}
-
-std::string capitalized(const std::string& word) {
-  if (word.empty()) return word;
-  return to_upper(char_at(word, 0)) + to_lower(slice_from(word, 1));
 }
 
 std::string accuracy_text(const Json& statistics) {
@@ -62,8 +59,8 @@ std::vector<std::string> build_result_card_lines(const Json& statistics,
                                                  bool completed_clean,
                                                  const Json& session_duration) {
   return {
-      "WPM: " + one_decimal(wpm_of(statistics)),
-      "Typing friction: " + capitalized(error_pressure),
+      "WPM: " + speed_text(wpm_of(statistics)),
+      "Typing friction: " + capitalize(error_pressure),
       std::string("Completion: ") + (completed_clean ? "Exact match" : "Needs review"),
       "Duration: " + one_decimal(session_duration) + " seconds",
       "Accuracy signal: " + accuracy_text(statistics),

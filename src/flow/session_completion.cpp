@@ -4,25 +4,21 @@
 
 #include "core/insights.hpp"
 #include "core/recent_sessions.hpp"
-#include "core/session_duration.hpp"
 #include "core/session_record.hpp"
 #include "engine/adaptive_lesson.hpp"
 #include "engine/candidate_target.hpp"
 #include "engine/difficulty.hpp"
 #include "engine/digraph_mastery.hpp"
-#include "engine/error_summary.hpp"
 #include "engine/fallback_target.hpp"
 #include "engine/lesson_choosers.hpp"
 #include "engine/lesson_decision_receipt.hpp"
 #include "engine/lesson_mode.hpp"
 #include "engine/magic_moment.hpp"
-#include "engine/pattern_candidates.hpp"
-#include "engine/pattern_history.hpp"
-#include "engine/pattern_summary.hpp"
-#include "engine/session_quality.hpp"
+#include "engine/sentence_analysis.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/session_signals.hpp"
 #include "flow/speed_text.hpp"
+#include "support/capitalize.hpp"
 #include "support/files.hpp"
 #include "support/pytext.hpp"
 #include "support/text.hpp"
@@ -42,8 +38,19 @@ void drop_oldest_beyond(std::vector<double>& values, std::size_t limit) {
   if (values.size() > limit) values.erase(values.begin());
 }
 
-std::string capitalized(const std::string& word) {
-  return word.empty() ? word : to_upper(slice(word, 0, 1)) + slice_from(word, 1);
+// The newest sessions' analysis; prints what the reading passed over, as reading the
+// file from its end does.
+Json recent_session_analysis(SessionStore& sessions, const std::string& user) {
+  RecentSessions recent;
+  try {
+    recent = sessions.recent_sessions(user);
+  } catch (const FileError& e) {
+    std::cout << "Could not read the session file: " << e.what() << std::endl;
+    return nullptr;
+  }
+  for (long long i = recent.unparsable_passed; i > 0; --i)
+    std::cout << "Skipped corrupted session log line." << std::endl;
+  return analyze_recent_sessions(recent.newest);
 }
 
 }  // namespace
@@ -52,6 +59,10 @@ void SessionCompletion::run() {
   std::cout << "ENTERED handle_session_complete\n";
   app_.write_debug_event("entered_handle_session_complete");
   app_.update_last_known_state("entered_handle_session_complete");
+  // The background read keeps nothing when it fails, so the readings below read for
+  // themselves and report their own failures; its failure is still worth a line.
+  if (auto failure = app_.sessions().take_background_failure())
+    app_.write_debug_event("session_file_read_ahead_failed", {{"error", *failure}});
   try {
     // Reading the profile's history can fail as the record's write can; either way the
     // sentence stays as typed for the next try, and nothing of it is stored yet.
@@ -86,7 +97,7 @@ void SessionCompletion::analyse_sentence() {
         repeated_.push_back(name);
         break;
       }
-  const Json recent = analyze_recent_sessions(s.file(SESSIONS_FILE_NAME), s.current_user);
+  const Json recent = recent_session_analysis(app_.sessions(), s.current_user);
   if (s.session_count >= 1) {
     LessonModeChoice choice = choose_lesson_mode_with_history(slowest_, recent, app_.random);
     mode_ = choice.mode;
@@ -99,7 +110,6 @@ void SessionCompletion::analyse_sentence() {
   else if (!trends_.stable.empty())
     confidence_ = get_confidence_message(s.digraph_mastery, trends_.stable.front());
   keystrokes_ = Json(s.keystroke_log);
-  duration_ = calculate_current_session_duration(keystrokes_, app_.event_log());
   signals_ = collect_session_signals(slowest_, mode_, s.keystroke_log, s.user_baselines);
 }
 
@@ -110,14 +120,25 @@ void SessionCompletion::judge_attempt() {
   if (s.active_error) s.error_events[*s.active_error]["ended_session_unresolved"] = true;
   digraphs_ = Json(s.digraph_log);
   errors_ = Json(s.error_events);
-  error_summary_ = summarize_error_events(errors_, clean_);
-  pressure_ = get_error_pressure(errors_, clean_);
-  quality_ = analyze_current_session_quality({keystrokes_, digraphs_, errors_, s.target_text},
-                                             typed_, clean_, duration_, pressure_);
-  summary_ = build_current_pattern_summary(digraphs_, quality_);
-  history_ = build_pattern_history_summary(summary_, s.file(SESSIONS_FILE_NAME), s.current_user,
-                                           app_.event_log());
-  candidates_ = build_pattern_candidates(history_);
+  std::shared_ptr<const PatternHistoryItems> items;
+  const auto load_history = [&]() -> std::span<const PatternHistoryItem> {
+    try {
+      items = app_.sessions().pattern_history(s.current_user);
+    } catch (const std::exception& error) {
+      app_.event_log().write_debug_event("pattern_history_load_failed", {{"error", error.what()}});
+      items = std::make_shared<const PatternHistoryItems>();
+    }
+    return *items;
+  };
+  SentenceAnalysis a = ks::analyse_sentence({keystrokes_, digraphs_, errors_, s.target_text},
+                                            typed_, clean_, load_history, app_.event_log());
+  duration_ = std::move(a.session_duration);
+  pressure_ = std::move(a.error_pressure);
+  error_summary_ = std::move(a.error_summary);
+  quality_ = std::move(a.session_quality);
+  summary_ = std::move(a.pattern_summary);
+  history_ = std::move(a.pattern_history);
+  candidates_ = std::move(a.pattern_candidates);
   const Json no_stats = nullptr;
   const auto stats = s.profile_stats.find(s.current_user);
   const MagicMoment magic = find_candidate_magic_moment(
@@ -170,8 +191,7 @@ bool SessionCompletion::save_record() {
       {"pattern_candidates_version", candidates_.value("model_version", Json())},
       {"pattern_candidate_count", candidates_.value("candidate_count", Json())}};
   try {
-    append_session_record(
-        s.data_folder,
+    app_.sessions().append(
         build_session_record({.timestamp = app_.clock.now(),
                               .user = s.current_user,
                               .target_text = s.target_text,
@@ -248,7 +268,7 @@ void SessionCompletion::print_results() const {
   const AppState& s = app_.state;
   std::cout << "\nTop Slowest Digraphs:\n"
             << dumps_indent(slowest_transitions_to_json(slowest_), 4) << "\n";
-  const Json recent = analyze_recent_sessions(s.file(SESSIONS_FILE_NAME), s.current_user);
+  const Json recent = recent_session_analysis(app_.sessions(), s.current_user);
   if (!recent.is_null())
     std::cout << "\nRECENT SESSION ANALYSIS:\n" << dumps_indent(recent, 4) << "\n";
 }
@@ -276,7 +296,7 @@ void SessionCompletion::choose_next_sentence() {
 
   completed_target_ = s.target_text;
   LessonChoosers choosers{app_.library, s.recent_sentences, app_.random};
-  const std::string level = " (" + capitalized(difficulty_) + ")";
+  const std::string level = " (" + capitalize(difficulty_) + ")";
   if (s.last_quick_feedback == "too_repetitive") {
     s.target_text = choosers.get_fresh_general_lesson(completed_target_);
     lesson_type_ = "Lesson Type: Fresh General Practice";

@@ -22,12 +22,11 @@ void remove_profile(Settings& settings, const std::string& name) {
   settings.profile_stats.erase(name);
 }
 
-long long count_sessions_for_profile(const std::filesystem::path& sessions_file,
-                                     const std::string& name) {
+long long count_sessions_for_profile(SessionStore& sessions, const std::string& name) {
   try {
-    return static_cast<long long>(read_session_counts(sessions_file)->count_of(name));
+    return static_cast<long long>(sessions.count_of(name));
   } catch (const FileError& e) {
-    std::cout << "Could not read " << sessions_file.filename().string() << ": " << e.what()
+    std::cout << "Could not read " << sessions.file().filename().string() << ": " << e.what()
               << std::endl;
     return 0;
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/session_record.hpp"
+#include "records/session_store.hpp"
 #include "records/settings.hpp"
 
 namespace ks {
@@ -18,10 +19,9 @@ bool add_profile(Settings& settings, const std::string& name);
 // present. Session, feedback and debug files are not touched.
 void remove_profile(Settings& settings, const std::string& name);
 
-// Session records of the profile in the session file (records without "user" are
+// Session records of the profile in the store's file (records without "user" are
 // Guest's). Missing file: 0; unreadable file: 0 with a console line. Cheap enough to
-// call per sentence: the file's table is kept and only appended records are read.
-long long count_sessions_for_profile(const std::filesystem::path& sessions_file,
-                                     const std::string& name);
+// call per sentence: the store keeps the counts and reads only appended records.
+long long count_sessions_for_profile(SessionStore& sessions, const std::string& name);
 
 }  // namespace ks

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "records/profiles.hpp"
-#include "records/session_scan_table.hpp"
+#include "records/session_store.hpp"
 #include "records/summary_tally.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
@@ -39,12 +39,8 @@ std::string line(const char* label, const Json& summary, const char* key) {
 
 }  // namespace
 
-std::filesystem::path typing_sessions_file(const std::filesystem::path& data_folder) {
-  return data_folder / SESSIONS_FILE_NAME;
-}
-
 std::vector<Json> load_typing_sessions(const std::filesystem::path& data_folder) {
-  const auto file = typing_sessions_file(data_folder);
+  const auto file = sessions_file_path(data_folder);
   return or_when_unreadable(
       file, [&] { return load_json_lines(file); }, [] { return std::vector<Json>(); });
 }
@@ -56,7 +52,12 @@ double calculate_wpm_from_saved_session(const Json& session) {
 
 Json get_performance_summary_from_file(const std::filesystem::path& sessions_file,
                                        const std::string& profile_name) {
-  const auto table = read_session_table(sessions_file);
+  SessionStore sessions(sessions_file);
+  return get_performance_summary(sessions, profile_name);
+}
+
+Json get_performance_summary(SessionStore& sessions, const std::string& profile_name) {
+  const auto table = sessions.table();
   PerformanceTally tally;
   if (const auto user = table->find_user(profile_name)) {
     for (const SessionRow& row : table->rows)
@@ -78,7 +79,7 @@ Json get_performance_summary_from_records(const std::vector<Json>& records,
 
 Json get_performance_summary_for_profile(const std::filesystem::path& data_folder,
                                          const std::string& profile_name) {
-  const auto file = typing_sessions_file(data_folder);
+  const auto file = sessions_file_path(data_folder);
   return or_when_unreadable(
       file, [&] { return get_performance_summary_from_file(file, profile_name); },
       [&] { return PerformanceTally().summary(profile_name); });
@@ -121,7 +122,8 @@ std::string format_performance_summary_for_profile(const std::filesystem::path& 
 
 std::size_t count_sessions_for_profile_in_file(const std::filesystem::path& sessions_file,
                                                const std::string& profile_name) {
-  return static_cast<std::size_t>(count_sessions_for_profile(sessions_file, profile_name));
+  SessionStore sessions(sessions_file);
+  return static_cast<std::size_t>(count_sessions_for_profile(sessions, profile_name));
 }
 
 }  // namespace ks

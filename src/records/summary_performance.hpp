@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/session_record.hpp"
 #include "support/json.hpp"
 
 namespace ks {
 
-// `typing_sessions.json` in the data folder.
-std::filesystem::path typing_sessions_file(const std::filesystem::path& data_folder);
+class SessionStore;
 
 // The data-folder functions treat an unreadable session file like a missing one
 // and print a console line; the explicit-file functions throw FileError instead.
@@ -30,9 +30,11 @@ Json get_performance_summary_for_profile(const std::filesystem::path& data_folde
 std::string format_performance_summary_for_profile(const std::filesystem::path& data_folder,
                                                    const std::string& profile_name);
 
-// The same over an explicit session file, and over records already in memory.
+// The same over an explicit session file (read once), through a session store (which
+// keeps the file's table between calls), and over records already in memory.
 Json get_performance_summary_from_file(const std::filesystem::path& sessions_file,
                                        const std::string& profile_name);
+Json get_performance_summary(SessionStore& sessions, const std::string& profile_name);
 Json get_performance_summary_from_records(const std::vector<Json>& records,
                                           const std::string& profile_name);
 // The text block of a summary map built by the functions above.

@@ -4,6 +4,7 @@
 
 #include "records/feedback_events.hpp"
 #include "records/summary_performance.hpp"
+#include "support/capitalize.hpp"
 #include "support/numbers.hpp"
 #include "support/pytext.hpp"
 #include "support/text.hpp"
@@ -40,11 +41,7 @@ long long session_count(const ProfileSummarySources& sources) {
   if (sources.count_sessions_for_profile)
     return sources.count_sessions_for_profile(sources.current_user);
   return static_cast<long long>(count_sessions_for_profile_in_file(
-      typing_sessions_file(sources.data_folder), sources.current_user));
-}
-
-std::string capitalized(const std::string& text) {
-  return to_upper(slice(text, 0, 1)) + to_lower(slice_from(text, 1));
+      sessions_file_path(sources.data_folder), sources.current_user));
 }
 
 }  // namespace
@@ -83,7 +80,7 @@ std::string format_profile_summary(const Json& s) {
   lines.push_back(wpm.is_null() ? "Baseline: Not Completed" : "Baseline: " + py_str(wpm) + " WPM");
   const Json& pressure = s.at("baseline_error_pressure");
   lines.push_back(pressure.is_null() ? "Baseline Pressure:  Not measured"
-                                     : "Baseline Pressure: " + capitalized(py_str(pressure)));
+                                     : "Baseline Pressure: " + capitalize(py_str(pressure)));
   return join(lines, "\n");
 }
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <random>
 
+#include "support/line_file.hpp"
+
 namespace ks {
 namespace {
 
@@ -32,9 +34,9 @@ void write_all(int fd, std::string_view data, const fs::path& path) {
   }
 }
 
-std::string strip_cr(std::string_view line) {
+std::string_view strip_cr(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return std::string(line);
+  return line;
 }
 
 std::string not_regular(const fs::path& path) {
@@ -184,49 +186,21 @@ std::optional<std::string> read_file(const fs::path& path) {
   return out;
 }
 
+namespace {
+
+// Ends a forward walk early; LineFile's forward reading visits every line.
+struct WalkEnded {};
+
+}  // namespace
+
 void for_each_line(const fs::path& path, const std::function<bool(std::string_view)>& visit) {
-  Fd f;
-  f.fd = open_regular_file(path);
-  if (f.fd < 0) return;
-  std::string pending;
-  bool overlong = false;  // the current line passed kMaxLineBytes; its bytes are dropped
-  std::vector<char> buf(1 << 20);
-  for (;;) {
-    const ssize_t n = ::read(f.fd, buf.data(), buf.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(describe_errno(errno, path));
-    }
-    if (n == 0) break;
-    std::string_view chunk(buf.data(), static_cast<std::size_t>(n));
-    std::size_t nl;
-    while ((nl = chunk.find('\n')) != std::string_view::npos) {
-      std::string line;
-      if (overlong || pending.size() + nl > kMaxLineBytes) {
-        line = kOverlongLine;
-        overlong = false;
-        pending.clear();
-      } else if (pending.empty()) {
-        line = strip_cr(chunk.substr(0, nl));
-      } else {
-        pending.append(chunk.substr(0, nl));
-        line = strip_cr(pending);
-        pending.clear();
-      }
-      if (!visit(line)) return;
-      chunk.remove_prefix(nl + 1);
-    }
-    if (overlong || pending.size() + chunk.size() > kMaxLineBytes) {
-      overlong = true;
-      pending.clear();
-    } else {
-      pending.append(chunk);
-    }
-  }
-  if (overlong) {
-    visit(kOverlongLine);
-  } else if (!pending.empty()) {
-    visit(strip_cr(pending));
+  const auto file = LineFile::open(path);
+  if (!file) return;
+  try {
+    file->for_each_line(0, file->stamp().size, [&](std::string_view line) {
+      if (!visit(strip_cr(line))) throw WalkEnded{};
+    });
+  } catch (const WalkEnded&) {
   }
 }
 
@@ -241,66 +215,10 @@ std::vector<std::string> read_lines(const fs::path& path) {
 
 void for_each_line_reverse(const fs::path& path,
                            const std::function<bool(std::string_view)>& visit) {
-  Fd f;
-  f.fd = open_regular_file(path);
-  if (f.fd < 0) return;
-  off_t pos = ::lseek(f.fd, 0, SEEK_END);
-  if (pos < 0) throw FileError(describe_errno(errno, path));
-  constexpr std::size_t block = 1 << 20;
-  // The partial line after the last break seen so far, as block pieces from its end
-  // back; joined only once the line is whole, so a long line is not copied per block.
-  std::vector<std::string> tail;
-  std::size_t tail_size = 0;
-  bool overlong = false;  // the partial line passed kMaxLineBytes; its bytes are dropped
-  auto take_line = [&](std::string_view head) {
-    std::string line;
-    if (overlong || head.size() + tail_size > kMaxLineBytes) {
-      line = kOverlongLine;
-    } else {
-      line.reserve(head.size() + tail_size);
-      line.append(head);
-      for (auto piece = tail.rbegin(); piece != tail.rend(); ++piece) line += *piece;
-      line = strip_cr(line);
-    }
-    overlong = false;
-    tail.clear();
-    tail_size = 0;
-    return line;
-  };
-  bool first_block = true;
-  std::vector<char> buf(block);
-  while (pos > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<off_t>(pos, block));
-    pos -= static_cast<off_t>(want);
-    std::size_t got = 0;
-    while (got < want) {
-      const ssize_t n = ::pread(f.fd, buf.data() + got, want - got, pos + static_cast<off_t>(got));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw FileError(describe_errno(errno, path));
-      }
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    std::string_view view(buf.data(), got);
-    // A final line break ends the last line rather than starting an empty one.
-    if (first_block && !view.empty() && view.back() == '\n') view.remove_suffix(1);
-    first_block = false;
-    std::size_t nl;
-    while ((nl = view.rfind('\n')) != std::string_view::npos) {
-      if (!visit(take_line(view.substr(nl + 1)))) return;
-      view = view.substr(0, nl);
-    }
-    if (overlong || view.size() + tail_size > kMaxLineBytes) {
-      overlong = true;
-      tail.clear();
-      tail_size = 0;
-    } else {
-      tail.emplace_back(view);
-      tail_size += view.size();
-    }
-  }
-  if (!first_block) visit(take_line({}));
+  const auto file = LineFile::open(path);
+  if (!file) return;
+  file->for_each_line_backward(file->stamp().size,
+                               [&](std::string_view line) { return visit(strip_cr(line)); });
 }
 
 bool file_exists(const fs::path& path) {

@@ -43,7 +43,8 @@ std::optional<std::string> read_file(const fs::path& path);
 std::vector<std::string> read_lines(const fs::path& path);
 
 // Calls visit for each line from the last to the first, reading from the end in
-// blocks, until visit returns false. Missing file: no calls. FileError on other failures.
+// blocks (through LineFile, the one line reader), until visit returns false. Missing file: no
+// calls. FileError on other failures.
 void for_each_line_reverse(const fs::path& path,
                            const std::function<bool(std::string_view)>& visit);
 

@@ -16,21 +16,13 @@ namespace {
 constexpr std::size_t kBlock = std::size_t{4} << 20;
 constexpr std::size_t kProbe = std::size_t{64} << 10;
 
-thread_local const std::stop_token* reads_stop = nullptr;
-
 std::int64_t nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 }  // namespace
 
-StoppableReads::StoppableReads(std::stop_token stop) : stop_(std::move(stop)), outer_(reads_stop) {
-  reads_stop = &stop_;
-}
-
-StoppableReads::~StoppableReads() { reads_stop = outer_; }
-
-std::optional<LineFile> LineFile::open(const std::filesystem::path& path) {
+std::optional<LineFile> LineFile::open(const std::filesystem::path& path, std::stop_token stop) {
   const int fd = open_regular_file(path);
   if (fd < 0) return std::nullopt;
   struct stat st {};
@@ -41,16 +33,17 @@ std::optional<LineFile> LineFile::open(const std::filesystem::path& path) {
   }
   FileStamp stamp{st.st_dev, st.st_ino, static_cast<std::uint64_t>(st.st_size),
                   nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
-  return LineFile(fd, path, stamp);
+  return LineFile(fd, path, stamp, std::move(stop));
 }
 
-LineFile::LineFile(int fd, std::filesystem::path path, FileStamp stamp)
-    : fd_(fd), path_(std::move(path)), stamp_(stamp) {}
+LineFile::LineFile(int fd, std::filesystem::path path, FileStamp stamp, std::stop_token stop)
+    : fd_(fd), path_(std::move(path)), stamp_(stamp), stop_(std::move(stop)) {}
 
 LineFile::LineFile(LineFile&& other) noexcept
     : fd_(other.fd_),
       path_(std::move(other.path_)),
       stamp_(other.stamp_),
+      stop_(std::move(other.stop_)),
       complete_(other.complete_) {
   other.fd_ = -1;
 }
@@ -60,7 +53,7 @@ LineFile::~LineFile() {
 }
 
 std::size_t LineFile::read_some(char* into, std::uint64_t offset, std::size_t length) const {
-  if (reads_stop != nullptr && reads_stop->stop_requested()) throw ReadsStopped{};
+  if (stop_.stop_requested()) throw ReadsStopped{};
   std::size_t got = 0;
   while (got < length) {
     const ssize_t n = ::pread(fd_, into + got, length - got, static_cast<off_t>(offset + got));

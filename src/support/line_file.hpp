@@ -28,31 +28,19 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
-// Thrown by a read on a thread whose reads were stopped (see StoppableReads).
+// Thrown by a read of a LineFile opened with a stop token once a stop is requested,
+// so reads done ahead of need in the background end within a block after the app
+// stops wanting them.
 struct ReadsStopped : std::exception {
   const char* what() const noexcept override { return "reads stopped"; }
-};
-
-// While alive, every LineFile read on this thread first checks `stop` and throws
-// ReadsStopped once it is requested, so reads done ahead of need in the background
-// end soon (within a block) after the app stops wanting them.
-class StoppableReads {
- public:
-  explicit StoppableReads(std::stop_token stop);
-  ~StoppableReads();
-  StoppableReads(const StoppableReads&) = delete;
-  StoppableReads& operator=(const StoppableReads&) = delete;
-
- private:
-  std::stop_token stop_;
-  const std::stop_token* outer_;
 };
 
 class LineFile {
  public:
   // nullopt when the file does not exist; FileError on other failures (anything but a
-  // regular file too: a FIFO would block the reader forever).
-  static std::optional<LineFile> open(const std::filesystem::path& path);
+  // regular file too: a FIFO would block the reader forever). Every read checks `stop`
+  // first and throws ReadsStopped once it is requested.
+  static std::optional<LineFile> open(const std::filesystem::path& path, std::stop_token stop = {});
   LineFile(LineFile&& other) noexcept;
   LineFile& operator=(LineFile&&) = delete;
   ~LineFile();
@@ -73,12 +61,13 @@ class LineFile {
                               const std::function<bool(std::string_view line)>& visit) const;
 
  private:
-  LineFile(int fd, std::filesystem::path path, FileStamp stamp);
+  LineFile(int fd, std::filesystem::path path, FileStamp stamp, std::stop_token stop);
   std::size_t read_some(char* into, std::uint64_t offset, std::size_t length) const;
 
   int fd_ = -1;
   std::filesystem::path path_;
   FileStamp stamp_;
+  std::stop_token stop_;
   mutable bool complete_ = true;
 };
 

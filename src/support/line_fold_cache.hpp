@@ -11,6 +11,8 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -57,40 +59,24 @@ std::string file_key(const std::filesystem::path& path);
 bool appended_only(const Mark& mark, const LineFile& file);
 void set_mark(Mark& mark, const LineFile& file, std::uint64_t committed_end);
 
-// Every cache registers itself so that forget_kept_line_folds reaches them all.
-void enlist(const void* cache, std::function<void()> forget);
-void delist(const void* cache);
-
 }  // namespace line_fold_detail
 
-// Drops what every LineFoldCache keeps, so the next reads start from scratch.
-void forget_kept_line_folds();
-
+// Safe to share between threads. The lock guards only the list of kept states: the
+// file is read without it, so a reader never waits for another's reading. States
+// handed out are never changed afterwards; an append is folded into a copy, which is
+// why a State should be cheap to copy (what it keeps is small or shared).
 template <class State>
 class LineFoldCache {
  public:
-  explicit LineFoldCache(std::size_t capacity) : capacity_(capacity) {
-    line_fold_detail::enlist(this, [this] { forget(); });
-  }
-  ~LineFoldCache() { line_fold_detail::delist(this); }
+  explicit LineFoldCache(std::size_t capacity) : capacity_(capacity) {}
   LineFoldCache(const LineFoldCache&) = delete;
   LineFoldCache& operator=(const LineFoldCache&) = delete;
 
   // The state of the file as it is now; a missing file gives State{}. FileError when
-  // the file exists but cannot be read.
-  std::shared_ptr<const State> read(const std::filesystem::path& path, const LineFold<State>& fold);
-
-  // Reads the state ahead of need, so a later read finds it kept. Gives up soon after
-  // `stop` is requested; failures are left for the next real read to report.
-  void prepare(const std::filesystem::path& path, const LineFold<State>& fold,
-               std::stop_token stop) {
-    const StoppableReads stoppable(std::move(stop));
-    try {
-      read(path, fold);
-    } catch (const ReadsStopped&) {
-    } catch (const FileError&) {
-    }
-  }
+  // the file exists but cannot be read; ReadsStopped once `stop` is requested (what
+  // was kept before stays kept).
+  std::shared_ptr<const State> read(const std::filesystem::path& path, const LineFold<State>& fold,
+                                    std::stop_token stop = {});
 
   void forget() {
     std::lock_guard lock(mutex_);
@@ -100,13 +86,33 @@ class LineFoldCache {
  private:
   struct Kept {
     line_fold_detail::Mark mark;
-    std::shared_ptr<State> committed;      // the committed lines only
-    std::shared_ptr<const State> current;  // with the unfinished last line, if any
+    std::shared_ptr<const State> committed;  // the committed lines only
+    std::shared_ptr<const State> current;    // with the unfinished last line, if any
   };
 
-  void fold_lines(State& state, const LineFile& file, std::uint64_t from, std::uint64_t to,
-                  const LineFold<State>& fold) {
+  static void fold_lines(State& state, const LineFile& file, std::uint64_t from, std::uint64_t to,
+                         const LineFold<State>& fold) {
     file.for_each_line(from, to, [&](std::string_view line) { fold.add_line(state, line); });
+  }
+
+  // A copy of the kept entry of `key` (empty when none); the current state as well
+  // when the kept one is of exactly this stamp.
+  std::optional<Kept> find(const std::string& key, const FileStamp& stamp, bool& unchanged) {
+    std::lock_guard lock(mutex_);
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      if (it->mark.key != key) continue;
+      kept_.splice(kept_.begin(), kept_, it);
+      unchanged = kept_.front().mark.stamp == stamp;
+      return kept_.front();
+    }
+    return std::nullopt;
+  }
+
+  void keep(Kept entry) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(kept_, [&](const Kept& k) { return k.mark.key == entry.mark.key; });
+    kept_.push_front(std::move(entry));
+    if (kept_.size() > capacity_) kept_.pop_back();
   }
 
   std::mutex mutex_;
@@ -116,45 +122,37 @@ class LineFoldCache {
 
 template <class State>
 std::shared_ptr<const State> LineFoldCache<State>::read(const std::filesystem::path& path,
-                                                        const LineFold<State>& fold) {
-  auto file = LineFile::open(path);
+                                                        const LineFold<State>& fold,
+                                                        std::stop_token stop) {
+  auto file = LineFile::open(path, std::move(stop));
   if (!file) return std::make_shared<const State>();
   const std::string key = line_fold_detail::file_key(path) + '\0' + fold.key;
-  std::lock_guard lock(mutex_);
-  auto it = kept_.begin();
-  while (it != kept_.end() && it->mark.key != key) ++it;
-  if (it != kept_.end() && it->mark.stamp == file->stamp()) {
-    kept_.splice(kept_.begin(), kept_, it);
-    return kept_.front().current;
+  bool unchanged = false;
+  const std::optional<Kept> kept = find(key, file->stamp(), unchanged);
+  if (kept && unchanged) return kept->current;
+  const std::uint64_t end = file->committed_end();
+  std::shared_ptr<const State> committed;
+  if (kept && line_fold_detail::appended_only(kept->mark, *file)) {
+    auto extended = std::make_shared<State>(*kept->committed);
+    fold_lines(*extended, *file, kept->mark.committed_end, end, fold);
+    committed = std::move(extended);
+  } else {
+    committed = std::make_shared<const State>(fold.build(*file, end));
   }
+  std::shared_ptr<const State> current = committed;
+  if (end < file->stamp().size) {
+    auto finished = std::make_shared<State>(*committed);
+    fold_lines(*finished, *file, end, file->stamp().size, fold);
+    current = std::move(finished);
+  }
+  if (!file->complete()) return current;  // the file shrank while read: keep nothing
   Kept entry;
   entry.mark.key = key;
-  if (it != kept_.end()) {
-    entry = std::move(*it);
-    kept_.erase(it);
-  }
-  entry.current.reset();
-  const std::uint64_t end = file->committed_end();
-  if (entry.committed && line_fold_detail::appended_only(entry.mark, *file)) {
-    // Callers may still hold the old state; extend a copy then.
-    if (entry.committed.use_count() > 1)
-      entry.committed = std::make_shared<State>(*entry.committed);
-    fold_lines(*entry.committed, *file, entry.mark.committed_end, end, fold);
-  } else {
-    entry.committed = std::make_shared<State>(fold.build(*file, end));
-  }
-  entry.current = entry.committed;
-  if (end < file->stamp().size) {
-    auto finished = std::make_shared<State>(*entry.committed);
-    fold_lines(*finished, *file, end, file->stamp().size, fold);
-    entry.current = std::move(finished);
-  }
-  std::shared_ptr<const State> result = entry.current;
-  if (!file->complete()) return result;  // the file shrank while read: keep nothing
   line_fold_detail::set_mark(entry.mark, *file, end);
-  kept_.push_front(std::move(entry));
-  if (kept_.size() > capacity_) kept_.pop_back();
-  return result;
+  entry.committed = std::move(committed);
+  entry.current = current;
+  keep(std::move(entry));
+  return current;
 }
 
 }  // namespace ks

@@ -21,7 +21,19 @@ double round_half_even(double x, int ndigits) {
   return r;
 }
 
-long long round_to_int(double x) { return static_cast<long long>(std::nearbyint(x)); }
+std::optional<long long> checked_integer(double x) {
+  // 2^63 is exact as a double; every double below it in size converts exactly.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (!std::isfinite(x)) return std::nullopt;
+  const double whole = std::trunc(x);
+  if (whole >= kLimit || whole < -kLimit) return std::nullopt;
+  return static_cast<long long>(whole);
+}
+
+std::optional<long long> round_to_int(double x) {
+  if (!std::isfinite(x)) return std::nullopt;
+  return checked_integer(std::nearbyint(x));
+}
 
 std::string format_float(double x) {
   if (std::isnan(x)) return "nan";

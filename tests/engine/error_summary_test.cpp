@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "testing/log_builders.hpp"
 
 namespace ks {
@@ -52,6 +54,32 @@ TEST(ErrorSummary, RecoveryLineForms) {
   // An open error's latency never counts as a recovery.
   EXPECT_EQ(summarize_error_events(Json::array({error_event(false, 0.4, 0)}), false),
             "1 error(s) \u00b7 High pressure\nRecovery: not corrected\nUnresolved: 1");
+}
+
+// Counts from a hand-edited file that no integer holds are left out; the sum saturates.
+TEST(ErrorSummary, BackspaceCountsOutOfIntegerRange) {
+  const auto with_backspaces = [](const Json& used) {
+    Json event = error_event(true, 0.5, 0);
+    event["backspaces_used"] = used;
+    return event;
+  };
+  const Json huge = 5'000'000'000'000'000'000LL;  // two overflow a long long
+  struct Case {
+    Json events;
+    std::string backspaces_line;  // empty: none expected
+  };
+  const std::vector<Case> cases = {
+      {Json::array({with_backspaces(1e30), with_backspaces(2)}), "\nBackspaces: 2"},
+      {Json::array({with_backspaces(-1e30)}), ""},
+      {Json::array({with_backspaces(huge), with_backspaces(huge)}),
+       "\nBackspaces: 9223372036854775807"},
+  };
+  for (const auto& c : cases) {
+    const std::string summary = summarize_error_events(c.events, true);
+    const auto at = summary.find("\nBackspaces: ");
+    const std::string line = at == std::string::npos ? "" : summary.substr(at);
+    EXPECT_EQ(line, c.backspaces_line) << dumps(c.events);
+  }
 }
 
 }  // namespace

@@ -11,8 +11,9 @@ namespace {
 using testlogs::summary_of;
 
 std::vector<PatternHistoryItem> repeated(const Json& summary, int times) {
-  return std::vector<PatternHistoryItem>(static_cast<std::size_t>(times),
-                                         PatternHistoryItem{1.0, "good", summary});
+  return std::vector<PatternHistoryItem>(
+      static_cast<std::size_t>(times),
+      PatternHistoryItem{1.0, "good", std::make_shared<const Json>(summary)});
 }
 
 // A history entry as build_pattern_history_summary writes it, with chosen values.

@@ -14,7 +14,8 @@ using testlogs::summary_of;
 
 std::vector<PatternHistoryItem> items_of(const std::vector<Json>& summaries) {
   std::vector<PatternHistoryItem> items;
-  for (const Json& s : summaries) items.push_back({1.0, s["session_quality"], s});
+  for (const Json& s : summaries)
+    items.push_back({1.0, s["session_quality"], std::make_shared<const Json>(s)});
   return items;
 }
 
@@ -151,6 +152,14 @@ TEST(PatternHistory, FloatCountsStayFloatsAndOddShapesReadAsEmpty) {
   const Json odd = build_pattern_history_summary(Json("not a summary"), items_of({}));
   EXPECT_EQ(odd["pattern_count"], 0);
   EXPECT_TRUE(odd["current_pattern_summary_version"].is_null());
+}
+
+TEST(PatternHistory, CountsBeyondTheIntegerRangeStayFloats) {
+  const Json huge = std::numeric_limits<long long>::max();
+  const Json history = build_pattern_history_summary(
+      summary_of({}), items_of({summary_of({{"ab", 0.2, huge}}), summary_of({{"ab", 0.2, huge}})}));
+  EXPECT_EQ(dumps(history["patterns"]["ab"]["long_term_effective_sample_count"]),
+            "1.8446744073709552e+19");
 }
 
 }  // namespace

@@ -90,6 +90,33 @@ TEST(SessionQuality, SpeedBoundsRaiseNotesOnlyBeyondTheLimits) {
   }
 }
 
+// Without a valid duration the estimate is 0, so a long enough text is also too slow.
+TEST(SessionQuality, MissingDurationCountsAsZeroSpeed) {
+  const std::string invalid = "Session duration was missing or invalid.";
+  const std::string too_slow = "Estimated WPM was unusually low for a completed typing attempt.";
+  struct Case {
+    std::size_t typed_length;
+    Json duration;
+    Json notes;
+  };
+  const std::vector<Case> cases = {
+      {12, 0.0, Json::array({invalid, too_slow})},
+      {12, -3.0, Json::array({invalid, too_slow})},
+      {12, nullptr, Json::array({invalid, too_slow})},
+      {9, 0.0, Json::array({invalid})},
+  };
+  for (const auto& c : cases) {
+    Attempt a;
+    a.target = a.typed = std::string(c.typed_length, 'a');
+    a.duration = c.duration;
+    const Json q = a.judge();
+    EXPECT_EQ(q["quality_notes"], c.notes) << c.typed_length << " in " << c.duration;
+    EXPECT_EQ(dumps(q["estimated_wpm"]), "0");
+    EXPECT_EQ(q["usable_for"]["speed_trend"], false);
+    EXPECT_EQ(q["primary_adaptation_usable"], false);
+  }
+}
+
 TEST(SessionQuality, ExactMatchUnderHighPressureIsWatchAndStillUsable) {
   Attempt a;
   a.errors = {error_event(true, 0.5, 1), error_event(true, 0.5, 1), error_event(true, 0.5, 1)};

@@ -76,7 +76,7 @@ TEST(AppStart, SessionCountsStayExactAroundTheBackgroundReadOfStartUp) {
               guest + "\n" + R"({"user": "Ana"})" + "\nbroken\n" + guest + "\n");
   auto& app = f.start();
   app.record_app_started();
-  EXPECT_EQ(app.count_sessions_for_profile("Guest"), 2);  // waits for the read if needed
+  EXPECT_EQ(app.count_sessions_for_profile("Guest"), 2);  // beside the background read
   app.wait_for_session_file_reads();
   append_line(f.dir / "typing_sessions.json", guest);  // another program appends
   EXPECT_EQ(app.count_sessions_for_profile("Guest"), 3);

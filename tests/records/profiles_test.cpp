@@ -41,10 +41,11 @@ TEST(Profiles, CountsSessionsByNameWithGuestForRecordsWithoutUser) {
                               "{\"user\": \"ann\"}\n"
                               "{\"user\": \"Ann\"}\n"
                               "{\"user\": \"Guest\", \"wpm\"");
-  EXPECT_EQ(count_sessions_for_profile(file, "Ann"), 2);
-  EXPECT_EQ(count_sessions_for_profile(file, "Guest"), 1);
-  EXPECT_EQ(count_sessions_for_profile(file, "Bob"), 0);
-  EXPECT_EQ(count_sessions_for_profile(dir / "none.json", "Guest"), 0);
+  SessionStore store(file), none(dir / "none.json");
+  EXPECT_EQ(count_sessions_for_profile(store, "Ann"), 2);
+  EXPECT_EQ(count_sessions_for_profile(store, "Guest"), 1);
+  EXPECT_EQ(count_sessions_for_profile(store, "Bob"), 0);
+  EXPECT_EQ(count_sessions_for_profile(none, "Guest"), 0);
 }
 
 TEST(ProfileCounters, KeyPressesBackspacesCharactersAndFeedback) {
@@ -99,10 +100,11 @@ TEST(Profiles, RecordsWhoseUserIsNotATextBelongToNoProfile) {
   const auto file = dir.write(SESSIONS_FILE_NAME,
                               "{\"user\": null}\n{\"user\": 7}\n{\"user\": \"null\"}\n"
                               "{\"user\": [\"Guest\"]}\n{}\n");
-  EXPECT_EQ(count_sessions_for_profile(file, "null"), 1);
-  EXPECT_EQ(count_sessions_for_profile(file, "7"), 0);
-  EXPECT_EQ(count_sessions_for_profile(file, "Guest"), 1);
-  EXPECT_EQ(count_sessions_for_profile(file, "[\"Guest\"]"), 0);
+  SessionStore store(file);
+  EXPECT_EQ(count_sessions_for_profile(store, "null"), 1);
+  EXPECT_EQ(count_sessions_for_profile(store, "7"), 0);
+  EXPECT_EQ(count_sessions_for_profile(store, "Guest"), 1);
+  EXPECT_EQ(count_sessions_for_profile(store, "[\"Guest\"]"), 0);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <stop_token>
+#include <memory>
 
+#include "core/session_record.hpp"
 #include "records/profiles.hpp"
 #include "records/session_scan_line.hpp"
-#include "records/session_scan_table.hpp"
+#include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
@@ -94,9 +95,9 @@ TEST(SessionScanLine, MatchesTheFullParserOnEditedLines) {
 
 class SessionFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { forget_session_tables(); }
-
-  std::filesystem::path file() const { return typing_sessions_file(dir.path()); }
+  std::filesystem::path file() const { return sessions_file_path(dir.path()); }
+  // A new store, keeping nothing from earlier reads.
+  void renew_store() { store = std::make_unique<SessionStore>(file()); }
 
   void write(const std::vector<std::string>& lines, bool final_break = true) {
     std::string text;
@@ -112,13 +113,14 @@ class SessionFileTest : public ::testing::Test {
     const std::vector<Json> records = load_typing_sessions(dir.path());
     for (const auto& p : profiles) {
       const Json expected = get_performance_summary_from_records(records, p);
+      EXPECT_EQ(dumps(get_performance_summary(*store, p)), dumps(expected)) << p;
       EXPECT_EQ(dumps(get_performance_summary_for_profile(dir.path(), p)), dumps(expected)) << p;
-      EXPECT_EQ(count_sessions_for_profile_in_file(file(), p),
-                expected["session_count"].get<std::size_t>());
+      EXPECT_EQ(count_sessions_for_profile(*store, p), expected["session_count"].get<long long>());
     }
   }
 
   testing::TempDir dir;
+  std::unique_ptr<SessionStore> store = std::make_unique<SessionStore>(file());
 };
 
 const std::vector<std::string> kProfiles = {"Guest", "Ana",  "J\xc3\xbcrgen", "Zo\xc3\xab",
@@ -143,31 +145,31 @@ TEST_F(SessionFileTest, MatchesAFullParseOfAMixedFileWithATornLastLine) {
   lines.push_back(last.substr(0, last.size() / 2));
   write(lines, false);
   expect_matches_full_parse(kProfiles);
-  forget_session_tables();
+  renew_store();
   expect_matches_full_parse(kProfiles);  // from scratch as well as kept
 }
 
 TEST_F(SessionFileTest, MissingFileIsAnEmptyTable) {
-  EXPECT_TRUE(read_session_table(file())->rows.empty());
-  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Guest"), 0u);
+  EXPECT_TRUE(store->table()->rows.empty());
+  EXPECT_EQ(store->count_of("Guest"), 0u);
 }
 
 TEST_F(SessionFileTest, UnchangedFileIsNotReadAgain) {
   write(mixed_file_lines());
-  const auto first = read_session_table(file());
-  EXPECT_EQ(read_session_table(file()).get(), first.get());
+  const auto first = store->table();
+  EXPECT_EQ(store->table().get(), first.get());
 }
 
 TEST_F(SessionFileTest, AppendedRecordsAreReadIncrementallyAndExactly) {
   write(mixed_file_lines());
-  const auto before = read_session_table(file());
+  const auto before = store->table();
   SeededRandom random(5);
   append_line(file(), testing::realistic_session_record(random, "Ana", 1.9e9).line());
   append_line(file(), "not json");
   append_line(file(), R"({"session_duration": 60, "keystrokes": [1, 2, 3, 4, 5]})");
-  const auto after = read_session_table(file());
+  const auto after = store->table();
   EXPECT_EQ(after->rows.size(), before->rows.size() + 2);
-  EXPECT_EQ(before->rows.size(), read_session_table_uncached(file()).rows.size() - 2)
+  EXPECT_EQ(before->rows.size(), SessionStore(file()).table()->rows.size() - 2)
       << "a table already handed out stays as it was";
   expect_matches_full_parse(kProfiles);
 }
@@ -176,15 +178,15 @@ TEST_F(SessionFileTest, TornLineThenCompletedOrRepairedByAnAppend) {
   const std::string ana =
       R"({"user": "Ana", "session_duration": 60, "keystrokes": [1, 2, 3, 4, 5]})";
   write({ana, ana.substr(0, 30)}, false);
-  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Ana"), 1u);
+  EXPECT_EQ(store->count_of("Ana"), 1u);
   {
     std::ofstream(file(), std::ios::app) << ana.substr(30) << "\n";  // the write finishes
   }
-  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Ana"), 2u);
+  EXPECT_EQ(store->count_of("Ana"), 2u);
   write({ana, ana.substr(0, 30)}, false);
-  read_session_table(file());
+  store->table();
   append_line(file(), ana);  // repairs the torn line with a break first
-  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Ana"), 2u);
+  EXPECT_EQ(store->count_of("Ana"), 2u);
   expect_matches_full_parse({"Ana", "Guest"});
 }
 
@@ -194,16 +196,16 @@ TEST_F(SessionFileTest, RewrittenReplacedOrTruncatedFilesAreReadAgain) {
   const std::string bob =
       R"({"user": "Bob", "session_duration": 60, "keystrokes": [1, 2, 3, 4, 5]})";
   write({ana, ana});
-  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Ana"), 2u);
+  EXPECT_EQ(store->count_of("Ana"), 2u);
   replace_file_atomically(file(), ana + "\n" + bob + "\n");  // same size, new file
-  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Ana"), 1u);
+  EXPECT_EQ(store->count_of("Ana"), 1u);
   write({bob, bob, ana});  // grew, but not by an append
-  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Ana"), 1u);
-  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Bob"), 2u);
+  EXPECT_EQ(store->count_of("Ana"), 1u);
+  EXPECT_EQ(store->count_of("Bob"), 2u);
   write({bob});
-  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Bob"), 1u);
+  EXPECT_EQ(store->count_of("Bob"), 1u);
   remove_file(file());
-  EXPECT_EQ(count_sessions_for_profile_in_file(file(), "Bob"), 0u);
+  EXPECT_EQ(store->count_of("Bob"), 0u);
 }
 
 TEST_F(SessionFileTest, CountsMatchTheFullReadThroughEveryChangeOfTheFile) {
@@ -214,35 +216,17 @@ TEST_F(SessionFileTest, CountsMatchTheFullReadThroughEveryChangeOfTheFile) {
                         expected += record_user(record) == profile ? 1 : 0;
                         return true;
                       }});
-      EXPECT_EQ(count_sessions_for_profile(file(), profile), expected) << step << ": " << profile;
+      EXPECT_EQ(count_sessions_for_profile(*store, profile), expected) << step << ": " << profile;
     }
     expect_matches_full_parse({"Ana", "Guest"});
   });
 }
 
-TEST_F(SessionFileTest, PreparedCountsStayExactAndAStoppedPreparationKeepsNothingWrong) {
-  write(mixed_file_lines());
-  for (const bool stopped : {false, true}) {
-    forget_session_tables();
-    std::stop_source stop;
-    if (stopped) stop.request_stop();
-    prepare_session_counts(file(), stop.get_token());
-    expect_matches_full_parse(kProfiles);
-    SeededRandom random(9);
-    append_line(file(), testing::realistic_session_record(random, "Ana", 1.95e9).line());
-    expect_matches_full_parse(kProfiles);
-  }
-  // Nothing to prepare, or nothing readable: no error escapes; the real read reports it.
-  remove_file(file());
-  prepare_session_counts(file(), {});
-  std::filesystem::create_directory(file());
-  prepare_session_counts(file(), {});
-  EXPECT_THROW(read_session_table(file()), FileError);
-}
-
 TEST_F(SessionFileTest, AFolderInPlaceOfTheFileIsAnError) {
   std::filesystem::create_directory(file());
-  EXPECT_THROW(read_session_table(file()), FileError);
+  EXPECT_THROW(store->table(), FileError);
+  EXPECT_THROW(store->count_of("Guest"), FileError);
+  EXPECT_EQ(count_sessions_for_profile(*store, "Guest"), 0);
 }
 
 }  // namespace

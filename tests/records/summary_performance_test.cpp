@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "records/session_scan_table.hpp"
+#include "records/session_store.hpp"
 #include "support/files.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -30,7 +30,6 @@ Json session(const std::string& user, std::size_t keystrokes, Json seconds,
 
 class PerformanceSummaryTest : public ::testing::Test {
  protected:
-  void SetUp() override { forget_session_tables(); }
   void write(const std::vector<Json>& records) {
     std::string text;
     for (const Json& r : records) text += dumps(r) + "\n";
@@ -192,19 +191,18 @@ TEST_F(PerformanceSummaryTest, AlmostTenMinutesIsNotYetEligible) {
 }
 
 TEST_F(PerformanceSummaryTest, UnreadableFileReadsAsEmptyInTheAppAndFailsExplicitly) {
-  std::filesystem::create_directory(typing_sessions_file(dir.path()));
+  std::filesystem::create_directory(sessions_file_path(dir.path()));
   std::ostringstream captured;
   auto* old = std::cout.rdbuf(captured.rdbuf());
   const Json s = summary("Ana");
   const auto records = load_typing_sessions(dir.path());
-  const auto count = count_sessions_for_profile_in_file(typing_sessions_file(dir.path()), "Ana");
+  const auto count = count_sessions_for_profile_in_file(sessions_file_path(dir.path()), "Ana");
   std::cout.rdbuf(old);
   EXPECT_EQ(s["session_count"], 0);
   EXPECT_TRUE(records.empty());
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(captured.str().rfind("Could not read typing_sessions.json: ", 0), 0u) << captured.str();
-  EXPECT_THROW(get_performance_summary_from_file(typing_sessions_file(dir.path()), "Ana"),
-               FileError);
+  EXPECT_THROW(get_performance_summary_from_file(sessions_file_path(dir.path()), "Ana"), FileError);
 }
 
 TEST_F(PerformanceSummaryTest, LoadTypingSessionsKeepsEveryObjectLineInOrder) {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "records/feedback_events.hpp"
-#include "records/session_scan_table.hpp"
+#include "records/session_store.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace ks {
@@ -13,7 +13,6 @@ namespace {
 
 class ProfileSummaryTest : public ::testing::Test {
  protected:
-  void SetUp() override { forget_session_tables(); }
   ProfileSummarySources sources(const std::string& user) {
     return {dir.path(), user, stats, baselines, nullptr};
   }

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "records/session_scan_table.hpp"
+#include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
 #include "support/random.hpp"
 #include "testing/session_records.hpp"
@@ -37,7 +37,6 @@ TEST(SummaryTool, AgreesWithTheSummaryFunctions) {
                 .line() +
             "\nnot json\n";
   const auto file = dir.write("sessions.jsonl", text);
-  forget_session_tables();
   for (const std::string user : {"Guest", "Zo\xc3\xab"}) {
     const Json expected = get_performance_summary_from_file(file, user);
     std::string args = "'";
@@ -60,7 +59,6 @@ TEST(SummaryTool, AgreesOnTheReadingRulesEdges) {
                               "\xef\xbb\xbf{\"user\": \"Guest\", \"session_duration\": 10}\n"
                               "{\"session_duration\": 20, \"keystrokes\": [NaN, Infinity]}\n"
                               "{\"user\": \"Guest\", \"session_duration\": Infinity}\n");
-  forget_session_tables();
   const std::pair<const char*, long long> counts[] = {{"Guest", 2}, {"null", 0}, {"7", 0}};
   for (const auto& [user, count] : counts) {
     const Json expected = get_performance_summary_from_file(file, user);

@@ -95,30 +95,23 @@ TEST(LineFile, CommittedEndOfShortFiles) {
   }
 }
 
-TEST(LineFile, StoppedReadsThrowOnlyOnTheirThreadAndOnlyWhileTheScopeLives) {
+TEST(LineFile, ReadsOfAFileOpenedWithAStopTokenThrowOnceItIsRequested) {
   testing::TempDir dir;
   const auto path = dir.write("lines.txt", "a\nb\n");
-  const auto file = LineFile::open(path);
-  ASSERT_TRUE(file);
   std::stop_source stop;
-  stop.request_stop();
+  const auto stoppable = LineFile::open(path, stop.get_token());
+  const auto plain = LineFile::open(path);
+  ASSERT_TRUE(stoppable && plain);
   int lines = 0;
   const auto count = [&](std::string_view) { ++lines; };
-  {
-    const StoppableReads outer(std::stop_token{});  // never stopped
-    {
-      const StoppableReads inner(stop.get_token());
-      EXPECT_THROW(file->for_each_line(0, 4, count), ReadsStopped);
-      EXPECT_THROW(file->for_each_line_backward(4, [](std::string_view) { return true; }),
-                   ReadsStopped);
-      std::thread other([&] { file->for_each_line(0, 4, count); });
-      other.join();
-      EXPECT_EQ(lines, 2);
-    }
-    file->for_each_line(0, 4, count);  // the outer scope is back
-  }
-  file->for_each_line(0, 4, count);
-  EXPECT_EQ(lines, 6);
+  stoppable->for_each_line(0, 4, count);
+  stop.request_stop();
+  EXPECT_THROW(stoppable->for_each_line(0, 4, count), ReadsStopped);
+  EXPECT_THROW(stoppable->for_each_line_backward(4, [](std::string_view) { return true; }),
+               ReadsStopped);
+  EXPECT_THROW(stoppable->committed_end(), ReadsStopped);
+  plain->for_each_line(0, 4, count);
+  EXPECT_EQ(lines, 4);
 }
 
 TEST(LineFile, MissingFileIsNoneAndAFolderIsAnError) {

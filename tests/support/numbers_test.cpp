@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
+#include <optional>
+#include <vector>
 
 #include "support/json_lines.hpp"
 
@@ -35,6 +38,29 @@ TEST(Numbers, NamedCasesFromTheConventions) {
   EXPECT_EQ(format_float(1e15), "1000000000000000.0");
   EXPECT_EQ(format_float(1e-5), "1e-05");
   EXPECT_EQ(format_float(0.1 + 0.2), "0.30000000000000004");
+}
+
+TEST(Numbers, IntegersOutOfRangeAreRefusedNotCast) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double x;
+    std::optional<long long> integer;
+  };
+  const std::vector<Case> cases = {
+      {2.9, 2},
+      {-2.9, -2},
+      {1e30, std::nullopt},
+      {-1e30, std::nullopt},
+      {9223372036854775808.0, std::nullopt},  // 2^63
+      {-9223372036854775808.0, std::numeric_limits<long long>::min()},
+      {inf, std::nullopt},
+      {nan, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(checked_integer(c.x), c.integer) << c.x;
+  EXPECT_EQ(round_to_int(1e30), std::nullopt);
+  EXPECT_EQ(round_to_int(-inf), std::nullopt);
+  EXPECT_EQ(round_to_int(2.5), 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/capitalize.hpp"
 #include "support/pytext.hpp"
 
 namespace ks {
@@ -67,6 +68,15 @@ TEST(PyText, ValuesReadAsPythonPrintsThem) {
   EXPECT_EQ(py_repr(Json("it's")), "\"it's\"");
   EXPECT_EQ(py_str(Json("")), "");
   EXPECT_EQ(py_str(Json(nullptr)), "None");
+}
+
+TEST(Capitalize, FirstCodePointUpperRestLowerLikePython) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"high", "High"},           {"hIGH", "High"},     {"", ""}, {"9am", "9am"},
+      {"-low", "-low"},  // no arithmetic on a non-letter
+      {"\u00e9LAN", "\u00c9lan"}, {"\u00fc", "\u00dc"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(capitalize(text), expected) << text;
 }
 
 }  // namespace

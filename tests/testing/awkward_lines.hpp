@@ -53,6 +53,10 @@ inline std::vector<std::string> awkward_lines() {
       "{\"user\": \"Ana\", \"session_duration\": 6}}",
       R"({"user" : "Ana" , "session_duration":6,"keystrokes":[ 1 , 2 ] })",
       R"({"user": "Ana", "deep": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+      // A user value nested deeper than a parser with a depth limit accepts, within what
+      // the scanner takes: its value must go to the full parser, not be assumed valid.
+      "{\"user\": " + std::string(190, '[') + "\"Ana\"" + std::string(190, ']') +
+          ", \"session_duration\": 3}",
       R"({"user": "Ana", "x": tru})",
       R"({"user": "Ana", "x": 01})",
       R"({"user": "Ana", "x": 1.})",

@@ -167,6 +167,8 @@ TEST(SimulateTool, BadArgumentsAreRefusedWithTheUsage) {
         "simulate" + out + " --wpm fast", "simulate" + out + " --error-rate 1",
         "simulate" + out + " --slow th", "simulate" + out + " --slow th:-1",
         "simulate" + out + " --speed 3", "simulate" + out + " --user",
+        "simulate" + out + " --seed 1e30", "simulate" + out + " --sentences 1e30",
+        "simulate" + out + " --seed nan", "simulate" + out + " --sentences nan",
         "simulate" + out + " --wpm nan", "simulate" + out + " --wpm inf",
         "simulate" + out + " --slow th:inf", "simulate" + out + " --error-rate -nan",
         "simulate" + out + " --sentences 1e400"}) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "command.hpp"
-#include "engine/session_replay.hpp"
+#include "records/session_file_replay.hpp"
 #include "support/files.hpp"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "flow/typing_simulation.hpp"
 #include "records/debug_log.hpp"
 #include "support/files.hpp"
+#include "support/numbers.hpp"
 #include "support/text.hpp"
 
 namespace {
@@ -105,8 +106,9 @@ std::optional<ks::SimulationOptions> parse_options(const ks::tool::Args& args) {
   const auto wpm = parse_number(args.value("--wpm", "40"));
   const auto rate = parse_number(args.value("--error-rate", "0.03"));
   const auto slow = parse_slow_pairs(args.value("--slow", ""));
-  if (!sentences || *sentences < 1 || *sentences > 1e9 || !seed || *seed < 0 || *seed > 1e18 ||
-      !wpm || *wpm <= 0 || !rate || *rate < 0 || *rate >= 1 || !slow)
+  // Written so that a NaN fails each range check too.
+  if (!sentences || !(*sentences >= 1) || *sentences > 1e9 || !seed || !(*seed >= 0) ||
+      *seed > 1e18 || !wpm || *wpm <= 0 || !rate || *rate < 0 || *rate >= 1 || !slow)
     return std::nullopt;
   ks::SimulationOptions options;
   options.sentences = static_cast<long long>(*sentences);

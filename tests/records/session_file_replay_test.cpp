@@ -1,17 +1,15 @@
-#include "engine/session_replay.hpp"
+// Replay must reproduce, record by record, what completion stored: both run the one
+// sentence analysis, with the history read through the session store.
+#include "records/session_file_replay.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "core/session_duration.hpp"
 #include "core/session_record.hpp"
-#include "engine/error_summary.hpp"
-#include "engine/pattern_candidates.hpp"
-#include "engine/pattern_history.hpp"
-#include "engine/pattern_summary.hpp"
-#include "engine/session_quality.hpp"
+#include "engine/sentence_analysis.hpp"
+#include "records/session_store.hpp"
 #include "support/files.hpp"
 #include "testing/log_builders.hpp"
 #include "testing/temp_dir.hpp"
@@ -55,30 +53,30 @@ struct Sentence {
 };
 
 // What completion stores for a sentence, with the history read from the file as it is now.
-Json complete(const Sentence& s, const std::filesystem::path& folder, const std::string& user) {
+Json complete(const Sentence& s, SessionStore& store, const std::string& user) {
   RecordingEventLog events;
   const bool clean = s.typed == s.target;
+  const auto history = store.pattern_history(user);
+  SentenceAnalysis a = analyse_sentence({s.keystrokes, s.digraphs, s.errors, s.target}, s.typed,
+                                        clean, *history, events);
   SessionRecordParts p;
   p.timestamp = 1.7e9;
   p.user = user;
   p.target_text = s.target;
   p.final_typed_text = s.typed;
   p.completed_clean = clean;
-  p.session_duration = calculate_current_session_duration(s.keystrokes, events);
-  p.error_summary = summarize_error_events(s.errors, clean);
-  p.error_pressure = get_error_pressure(s.errors, clean);
-  p.session_quality =
-      analyze_current_session_quality({s.keystrokes, s.digraphs, s.errors, s.target}, s.typed,
-                                      clean, p.session_duration, p.error_pressure);
-  p.pattern_summary = build_current_pattern_summary(s.digraphs, p.session_quality);
-  p.pattern_history =
-      build_pattern_history_summary(p.pattern_summary, sessions_file_path(folder), user, events);
-  p.pattern_candidates = build_pattern_candidates(p.pattern_history);
+  p.session_duration = std::move(a.session_duration);
+  p.error_summary = std::move(a.error_summary);
+  p.error_pressure = std::move(a.error_pressure);
+  p.session_quality = std::move(a.session_quality);
+  p.pattern_summary = std::move(a.pattern_summary);
+  p.pattern_history = std::move(a.pattern_history);
+  p.pattern_candidates = std::move(a.pattern_candidates);
   p.error_events = s.errors;
   p.keystrokes = s.keystrokes;
   p.digraphs = s.digraphs;
   Json record = build_session_record(std::move(p));
-  append_session_record(folder, record);
+  store.append(record);
   return record;
 }
 
@@ -95,10 +93,11 @@ std::vector<Json> replay(const std::filesystem::path& file, const std::string& u
 TEST(SessionReplay, ReproducesWhatCompletionStoredForEveryRecord) {
   testing::TempDir dir;
   const auto file = sessions_file_path(dir.path());
+  SessionStore store(file);
   std::vector<Json> stored;
   for (int n = 0; n < 64; ++n) {
-    stored.push_back(complete(Sentence(n), dir.path(), "Guest"));
-    if (n % 5 == 0) complete(Sentence(n + 1), dir.path(), "Ann");
+    stored.push_back(complete(Sentence(n), store, "Guest"));
+    if (n % 5 == 0) complete(Sentence(n + 1), store, "Ann");
     if (n == 20) std::ofstream(file, std::ios::app) << "\n{\"user\": \"Guest\", \"torn";  // crash
     if (n == 30) std::ofstream(file, std::ios::app) << "not json\n";
   }

@@ -15,6 +15,7 @@
 #include "flow/live_coaching.hpp"
 #include "flow/result_cards.hpp"
 #include "flow/shell_window.hpp"
+#include "flow/tone_player.hpp"
 #include "records/debug_log.hpp"
 #include "records/session_store.hpp"
 #include "support/clock.hpp"
@@ -108,6 +109,8 @@ class AppController {
   // runs before the box applies the key, the release handler after.
   void key_pressed(const KeyInput& key);
   void check_text(const KeyInput& key);
+  // Where the release handler's tones go; silent unless the application attaches a player.
+  void set_tone_player(TonePlayer& player) { tones_ = &player; }
   // Live coaching consulted by the release handler; the coaching rules unless replaced.
   void set_live_coach(LiveCoach& coach) { coach_ = &coach; }
   // Makes the next remark of a new sentence eligible at once.
@@ -149,6 +152,8 @@ class AppController {
   DebugLog debug_log_;
   AppLiveCoach live_coach_{*this};
   LiveCoach* coach_ = &live_coach_;
+  SilentTonePlayer silent_tones_;
+  TonePlayer* tones_ = &silent_tones_;
   bool completion_save_failure_shown_ = false;
   bool settings_unwritable_ = false;
   std::optional<std::pair<std::string, std::string>> settings_notice_;  // title, text

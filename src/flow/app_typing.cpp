@@ -64,10 +64,10 @@ void AppController::check_text(const KeyInput& key) {
   }
   if (correct) {
     pulse_correct();
-    if (state.sound_enabled) view_->beep(800, 25);
+    if (state.sound_enabled) tones_->play_tone({800, 25});
   } else {
     pulse_incorrect();
-    if (state.sound_enabled) view_->beep(300, 50);
+    if (state.sound_enabled) tones_->play_tone({300, 50});
   }
   mark_input_box(typed);
   log_timed_character(key, index, release_time, correct);

@@ -39,8 +39,6 @@ class LessonView {
   // Sets a prompt tag's colour now and back to `normal` after `ms` milliseconds.
   virtual void flash_prompt_tag(PromptTag tag, const std::string& colour, const std::string& normal,
                                 int ms) = 0;
-  // A blocking tone; a failure to play it is ignored.
-  virtual void beep(int frequency_hz, int duration_ms) = 0;
 
   virtual void set_status(const std::string& text, const std::string& colour) = 0;
   virtual void set_detail_text(const std::string& text) = 0;

@@ -21,7 +21,6 @@ class NullLessonView final : public LessonView {
   void mark_input(const std::vector<InputTag>&) override {}
   void light_key(const std::optional<std::string>&) override {}
   void flash_prompt_tag(PromptTag, const std::string&, const std::string&, int) override {}
-  void beep(int, int) override {}
   void set_status(const std::string&, const std::string&) override {}
   void set_detail_text(const std::string&) override {}
   void set_lesson_type_text(const std::string& text) override { lesson_type_ = text; }

@@ -43,11 +43,15 @@ std::string call_stack() {
 }
 
 std::string delivery(const QObject* receiver, const QEvent* event) {
-  if (!receiver || !event) return "";
-  const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+  if (!receiver) return "";
   std::ostringstream out;
-  out << "  while delivering " << (type ? type : std::to_string(event->type()).c_str()) << " to "
-      << receiver->metaObject()->className();
+  if (event) {
+    const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    out << "  while delivering " << (type ? type : std::to_string(event->type()).c_str()) << " to ";
+  } else {
+    out << "  in a command of ";
+  }
+  out << receiver->metaObject()->className();
   if (!receiver->objectName().isEmpty()) {
     out << " \"" << receiver->objectName().toStdString() << "\"";
   }

@@ -14,7 +14,8 @@ struct ErrorReport {
   std::string traceback;
 };
 
-// Call only inside a catch block. receiver and event may be null.
+// Call only inside a catch block. receiver and event may be null; a receiver without an
+// event is the object whose connected command failed.
 ErrorReport describe_current_exception(const QObject* receiver, const QEvent* event);
 
 }  // namespace ks

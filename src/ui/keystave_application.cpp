@@ -3,6 +3,8 @@
 #include <exception>
 #include <iostream>
 
+#include "ui/guarded.hpp"
+
 namespace ks {
 
 KeyStaveApplication::KeyStaveApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -15,19 +17,35 @@ bool KeyStaveApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
-    const ErrorReport report = describe_current_exception(receiver, event);
-    try {
-      if (hook_) {
-        hook_(report);
-      } else {
-        std::cout << "\nKEYSTAVE INTERFACE ERROR\n" << report.traceback << std::endl;
-      }
-    } catch (const std::exception& e) {
-      std::cout << "Could not report an interface error: " << e.what() << std::endl;
-    } catch (...) {
-      std::cout << "Could not report an interface error." << std::endl;
-    }
+    report(describe_current_exception(receiver, event));
     return false;
+  }
+}
+
+void KeyStaveApplication::report(const ErrorReport& report) noexcept {
+  try {
+    if (hook_) {
+      hook_(report);
+    } else {
+      std::cout << "\nKEYSTAVE INTERFACE ERROR\n" << report.traceback << std::endl;
+    }
+  } catch (const std::exception& e) {
+    std::cout << "Could not report an interface error: " << e.what() << std::endl;
+  } catch (...) {
+    std::cout << "Could not report an interface error." << std::endl;
+  }
+}
+
+void report_callback_exception(const QObject* source) noexcept {
+  try {
+    const ErrorReport report = describe_current_exception(source, nullptr);
+    if (auto* application = KeyStaveApplication::instance()) {
+      application->report(report);
+    } else {
+      std::cout << "\nKEYSTAVE INTERFACE ERROR\n" << report.traceback << std::endl;
+    }
+  } catch (...) {
+    std::cout << "Could not report an interface error." << std::endl;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The application object. An exception that escapes any event handler, button command
-// or timer is caught at delivery and handed to the callback-error hook; the event loop
-// goes on and the failed handler is simply cut short.
+// The application object. An exception that escapes an event handler is caught at
+// delivery (connected commands catch their own, see guarded.hpp) and handed to the
+// callback-error hook; the event loop goes on and the failed handler is simply cut short.
 #include <QApplication>
 #include <functional>
 
@@ -19,6 +19,8 @@ class KeyStaveApplication : public QApplication {
 
   void set_callback_error_hook(ErrorHook hook) { hook_ = std::move(hook); }
   bool notify(QObject* receiver, QEvent* event) override;
+  // Hands a report to the hook, or prints it when there is none; never throws.
+  void report(const ErrorReport& report) noexcept;
 
   static KeyStaveApplication* instance();
 

@@ -3,10 +3,11 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/beep.hpp"
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/tooltips.hpp"
 
@@ -39,18 +40,48 @@ std::vector<int> code_point_offsets(const QString& text) {
   return offsets;
 }
 
-// A coloured overlay over [from, to) of the document; the overlay does not grow when
-// text is inserted at its end.
-QTextEdit::ExtraSelection coloured_range(QTextDocument* document, int from, int to,
-                                         const QString& colour) {
-  QTextEdit::ExtraSelection selection;
-  selection.cursor = QTextCursor(document);
-  selection.cursor.setKeepPositionOnInsert(true);
-  selection.cursor.setPosition(from);
-  selection.cursor.setPosition(to, QTextCursor::KeepAnchor);
-  selection.format.setForeground(QColor(colour));
-  return selection;
+// A box's text as typed: a no-break space stays what it is (toPlainText would turn it
+// into a blank); only the paragraph separator stands for the line break the box holds.
+QString box_text(const QTextEdit* box) {
+  QString text = box->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QChar::LineFeed);
+  return text;
 }
+
+QTextCharFormat text_colour(const QString& colour) {
+  QTextCharFormat format;
+  format.setForeground(QColor(colour));
+  return format;
+}
+
+// Colours [from, to) of the document as the characters' own format, which Qt draws the
+// same whatever touches the range (overlays that meet are not drawn reliably).
+void colour_range(QTextCursor& cursor, int from, int to, const QString& colour) {
+  cursor.setPosition(from);
+  cursor.setPosition(to, QTextCursor::KeepAnchor);
+  cursor.mergeCharFormat(text_colour(colour));
+}
+
+// Edits the colours of a whole document in one step: untagged text back to white, then
+// the tags.
+class Recolouring {
+ public:
+  explicit Recolouring(QTextDocument* document) : cursor_(document) {
+    cursor_.beginEditBlock();
+    cursor_.select(QTextCursor::Document);
+    cursor_.mergeCharFormat(text_colour(kUntagged));
+  }
+  ~Recolouring() { cursor_.endEditBlock(); }
+  Recolouring(const Recolouring&) = delete;
+  Recolouring& operator=(const Recolouring&) = delete;
+
+  void colour(int from, int to, const QString& colour) { colour_range(cursor_, from, to, colour); }
+
+  static constexpr const char* kUntagged = "white";
+
+ private:
+  QTextCursor cursor_;
+};
 
 }  // namespace
 
@@ -82,6 +113,16 @@ LessonScreen::LessonScreen(const AppState& state, Tooltips& tooltips, QWidget* p
   body->addWidget(coach_panel, 0);
   layout->addWidget(lesson_body_frame, 1);
   build_main_area(state);
+  // The keyboard stays with the typist: once a panel button has been clicked, the next
+  // letters go to the input box again (connected first, so a screen or box the button
+  // opens still takes the focus after it).
+  for (QPushButton* button :
+       {coach_panel->coach_sound_button, coach_panel->coach_result_card_button,
+        coach_panel->coach_feedback_button}) {
+    connect(button, &QPushButton::clicked, input_box, guarded(button, [this] {
+              if (isVisible()) input_box->setFocus(Qt::OtherFocusReason);
+            }));
+  }
 }
 
 void LessonScreen::build_main_area(const AppState& state) {
@@ -140,52 +181,53 @@ bool LessonScreen::lesson_screen_shown() const { return isVisible(); }
 
 bool LessonScreen::input_has_focus() const { return input_box->hasFocus(); }
 
-std::string LessonScreen::input_text() const { return input_box->toPlainText().toStdString(); }
+std::string LessonScreen::input_text() const { return box_text(input_box).toStdString(); }
 
 void LessonScreen::clear_input() {
   input_box->clear();
-  input_box->setExtraSelections({});
+  input_box->setCurrentCharFormat(text_colour(Recolouring::kUntagged));
 }
 
 void LessonScreen::set_prompt_text(const std::string& text) {
   prompt_tags_.clear();
-  prompt_box->setExtraSelections({});
   prompt_box->setPlainText(QString::fromStdString(text));
+  Recolouring{prompt_box->document()};
 }
 
 void LessonScreen::show_prompt(const std::string& text, const std::vector<PromptTag>& tags) {
   const QString content = QString::fromStdString(text);
-  if (prompt_box->toPlainText() != content) prompt_box->setPlainText(content);
+  if (box_text(prompt_box) != content) prompt_box->setPlainText(content);
   prompt_tags_ = tags;
   apply_prompt_tags();
 }
 
-// One overlay per run of equal tags.
+// One colour range per run of equal tags.
 void LessonScreen::apply_prompt_tags() {
-  const std::vector<int> at = code_point_offsets(prompt_box->toPlainText());
+  const std::vector<int> at = code_point_offsets(prompt_box->document()->toRawText());
   const std::size_t count = std::min(prompt_tags_.size(), at.size() - 1);
-  QList<QTextEdit::ExtraSelection> selections;
+  Recolouring recolouring(prompt_box->document());
   for (std::size_t start = 0; start < count;) {
     std::size_t end = start + 1;
     while (end < count && prompt_tags_[end] == prompt_tags_[start]) ++end;
-    selections.append(coloured_range(prompt_box->document(), at[start], at[end],
-                                     prompt_tag_colours_[static_cast<int>(prompt_tags_[start])]));
+    recolouring.colour(at[start], at[end],
+                       prompt_tag_colours_[static_cast<int>(prompt_tags_[start])]);
     start = end;
   }
-  prompt_box->setExtraSelections(selections);
 }
 
-// Marks count columns of the box's first line, from its very start.
+// Marks count columns of the box's first line, from its very start. The next typed
+// character starts untagged until its release marks it.
 void LessonScreen::mark_input(const std::vector<InputTag>& marks) {
   const QTextBlock line = input_box->document()->firstBlock();
   const std::vector<int> at = code_point_offsets(line.text());
-  QList<QTextEdit::ExtraSelection> selections;
-  for (std::size_t i = 0; i < marks.size() && i + 1 < at.size(); ++i) {
-    const QString colour = marks[i] == InputTag::correct ? "#4CAF50" : "#FF5252";
-    selections.append(coloured_range(input_box->document(), line.position() + at[i],
-                                     line.position() + at[i + 1], colour));
+  {
+    Recolouring recolouring(input_box->document());
+    for (std::size_t i = 0; i < marks.size() && i + 1 < at.size(); ++i) {
+      const QString colour = marks[i] == InputTag::correct ? "#4CAF50" : "#FF5252";
+      recolouring.colour(line.position() + at[i], line.position() + at[i + 1], colour);
+    }
   }
-  input_box->setExtraSelections(selections);
+  input_box->setCurrentCharFormat(text_colour(Recolouring::kUntagged));
 }
 
 // Only the lit key ever differs from the unlit look, so unlighting it unlights all.
@@ -205,13 +247,12 @@ void LessonScreen::flash_prompt_tag(PromptTag tag, const std::string& colour,
   const int index = static_cast<int>(tag);
   prompt_tag_colours_[index] = QString::fromStdString(colour);
   apply_prompt_tags();
-  QTimer::singleShot(ms, this, [this, index, restore = QString::fromStdString(normal)] {
-    prompt_tag_colours_[index] = restore;
-    apply_prompt_tags();
-  });
+  QTimer::singleShot(ms, this,
+                     guarded(this, [this, index, restore = QString::fromStdString(normal)] {
+                       prompt_tag_colours_[index] = restore;
+                       apply_prompt_tags();
+                     }));
 }
-
-void LessonScreen::beep(int frequency_hz, int duration_ms) { play_tone(frequency_hz, duration_ms); }
 
 void LessonScreen::set_status(const std::string& text, const std::string& colour) {
   status_label->setText(QString::fromStdString(text));

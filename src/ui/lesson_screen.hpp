@@ -49,7 +49,6 @@ class LessonScreen : public QFrame, public LessonView {
   void light_key(const std::optional<std::string>& key) override;
   void flash_prompt_tag(PromptTag tag, const std::string& colour, const std::string& normal,
                         int ms) override;
-  void beep(int frequency_hz, int duration_ms) override;
   void set_status(const std::string& text, const std::string& colour) override;
   void set_detail_text(const std::string& text) override;
   void set_lesson_type_text(const std::string& text) override;
@@ -65,8 +64,8 @@ class LessonScreen : public QFrame, public LessonView {
   void name_widgets();  // object names as the fields, for diagnostics
   void apply_prompt_tags();
 
-  // The prompt's tags live as overlays on its text, so a tag's colour can change
-  // (the pulses) without touching the text.
+  // The prompt's tags are kept beside its text, so a tag's colour can change (the
+  // pulses) and be painted again without touching the text.
   std::vector<PromptTag> prompt_tags_;
   std::array<QString, 3> prompt_tag_colours_{"#4CAF50", "#FFD54F", "#aaaaaa"};
   QLabel* lit_key_ = nullptr;

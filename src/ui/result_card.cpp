@@ -91,9 +91,11 @@ void ResultCard::build_buttons(QBoxLayout* layout) {
   auto* row = new QHBoxLayout;
   row->setSpacing(10);
   row->addStretch(1);
+  // Return always means Continue, whichever button has the focus.
   for (QPushButton* button : {continue_button, settings_button, turn_off_button}) {
-    button->setAutoDefault(false);  // Return in the card presses nothing by surprise
+    button->setAutoDefault(false);
   }
+  continue_button->setDefault(true);
   row->addWidget(settings_button);
   row->addWidget(turn_off_button);
   row->addStretch(1);

@@ -31,7 +31,7 @@ class ResultCard : public QDialog {
   QPushButton* settings_button;
   QPushButton* turn_off_button;
 
-  // The window's close button and Escape act as "Continue".
+  // The window's close button and Escape act as "Continue" (Return presses it).
   std::function<void()> on_close_request;
 
   void reject() override;

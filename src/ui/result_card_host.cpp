@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "ui/guarded.hpp"
 #include "ui/typing_app.hpp"
 #include "ui/window_geometry.hpp"
 
@@ -38,14 +39,20 @@ std::optional<WindowArea> ResultCardHost::result_card_area() {
 void ResultCardHost::open_result_card(const ResultCardText& text, const std::string& geometry) {
   if (card_) dispose(card_);
   card_ = new ResultCard(text, &window_);
-  apply_geometry(card_, geometry);
-  // A place remembered on a screen that is gone would hide a modal card and lock the
-  // window; such a card opens over the main window instead.
+  // A remembered place may come from a larger screen, or be damaged: a card whose buttons
+  // lie off the screen locks the window, so it is fitted into this screen's available
+  // area, with its remembered size wherever that fits.
+  bool fit = window_.state().result_card_geometry == geometry;
+  apply_geometry(card_, geometry, fit ? FitToScreen::yes : FitToScreen::no);
+  // A place remembered on a screen that is gone opens over the main window instead.
   if (!QGuiApplication::screenAt(card_->frameGeometry().center())) {
     apply_geometry(card_, get_centered_popup_geometry(card_->width(), card_->height(), &window_));
+    fit = false;
   }
+  if (fit) keep_within_screen(card_);
   connect_card_buttons();
   card_->show();
+  if (fit) keep_within_screen(card_);  // again, with the window frame known
   bring_forward(card_);
 }
 
@@ -53,11 +60,11 @@ void ResultCardHost::connect_card_buttons() {
   ResultCards& rules = rules_;
   card_->on_close_request = [&rules] { rules.close_result_card_popup(); };
   connect(card_->continue_button, &QPushButton::clicked, card_,
-          [&rules] { rules.close_result_card_popup(); });
+          guarded(card_->continue_button, [&rules] { rules.close_result_card_popup(); }));
   connect(card_->settings_button, &QPushButton::clicked, card_,
-          [&rules] { rules.show_result_card_settings_popup(); });
+          guarded(card_->settings_button, [&rules] { rules.show_result_card_settings_popup(); }));
   connect(card_->turn_off_button, &QPushButton::clicked, card_,
-          [&rules] { rules.disable_result_cards_from_popup(); });
+          guarded(card_->turn_off_button, [&rules] { rules.disable_result_cards_from_popup(); }));
 }
 
 void ResultCardHost::destroy_result_card() {
@@ -77,11 +84,12 @@ void ResultCardHost::open_result_card_settings(long long frequency, const std::s
   ResultCardSettingsPopup* popup = settings_;
   settings_->on_close_request = [this] { close_result_card_settings_popup(); };
   connect(popup->cancel_button, &QPushButton::clicked, popup,
-          [this] { close_result_card_settings_popup(); });
-  connect(popup->save_button, &QPushButton::clicked, popup, [this, popup] {
-    rules_.apply_result_card_settings(popup->frequency_entry->text().toStdString(),
-                                      popup->hide_entry->text().toStdString());
-  });
+          guarded(popup->cancel_button, [this] { close_result_card_settings_popup(); }));
+  connect(popup->save_button, &QPushButton::clicked, popup,
+          guarded(popup->save_button, [this, popup] {
+            rules_.apply_result_card_settings(popup->frequency_entry->text().toStdString(),
+                                              popup->hide_entry->text().toStdString());
+          }));
   settings_->show();
   bring_forward(settings_);
 }

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 
 namespace ks {
@@ -104,7 +105,7 @@ QLineEdit* ResultCardSettingsPopup::add_setting_panel(QBoxLayout* layout, const 
                                 .bg = "#DDEFF3",
                                 .fg = "#1B4F5A"});
     connect(button, &QPushButton::clicked, this,
-            [entry, preset] { set_entry_to_value(entry, preset); });
+            guarded(button, [entry, preset] { set_entry_to_value(entry, preset); }));
     preset_row->addWidget(button);
     buttons.push_back(button);
   }

@@ -26,24 +26,29 @@ class WrapLabel : public QLabel {
     setWordWrap(true);
   }
 
+  // Sized by the line breaking the label draws with, so the lines it measures are the
+  // lines it shows (an advance-based width can miss a glyph's overhang and wrap anew).
   QSize sizeHint() const override {
     const QMargins m = contentsMargins();
-    int widest = 0;
-    const QFontMetrics metrics(font());
-    for (const QString& line : text().split('\n')) {
-      widest = std::max(widest, metrics.horizontalAdvance(line));
-    }
-    const int width = std::min(widest + 1, wrap_) + m.left() + m.right();
+    const int width = text_size(wrap_).width() + m.left() + m.right();
     return {width, heightForWidth(width)};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
+  bool hasHeightForWidth() const override { return true; }
   // A layout may offer more width than the wrap length; the lines still break there.
   int heightForWidth(int width) const override {
     const QMargins m = contentsMargins();
-    return QLabel::heightForWidth(std::min(width, wrap_ + m.left() + m.right()));
+    const int inner = std::min(width - m.left() - m.right(), wrap_);
+    return text_size(inner).height() + m.top() + m.bottom();
   }
 
  private:
+  QSize text_size(int width) const {
+    const QFontMetrics metrics(font());
+    const int flags = static_cast<int>(alignment()) | Qt::TextWordWrap;
+    return metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), flags, text()).size();
+  }
+
   int wrap_;
 };
 

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <exception>
 
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 
 namespace ks {
@@ -17,7 +18,8 @@ constexpr int kWrap = 220;
 Tooltips::Tooltips(QObject* parent) : QObject(parent) {
   tooltip_after_id_.setSingleShot(true);
   tooltip_after_id_.setInterval(DELAY_MS);
-  connect(&tooltip_after_id_, &QTimer::timeout, this, &Tooltips::show_pending_tooltip);
+  connect(&tooltip_after_id_, &QTimer::timeout, this,
+          guarded(this, [this] { show_pending_tooltip(); }));
 }
 
 Tooltips::~Tooltips() { delete tooltip_window_; }

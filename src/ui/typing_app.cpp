@@ -1,9 +1,12 @@
 #include "ui/typing_app.hpp"
 
+#include <QLayout>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
+#include "records/summary_profile.hpp"
+#include "ui/guarded.hpp"
 #include "ui/key_capture.hpp"
 #include "ui/keystave_application.hpp"
 #include "ui/result_card_host.hpp"
@@ -17,6 +20,8 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
     : QMainWindow(parent) {
   setWindowTitle("KeyStave Beta");
   controller_ = std::make_unique<AppController>(data_folder, clock, random, *this);
+  controller_->set_tone_player(tone_player_);
+  connect_profile_summary();
   install_callback_error_hook();
   set_window_icon(this);
   // An explicit minimum keeps the screens' contents from dictating the window size: the
@@ -36,7 +41,7 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   new KeyCapture(lesson_frame->input_box, *controller_);
   show_lesson_screen();
   controller_->record_app_started();
-  QTimer::singleShot(0, this, [this] { controller_->show_settings_notice(); });
+  QTimer::singleShot(0, this, guarded(this, [this] { controller_->show_settings_notice(); }));
   start_live_speed_timer();
 }
 
@@ -45,13 +50,34 @@ void TypingApp::start_live_speed_timer() {
   live_speed_timer = new QTimer(this);
   live_speed_timer->setInterval(50);
   connect(live_speed_timer, &QTimer::timeout, this,
-          [this] { controller_->update_live_wpm_display(); });
+          guarded(live_speed_timer, [this] { controller_->update_live_wpm_display(); }));
   live_speed_timer->start();
+}
+
+void TypingApp::connect_profile_summary() {
+  controller_->print_current_profile_summary = [this] {
+    AppController& app = *controller_;
+    print_current_profile_summary(ProfileSummarySources{
+        .data_folder = app.state.data_folder,
+        .current_user = app.state.current_user,
+        .profile_stats = app.state.profile_stats,
+        .profile_baselines = app.state.profile_baselines,
+        .count_sessions_for_profile =
+            [&app](const std::string& name) { return app.count_sessions_for_profile(name); },
+    });
+  };
 }
 
 TypingApp::~TypingApp() {
   if (auto* application = KeyStaveApplication::instance()) {
     application->set_callback_error_hook(nullptr);
+  }
+  tone_player_.stop();
+  // Child widgets and objects go now, while the controller they call into still exists;
+  // the window's own layout stays for QMainWindow to delete.
+  const QObjectList children = this->children();  // a copy: deleting edits the list
+  for (QObject* child : children) {
+    if (!qobject_cast<QLayout*>(child)) delete child;
   }
 }
 
@@ -79,12 +105,14 @@ void TypingApp::build_frames() {
 }
 
 void TypingApp::connect_lesson_commands() {
-  connect(lesson_frame->coach_panel->coach_sound_button, &QPushButton::clicked, this,
-          [this] { controller_->toggle_sound_from_coach(); });
-  connect(lesson_frame->coach_panel->coach_result_card_button, &QPushButton::clicked, this,
-          [this] { controller_->result_cards.toggle_result_cards_from_coach(); });
+  GuidePanel* panel = lesson_frame->coach_panel;
+  connect(panel->coach_sound_button, &QPushButton::clicked, this,
+          guarded(panel->coach_sound_button, [this] { controller_->toggle_sound_from_coach(); }));
+  connect(panel->coach_result_card_button, &QPushButton::clicked, this,
+          guarded(panel->coach_result_card_button,
+                  [this] { controller_->result_cards.toggle_result_cards_from_coach(); }));
   connect(lesson_frame->back_to_start_button, &QPushButton::clicked, this,
-          [this] { return_to_start(); });
+          guarded(lesson_frame->back_to_start_button, [this] { return_to_start(); }));
 }
 
 QWidget* TypingApp::shown_frame() const { return frames_->currentWidget(); }

@@ -1,7 +1,8 @@
 #pragma once
-// The main window: it owns the application logic (AppController), the three full-window
-// frames of which exactly one is shown, the lesson screen and the tooltips, and it is the
-// logic's ShellWindow. Message boxes go through virtual functions so tests can answer them.
+// The main window: it owns the application logic (AppController), the tone player, the
+// three full-window frames of which exactly one is shown, the lesson screen and the
+// tooltips, and it is the logic's ShellWindow. Message boxes go through virtual functions
+// so tests can answer them.
 #include <QCloseEvent>
 #include <QFrame>
 #include <QList>
@@ -14,6 +15,8 @@
 
 #include "flow/app_controller.hpp"
 #include "flow/shell_window.hpp"
+#include "flow/tone_player.hpp"
+#include "ui/beep.hpp"
 #include "ui/lesson_screen.hpp"
 #include "ui/tooltips.hpp"
 
@@ -63,7 +66,14 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void build_frames();
   void connect_lesson_commands();
   void start_live_speed_timer();
+  void connect_profile_summary();
 
+  // The tones play on their own thread into the sound device; both outlive the controller
+  // that feeds them.
+  AlsaToneSink tone_sink_;
+  QueuedTonePlayer tone_player_{tone_sink_};
+  // Every child object that calls into the controller (key capture, timers, the result
+  // card's buttons) is destroyed in ~TypingApp, before the controller.
   std::unique_ptr<AppController> controller_;
   QStackedLayout* frames_ = nullptr;
   bool destroyed_ = false;

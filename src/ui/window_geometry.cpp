@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <algorithm>
 
 namespace ks {
 namespace {
@@ -22,16 +23,41 @@ WindowArea window_area(QWidget* window) {
   return {corner.x(), corner.y(), window->width(), window->height()};
 }
 
-bool apply_geometry(QWidget* window, const std::string& geometry) {
+bool apply_geometry(QWidget* window, const std::string& geometry, FitToScreen fit) {
   const auto g = parse_geometry(geometry);
   if (!g) return false;
-  window->resize(g->width, g->height);
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect();
+  const QRect available = screen ? screen->availableGeometry() : QRect();
+  int width = g->width;
+  int height = g->height;
+  if (fit == FitToScreen::yes && !available.isEmpty()) {
+    width = std::min(width, available.width());
+    height = std::min(height, available.height());
+  }
+  window->resize(width, height);
   const QSize frame = window->frameGeometry().size();
   window->move(screen_position(g->x, area.x(), area.width(), frame.width()),
                screen_position(g->y, area.y(), area.height(), frame.height()));
   return true;
+}
+
+void keep_within_screen(QWidget* window) {
+  QScreen* screen = QGuiApplication::screenAt(window->frameGeometry().center());
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  const QSize decoration = window->frameGeometry().size() - window->size();
+  const QSize fitted(std::min(window->width(), available.width() - decoration.width()),
+                     std::min(window->height(), available.height() - decoration.height()));
+  if (fitted != window->size()) window->resize(fitted.expandedTo(QSize(1, 1)));
+  const QSize frame = window->frameGeometry().size();
+  const int x =
+      std::clamp(window->x(), available.left(),
+                 std::max(available.left(), available.left() + available.width() - frame.width()));
+  const int y =
+      std::clamp(window->y(), available.top(),
+                 std::max(available.top(), available.top() + available.height() - frame.height()));
+  window->move(x, y);
 }
 
 std::string get_centered_popup_geometry(int width, int height, QWidget* parent) {

@@ -12,9 +12,17 @@ namespace ks {
 // The window's place after its pending layout has been applied.
 WindowArea window_area(QWidget* window);
 
+enum class FitToScreen { no, yes };
+
 // Sizes and places a window by a geometry text; false (nothing changed) when the text is
-// not a full geometry.
-bool apply_geometry(QWidget* window, const std::string& geometry);
+// not a full geometry. Fitted, a size larger than the screen's available area shrinks to
+// it (a geometry that fits is kept as it is).
+bool apply_geometry(QWidget* window, const std::string& geometry,
+                    FitToScreen fit = FitToScreen::no);
+
+// Moves a window, frame included, wholly into the available area of the screen its centre
+// is on, shrinking it where it is larger; a window on no screen is left where it is.
+void keep_within_screen(QWidget* window);
 
 // A width x height popup centred over the parent's window.
 std::string get_centered_popup_geometry(int width, int height, QWidget* parent);

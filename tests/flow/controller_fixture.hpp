@@ -15,6 +15,7 @@ struct ControllerFixture {
   ScriptedRandom random;
   RecordingShellWindow window;
   RecordingLessonView view;
+  RecordingTonePlayer tones;
   std::unique_ptr<AppController> app;
 
   // Builds the controller as start-up does: defaults, settings, lesson screen, sentence.
@@ -22,6 +23,7 @@ struct ControllerFixture {
     app = std::make_unique<AppController>(folder, clock, random, window);
     app->load_settings();
     app->attach_lesson_view(view);
+    app->set_tone_player(tones);
     app->choose_first_sentence();
     return *app;
   }

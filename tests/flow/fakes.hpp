@@ -1,5 +1,5 @@
 #pragma once
-// Recording stand-ins for the lesson screen and the main window.
+// Recording stand-ins for the lesson screen, the main window and the tone player.
 #include <map>
 #include <optional>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "flow/lesson_view.hpp"
 #include "flow/shell_window.hpp"
+#include "flow/tone_player.hpp"
 
 namespace ks::testing {
 
@@ -38,7 +39,6 @@ class RecordingLessonView final : public LessonView {
   std::optional<std::string> input_marks;  // tag_letters of the last mark_input
   std::optional<std::string> lit_key;
   std::vector<Flash> flashes;
-  std::vector<std::pair<int, int>> beeps;
   std::string status_text, status_colour, detail, lesson_type = "Lesson Type: General Practice";
   std::map<CoachLine, std::string> coach;
   std::string wpm_title = "Live WPM", sound_button, cards_button, user_badge;
@@ -62,7 +62,6 @@ class RecordingLessonView final : public LessonView {
                         int ms) override {
     flashes.push_back({tag, colour, normal, ms});
   }
-  void beep(int hz, int ms) override { beeps.emplace_back(hz, ms); }
   void set_status(const std::string& t, const std::string& c) override {
     status_text = t;
     status_colour = c;
@@ -75,6 +74,12 @@ class RecordingLessonView final : public LessonView {
   void set_sound_button_text(const std::string& t) override { sound_button = t; }
   void set_cards_button_text(const std::string& t) override { cards_button = t; }
   void set_user_badge_text(const std::string& t) override { user_badge = t; }
+};
+
+class RecordingTonePlayer final : public TonePlayer {
+ public:
+  std::vector<Tone> tones;
+  void play_tone(Tone tone) override { tones.push_back(tone); }
 };
 
 // Every call becomes one line in `calls`, so tests can check order as well as content.

@@ -96,10 +96,10 @@ TEST(LiveMarking, PulsesOnlyWithVisualFeedbackAndBeepsOnlyWithSound) {
       EXPECT_EQ(f.view.flashes[1].colour, "#FF5252");
       EXPECT_EQ(f.view.flashes[1].normal, "#FFD54F");
       EXPECT_EQ(f.view.flashes[1].ms, 120);
-      EXPECT_TRUE(f.view.beeps.empty());
+      EXPECT_TRUE(f.tones.tones.empty());
     } else {
       EXPECT_TRUE(f.view.flashes.empty());
-      EXPECT_EQ(f.view.beeps, (std::vector<std::pair<int, int>>{{800, 25}, {300, 50}}));
+      EXPECT_EQ(f.tones.tones, (std::vector<Tone>{{800, 25}, {300, 50}}));
     }
   }
 }

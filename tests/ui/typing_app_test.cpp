@@ -97,7 +97,9 @@ TEST(CallbackError, AButtonCommandThatFailsIsLoggedAndTheWindowKeepsWorking) {
   EXPECT_NE(details["exception_message"].get<std::string>().find("settings.json"),
             std::string::npos);
   const std::string traceback = details["traceback"];
-  EXPECT_NE(traceback.find("coach_sound_button"), std::string::npos) << traceback;
+  // Caught in the button's own command, not on its way back through the signal.
+  EXPECT_NE(traceback.find("in a command of QPushButton \"coach_sound_button\""), std::string::npos)
+      << traceback;
   EXPECT_NE(traceback.find("ks::FileError: "), std::string::npos) << traceback;
   EXPECT_EQ(load_last_known_state(f.dir / LAST_STATE_FILE)["reason"], "ui_callback_exception");
   EXPECT_NE(out.text().find("KEYSTAVE INTERFACE ERROR"), std::string::npos);

@@ -14,23 +14,25 @@ namespace {
 using testing::AppFixture;
 using testing::TestTypingApp;
 
+QString colour_at(const QTextEdit* box, int i) {
+  QTextCursor cursor(box->document());
+  cursor.setPosition(i + 1);  // the format of the character before the cursor
+  return cursor.charFormat().foreground().color().name();
+}
+
 // One letter per character of the box: 'G' green, 'Y' yellow, '-' grey, 'R' red,
-// 'w' white (no overlay).
+// 'w' white (untagged).
 std::string colours(const QTextEdit* box) {
   std::string out;
-  const QString text = box->toPlainText();
-  for (int i = 0; i < text.size(); ++i) {
-    char letter = 'w';
-    for (const auto& selection : box->extraSelections()) {
-      if (selection.cursor.selectionStart() > i || i >= selection.cursor.selectionEnd()) continue;
-      const QString name = selection.format.foreground().color().name();
-      letter = name == "#4caf50"   ? 'G'
-               : name == "#ffd54f" ? 'Y'
-               : name == "#aaaaaa" ? '-'
-               : name == "#ff5252" ? 'R'
-                                   : '?';
-    }
-    out += letter;
+  const int length = static_cast<int>(box->toPlainText().size());
+  for (int i = 0; i < length; ++i) {
+    const QString name = colour_at(box, i);
+    out += name == "#4caf50"   ? 'G'
+           : name == "#ffd54f" ? 'Y'
+           : name == "#aaaaaa" ? '-'
+           : name == "#ff5252" ? 'R'
+           : name == "#ffffff" ? 'w'
+                               : '?';
   }
   return out;
 }
@@ -147,8 +149,7 @@ TEST(TypingLoop, ThePulseFlashesTheCorrectColourAndRestoresIt) {
   TypingWindow t("cat");
   t.state().visual_feedback_enabled = true;
   t.type('c', 1000.0);
-  EXPECT_EQ(t.lesson.prompt_box->extraSelections()[0].format.foreground().color().name(),
-            "#66bb6a");
+  EXPECT_EQ(colour_at(t.lesson.prompt_box, 0), "#66bb6a");
   QTest::qWait(150);
   EXPECT_EQ(colours(t.lesson.prompt_box), "GY-");
 }

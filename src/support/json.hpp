@@ -16,6 +16,10 @@ std::string dumps(const Json& value);
 // Pretty form with the given indent, as json.dumps(value, indent=n).
 std::string dumps_indent(const Json& value, int indent);
 
+// Appends the pretty form of a value that stands `level` indents deep inside an
+// enclosing document, so a large document can be written one member at a time.
+void append_indented(std::string& out, const Json& value, int indent, int level);
+
 // Parses one JSON text; nullopt when it does not parse.
 std::optional<Json> loads(std::string_view text);
 

@@ -32,7 +32,7 @@ class CollectProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string tool = std::string(KEYSTAVE_TOOLS_DIR) + "/keystave-data";
+    const std::string tool = KEYSTAVE_TOOLS_DIR "/keystave-data";
     std::vector<std::string> args = {tool,
                                      "collect",
                                      "--listen",

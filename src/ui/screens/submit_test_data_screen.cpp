@@ -107,8 +107,13 @@ QLabel* card_label(const QString& text, int size, FontStyle style, const QString
 QCheckBox* check_box(const QString& text, const QString& bg) {
   auto* box = new QCheckBox(text);
   box->setFont(ui_font(10, FontStyle::bold));
+  // The indicator carries its own colours: the platform's would vanish on the dark card.
   box->setStyleSheet(QString("QCheckBox { color: %1; background-color: %2; }"
-                             "QCheckBox:disabled { color: #777777; }")
+                             "QCheckBox:disabled { color: #777777; }"
+                             "QCheckBox::indicator { width: 13px; height: 13px; "
+                             "border: 1px solid #aaaaaa; background-color: #111111; }"
+                             "QCheckBox::indicator:checked { background-color: #87CEEB; }"
+                             "QCheckBox::indicator:disabled { border-color: #555555; }")
                          .arg(kCardText, bg));
   box->setAccessibleName(text);
   return box;
@@ -345,6 +350,10 @@ void SubmitTestDataScreen::build(QWidget* page) {
   upload_progress->setTextVisible(false);
   upload_progress->setFixedSize(420, 12);
   upload_progress->setAccessibleName("Upload progress");
+  upload_progress->setStyleSheet(
+      "QProgressBar { background-color: #111111; "
+      "border: 1px solid #3f3f3f; }"
+      "QProgressBar::chunk { background-color: #87CEEB; }");
   upload_progress->hide();
   add(upload_progress, {0, 8});
 

@@ -184,6 +184,10 @@ std::string dumps_indent(const Json& value, int indent) {
   return out;
 }
 
+void append_indented(std::string& out, const Json& value, int indent, int level) {
+  write(out, value, indent < 0 ? 0 : indent, level);
+}
+
 // Out of line: inlined into long chains of adds, GCC 12 warns falsely about the key's
 // copy (-Warray-bounds).
 JsonMembers& JsonMembers::add(std::string key, Json value) {

@@ -27,6 +27,10 @@ std::string dumps(const Json& value);
 // Pretty form with the given indent, as json.dumps(value, indent=n).
 std::string dumps_indent(const Json& value, int indent);
 
+// Appends the pretty form of a value that stands `level` indents deep inside an
+// enclosing document, so a large document can be written one member at a time.
+void append_indented(std::string& out, const Json& value, int indent, int level);
+
 // Parses one JSON text as CPython's json.loads does (NaN and the infinities too, a
 // lone surrogate escape kept); nullopt when it does not parse or is nested deeper
 // than kMaxJsonDepth.

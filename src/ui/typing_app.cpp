@@ -3,6 +3,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "records/summary_profile.hpp"
@@ -10,6 +11,7 @@
 #include "ui/key_capture.hpp"
 #include "ui/keystave_application.hpp"
 #include "ui/result_card_host.hpp"
+#include "ui/screens/submit_test_data_screen.hpp"
 #include "ui/style.hpp"
 #include "ui/window_icon.hpp"
 
@@ -138,6 +140,15 @@ void TypingApp::switch_to_start_frame() {
 
 // The start screen's content comes with the start-screen work; until then the frame is empty.
 void TypingApp::show_start_screen() { switch_to_start_frame(); }
+
+SubmitTestDataScreen* TypingApp::show_submit_test_data_screen() {
+  switch_to_start_frame();
+  auto* layout = new QVBoxLayout(start_frame);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* screen = new SubmitTestDataScreen(*this, submission_service, start_frame);
+  layout->addWidget(screen);
+  return screen;
+}
 
 void TypingApp::show_user_profile_screen() { switch_to_start_frame(); }
 

@@ -17,10 +17,13 @@
 #include "flow/shell_window.hpp"
 #include "flow/tone_player.hpp"
 #include "ui/beep.hpp"
+#include "records/submission_client.hpp"
 #include "ui/lesson_screen.hpp"
 #include "ui/tooltips.hpp"
 
 namespace ks {
+
+class SubmitTestDataScreen;
 
 class TypingApp : public QMainWindow, public ShellWindow {
   Q_OBJECT
@@ -44,6 +47,9 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void show_lesson_screen();
   void return_to_start();
   void show_start_screen();
+  // Where submissions go: the build's service unless a test points elsewhere.
+  SubmissionService submission_service = default_submission_service();
+  SubmitTestDataScreen* show_submit_test_data_screen();
   // Shows start_frame alone and empties it; every start-frame screen begins with this.
   void switch_to_start_frame();
   QWidget* shown_frame() const;

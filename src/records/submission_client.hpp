@@ -1,0 +1,58 @@
+#pragma once
+// The three HTTPS exchanges that take a written submission package to the collection
+// service: ask for a signed upload URL, upload the file there, confirm the upload.
+// Every exchange verifies the service's certificate and host name, speaks HTTPS only
+// (redirects included) and reads at most SUBMISSION_RESPONSE_LIMIT bytes of a response.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "records/submission_package.hpp"
+#include "support/json.hpp"
+
+namespace ks {
+
+inline constexpr std::size_t SUBMISSION_RESPONSE_LIMIT = 1 << 20;
+
+// Where the exchanges go: an https origin and, when not empty, the CA bundle to trust
+// instead of the system's store.
+struct SubmissionService {
+  std::string origin;
+  std::string ca_file;
+};
+
+// The build's service, trusted through the system's store.
+SubmissionService default_submission_service();
+
+// Optional observers of a running exchange; both may be called from the thread that
+// runs it. A cancelled exchange fails with "Cancelled." within about a second.
+struct TransferControl {
+  std::function<bool()> cancelled;
+  std::function<void(std::uint64_t sent, std::uint64_t total)> upload_progress;
+};
+
+struct ExchangeResult {
+  bool success = false;
+  Json response = Json::object();
+};
+
+// Step 1: POST create-submission-upload with the access code and the package's facts.
+ExchangeResult request_submission_upload_url(const SubmissionService& service,
+                                             const SubmissionPackage& package,
+                                             const std::string& access_code,
+                                             const TransferControl& control = {});
+
+// Step 2: PUT the file to the signed URL, streamed from the disk.
+ExchangeResult upload_submission_file_to_signed_url(const SubmissionService& service,
+                                                    const std::filesystem::path& file,
+                                                    const std::string& upload_url,
+                                                    const TransferControl& control = {});
+
+// Step 3: POST confirm-submission with the same facts and step 1's object path (or null).
+ExchangeResult confirm_online_submission(const SubmissionService& service,
+                                         const std::string& access_code,
+                                         const SubmissionPackage& package, const Json& object_path,
+                                         const TransferControl& control = {});
+
+}  // namespace ks

@@ -1,0 +1,472 @@
+#include "ui/screens/submit_test_data_screen.hpp"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <iostream>
+
+#include "records/submission_package.hpp"
+#include "records/summary_performance.hpp"
+#include "records/summary_profile.hpp"
+#include "support/numbers.hpp"
+#include "support/pytext.hpp"
+#include "support/text.hpp"
+#include "ui/style.hpp"
+#include "ui/typing_app.hpp"
+
+namespace ks {
+namespace {
+
+const QString kBackground = "#1e1e1e";
+const QString kCard = "#2b2b2b";
+const QString kCardText = "#dddddd";
+const QString kHeading = "#87CEEB";
+const QString kMuted = "#aaaaaa";
+const QString kField = "#111111";
+
+struct QuestionSpec {
+  const char* text;
+  const char* key;
+  int lines;  // 0: a drop-down
+  std::vector<const char*> choices;
+};
+
+const std::vector<QuestionSpec>& question_specs() {
+  static const std::vector<QuestionSpec> specs = {
+      {"Have you previously had formal typing training?",
+       "formal_typing_training",
+       0,
+       {"Prefer not to answer", "Yes, with an instructor",
+        "Yes, with typing software & an instructor", "Yes, with typing software",
+        "Some informal practice or experience", "No", "Not sure"}},
+      {"What type of device are you using to complete this beta test?",
+       "device_type",
+       0,
+       {"Prefer not to answer", "Desktop computer", "Laptop", "Tablet", "Other"}},
+      {"What type of keyboard are you using?",
+       "keyboard_type",
+       0,
+       {"Prefer not to answer", "Built-in laptop keyboard", "External full-size keyboard",
+        "External compact keyboard", "Adaptive or specialized keyboard", "Other"}},
+      {"Where are you sitting while testing?",
+       "seating",
+       0,
+       {"Prefer not to answer", "Desk", "Table", "Couch or recliner", "Bed",
+        "Wheelchair or mobility seating", "Other"}},
+      {"Are you using any assistive or adaptive equipment while typing?",
+       "assistive_equipment",
+       0,
+       {"Prefer not to answer", "No", "Yes"}},
+      {"If you're comfortable sharing, could you describe the assistive or adaptive equipment "
+       "you're using? (Optional)",
+       "assistive_equipment_notes",
+       3,
+       {}},
+      {"Would you be interested in helping with future KeyStave testing?",
+       "future_testing_interest",
+       0,
+       {"Prefer not to answer", "Yes, with or without a thank-you reward",
+        "Yes, especially if a thank-you reward is offered", "No thanks"}},
+      {"Did anything about the testing setup affect your typing today? (Optional)",
+       "setup_notes",
+       4,
+       {}},
+      {"Would you use KeyStave again? Why or why not?", "would_use_again", 3, {}},
+      {"Did anything feel confusing, frustrating, or missing?",
+       "confusing_frustrating_or_missing",
+       3,
+       {}},
+      {"Anything else you want us to know?", "other_feedback", 3, {}},
+  };
+  return specs;
+}
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// A card: "#2b2b2b" with a 2-pixel "#3f3f3f" border and 18 by 16 pixels inside.
+QVBoxLayout* add_card(QVBoxLayout* parent, int above) {
+  auto* card = new QFrame;
+  card->setObjectName("card");
+  card->setStyleSheet("QFrame#card { background-color: #2b2b2b; border: 2px solid #3f3f3f; }");
+  auto* layout = new QVBoxLayout(card);
+  layout->setContentsMargins(18, 16, 18, 16);
+  layout->setSpacing(6);
+  add_spaced(parent, card, {above, 0});
+  return layout;
+}
+
+QLabel* card_label(const QString& text, int size, FontStyle style, const QString& fg, int wrap) {
+  auto* label = make_label({text, size, style, fg, kCard, wrap, Qt::AlignLeft});
+  label->setAccessibleName(text);
+  return label;
+}
+
+QCheckBox* check_box(const QString& text, const QString& bg) {
+  auto* box = new QCheckBox(text);
+  box->setFont(ui_font(10, FontStyle::bold));
+  // The indicator carries its own colours: the platform's would vanish on the dark card.
+  box->setStyleSheet(QString("QCheckBox { color: %1; background-color: %2; }"
+                             "QCheckBox:disabled { color: #777777; }"
+                             "QCheckBox::indicator { width: 13px; height: 13px; "
+                             "border: 1px solid #aaaaaa; background-color: #111111; }"
+                             "QCheckBox::indicator:checked { background-color: #87CEEB; }"
+                             "QCheckBox::indicator:disabled { border-color: #555555; }")
+                         .arg(kCardText, bg));
+  box->setAccessibleName(text);
+  return box;
+}
+
+QLineEdit* entry(int columns, int size, const QString& name) {
+  auto* e = new QLineEdit;
+  e->setFont(ui_font(size));
+  e->setFixedWidth(columns_width(e->font(), columns) + 8);
+  e->setStyleSheet(
+      "QLineEdit { color: #dddddd; background-color: #111111; "
+      "border: 1px solid #3f3f3f; padding: 2px; }");
+  e->setAccessibleName(name);
+  return e;
+}
+
+// The shared chrome of the start-frame screens, kept in these two calls.
+void add_screen_user_badge(TypingApp& app, QVBoxLayout* layout) {
+  auto* badge = make_label(
+      {q("Current User: " + app.state().current_user), 10, FontStyle::bold, kHeading, kBackground});
+  badge->setAccessibleName(badge->text());
+  app.current_user_badges.append(badge);
+  add_spaced(layout, badge, {0, 8});
+}
+
+QWidget* add_screen_bottom_bar(TypingApp& app, QVBoxLayout* layout) {
+  auto* bar = new QWidget;
+  set_background(bar, kBackground);
+  auto* row = new QHBoxLayout(bar);
+  auto* back = make_button({"Back", 10, FontStyle::bold, "#2b2b2b", "white", 10});
+  back->setAccessibleName("Back");
+  QObject::connect(back, &QPushButton::clicked, &app, [&app] { app.show_start_screen(); });
+  row->addWidget(back, 0, Qt::AlignLeft);
+  row->addStretch();
+  layout->addWidget(bar);
+  return bar;
+}
+
+}  // namespace
+
+// What the worker needs, copied on the window's thread before it starts.
+struct SubmitTestDataScreen::Job {
+  std::filesystem::path data_folder;
+  std::string user;
+  Json profile_stats;
+  Json profile_baselines;
+  long long session_count = 0;
+  double now = 0.0;
+  std::string submission_id;
+  SubmissionAnswers answers;
+  std::string access_code;  // in memory only, for the two exchanges that carry it
+};
+
+SubmitTestDataScreen::SubmitTestDataScreen(TypingApp& app, SubmissionService service,
+                                           QWidget* parent)
+    : QWidget(parent), app_(app), service_(std::move(service)) {
+  summary_ = get_performance_summary_for_profile(app.state().data_folder, app.state().current_user);
+  minutes_ = summary_.at("total_testing_minutes").get<double>();
+  eligible_ = minutes_ >= GIFT_CARD_THRESHOLD_MINUTES;
+  set_background(this, kBackground);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->verticalScrollBar()->setStyleSheet("QScrollBar:vertical { width: 24px; }");
+  auto* page = new QWidget;
+  set_background(page, kBackground);
+  build(page);
+  scroll->setWidget(page);
+  outer->addWidget(scroll, 1);
+  inputs_.append(add_screen_bottom_bar(app_, outer));
+  // Closing the window stops a running upload at once instead of at teardown.
+  app_.installEventFilter(this);
+}
+
+SubmitTestDataScreen::~SubmitTestDataScreen() {
+  app_.removeEventFilter(this);
+  worker_.request_stop();
+  if (worker_.joinable()) worker_.join();
+}
+
+bool SubmitTestDataScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &app_ && event->type() == QEvent::Close) worker_.request_stop();
+  return QWidget::eventFilter(watched, event);
+}
+
+void SubmitTestDataScreen::build(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(30, 20, 30, 30);
+  layout->setSpacing(0);
+  auto add = [&](QWidget* w, Spacing s, Qt::Alignment a = Qt::AlignHCenter) {
+    if (w->accessibleName().isEmpty()) {
+      if (auto* label = qobject_cast<QLabel*>(w)) w->setAccessibleName(label->text());
+    }
+    add_spaced(layout, w, s, a);
+  };
+
+  add(make_label({"Submit Test Data", 28, FontStyle::bold, "white", kBackground}), {0, 6});
+  add_screen_user_badge(app_, layout);
+  add(make_label({"Review your testing summary, optionally answer a few context questions, and "
+                  "prepare your local submission package.",
+                  13, FontStyle::normal, kMuted, kBackground, 680}),
+      {0, 10});
+  auto* hint = make_label({"Scroll down to enter your beta access code and submit your test data.",
+                           11, FontStyle::bold, "#5C4600", "#FFF4D6", 620});
+  hint->setStyleSheet(
+      "QLabel { color: #5C4600; background-color: #FFF4D6; "
+      "border: 1px solid #5C4600; padding: 6px; }");
+  add(hint, {0, 12});
+
+  const std::string remaining =
+      format_float(round_half_even(GIFT_CARD_THRESHOLD_MINUTES - minutes_, 1));
+  const std::vector<std::string> summary_lines = {
+      "TESTING SUMMARY",
+      std::string(15, '-'),
+      "Current Profile: " + app_.state().current_user,
+      "Completed Testing Time: " + format_float(round_half_even(minutes_, 1)) + " minutes",
+      "Practice Sessions: " + py_str(summary_.at("session_count")),
+      "Latest WPM: " + py_str(summary_.at("latest_wpm")),
+      "Average WPM: " + py_str(summary_.at("average_wpm")),
+      "Total Error Events: " + py_str(summary_.at("total_error_events")),
+      eligible_
+          ? "Gift card eligibility: Eligible"
+          : "Gift card eligibility: Not yet eligible (" + remaining + " more minutes needed.)",
+  };
+  auto* summary = new QLabel(q(join(summary_lines, "\n")));
+  summary->setTextFormat(Qt::PlainText);
+  summary->setFont(mono_font(10));
+  summary->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  summary->setStyleSheet(
+      "QLabel { color: #dddddd; background-color: #111111; "
+      "border: 1px solid #3f3f3f; padding: 10px; }");
+  add(summary, {0, 14});
+
+  QVBoxLayout* disclosure = add_card(layout, 0);
+  disclosure->addWidget(
+      card_label("What This Submission Includes", 13, FontStyle::bold, kHeading, 0));
+  disclosure->addWidget(card_label(
+      "KeyStave records keystrokes only while you type inside its lesson field.\n\n"
+      "This submission includes lesson text, the characters typed, corrections, errors and the "
+      "timing of individual key presses and releases. It also includes lesson results, adaptive "
+      "typing measurements, optional feedback, optional testing-context answers, and gift card "
+      "contact information if provided.\n\n"
+      "KeyStave does not record typing performed in other programs or elsewhere on your "
+      "computer.",
+      10, FontStyle::normal, kCardText, 560));
+  acknowledge_box = check_box(
+      "I understand what information will be included in this submission package.", kCard);
+  disclosure->addWidget(acknowledge_box);
+  inputs_.append(acknowledge_box);
+
+  add(make_label({"Optional Testing Context", 16, FontStyle::bold, kHeading, kBackground}),
+      {18, 4});
+  add(make_label({"These optional questions help KeyStave understand your testing environment. "
+                  "Feel free to skip any of them.",
+                  11, FontStyle::normal, kMuted, kBackground, 680}),
+      {0, 8});
+  QVBoxLayout* questionnaire = add_card(layout, 0);
+  for (const QuestionSpec& spec : question_specs()) {
+    if (std::string(spec.key) == "would_use_again")
+      questionnaire->addWidget(
+          card_label("Beta Experience Questions (Optional)", 12, FontStyle::bold, kHeading, 0));
+    questionnaire->addWidget(card_label(spec.text, 10, FontStyle::bold, kCardText, 560));
+    Question question{spec.key};
+    if (spec.lines == 0) {
+      auto* combo = new QComboBox;
+      for (const char* choice : spec.choices) combo->addItem(choice);
+      combo->setFont(ui_font(10));
+      combo->setFixedWidth(columns_width(combo->font(), 34) + 24);
+      combo->setStyleSheet(
+          "QComboBox { color: white; background-color: #111111; }"
+          "QComboBox:hover, QComboBox:focus { background-color: #333333; }"
+          "QComboBox QAbstractItemView { color: white; "
+          "background-color: #111111; selection-background-color: #333333; }");
+      combo->setAccessibleName(spec.text);
+      question.choice = combo;
+    } else {
+      auto* text = new QPlainTextEdit;
+      text->setFont(ui_font(10));
+      text->setWordWrapMode(QTextOption::WordWrap);
+      text->setFixedWidth(columns_width(text->font(), 58) + 12);
+      text->setFixedHeight(text->fontMetrics().lineSpacing() * spec.lines + 12);
+      text->setStyleSheet("QPlainTextEdit { color: #dddddd; background-color: #111111; }");
+      text->setAccessibleName(spec.text);
+      question.text = text;
+    }
+    QWidget* input = question.choice ? static_cast<QWidget*>(question.choice) : question.text;
+    questionnaire->addWidget(input, 0, Qt::AlignLeft);
+    questionnaire->addSpacing(8);
+    inputs_.append(input);
+    questions.push_back(question);
+  }
+
+  add(make_label({"Gift Card Info", 16, FontStyle::bold, kHeading, kBackground}), {18, 8});
+  QVBoxLayout* gift = add_card(layout, 0);
+  gift_card_box = check_box(eligible_ ? "I would like to receive a $10 Amazon gift card."
+                                      : "Gift card eligibility unlocks after 10 minutes of "
+                                        "completed testing.",
+                            kCard);
+  gift_card_box->setChecked(eligible_);
+  gift_card_box->setEnabled(eligible_);
+  gift->addWidget(gift_card_box);
+  gift->addWidget(card_label(
+      "The email field is only required if you are eligible and elect to receive the gift card. "
+      "It will be used to send the card or follow up about this test submission.\n\n"
+      "Gift card requests must be submitted by August 31, 2026.",
+      10, FontStyle::normal, kMuted, 560));
+  gift->addWidget(
+      card_label("Name or preferred name: (Optional)", 10, FontStyle::normal, kCardText, 0));
+  name_entry = entry(44, 10, "Name or preferred name: (Optional)");
+  gift->addWidget(name_entry, 0, Qt::AlignLeft);
+  const QString email_text =
+      "Gift card email: Only required if option to receive gift card is selected.";
+  gift->addWidget(card_label(email_text, 10, FontStyle::normal, kCardText, 560));
+  email_entry = entry(44, 10, email_text);
+  gift->addWidget(email_entry, 0, Qt::AlignLeft);
+  if (eligible_) inputs_.append(gift_card_box);
+  inputs_.append({name_entry, email_entry});
+
+  add(make_label({"Beta Access Code", 16, FontStyle::bold, kHeading, kBackground}), {18, 6});
+  access_code_entry = entry(34, 11, "Beta Access Code");
+  add(access_code_entry, {0, 12});
+  inputs_.append(access_code_entry);
+
+  status_label = make_label({"", 11, FontStyle::italic, kHeading, kBackground, 680});
+  status_label->setAccessibleName("Submission status");
+  add(status_label, {0, 6});
+  upload_progress = new QProgressBar;
+  upload_progress->setRange(0, 1000);
+  upload_progress->setTextVisible(false);
+  upload_progress->setFixedSize(420, 12);
+  upload_progress->setAccessibleName("Upload progress");
+  upload_progress->setStyleSheet(
+      "QProgressBar { background-color: #111111; "
+      "border: 1px solid #3f3f3f; }"
+      "QProgressBar::chunk { background-color: #87CEEB; }");
+  upload_progress->hide();
+  add(upload_progress, {0, 8});
+
+  submit_button = make_button({"Submit Test Data", 12, FontStyle::bold, "#4CAF50", "white", 22});
+  submit_button->setAccessibleName("Submit Test Data");
+  app_.tooltips.add_tooltip(submit_button,
+                            "Create a local backup and upload your test submission online.");
+  connect(submit_button, &QPushButton::clicked, this, [this] { submit_test_data(); });
+  add(submit_button, {4, 10});
+  layout->addStretch(1);
+}
+
+Json SubmitTestDataScreen::collect_questionnaire() const {
+  Json answers = Json::object();
+  for (const Question& question : questions)
+    answers[question.key] = question.choice ? question.choice->currentText().toStdString()
+                                            : strip(question.text->toPlainText().toStdString());
+  return answers;
+}
+
+void SubmitTestDataScreen::set_status(const std::string& text) { status_label->setText(q(text)); }
+
+void SubmitTestDataScreen::set_busy(bool busy) {
+  busy_ = busy;
+  for (QWidget* input : inputs_) input->setEnabled(!busy);
+  submit_button->setEnabled(!busy);
+  upload_progress->setValue(0);
+  upload_progress->setVisible(busy);
+}
+
+void SubmitTestDataScreen::submit_test_data() {
+  if (busy_) return;
+  if (!acknowledge_box->isChecked()) {
+    set_status("Please confirm that you understand what the submission package includes.");
+    return;
+  }
+  Job job;
+  job.answers.questionnaire = collect_questionnaire();
+  job.answers.wants_gift_card = gift_card_box->isChecked() && eligible_;
+  job.answers.reward_name = strip(name_entry->text().toStdString());
+  job.answers.reward_email = strip(email_entry->text().toStdString());
+  job.access_code = strip(access_code_entry->text().toStdString());
+  if (job.access_code.empty()) {
+    set_status("Please enter your beta access code.");
+    return;
+  }
+  AppController& controller = app_.app();
+  const AppState& state = controller.state;
+  job.data_folder = state.data_folder;
+  job.user = state.current_user;
+  job.profile_stats = state.profile_stats;
+  job.profile_baselines = state.profile_baselines;
+  job.session_count = controller.count_sessions_for_profile(job.user);
+  job.now = controller.clock.now();
+  job.submission_id = controller.random.uuid4();
+  if (worker_.joinable()) worker_.join();  // the previous run has posted its end already
+  set_busy(true);
+  worker_ =
+      std::jthread([this, job = std::move(job)](std::stop_token stop) { run_job(job, stop); });
+}
+
+// On the worker thread: everything that touches the screen is posted back to it.
+void SubmitTestDataScreen::run_job(const Job& job, std::stop_token stop) {
+  auto post = [this](auto action) {
+    QMetaObject::invokeMethod(this, action, Qt::QueuedConnection);
+  };
+  auto status = [&](const std::string& text) { post([this, text] { set_status(text); }); };
+  const long long count = job.session_count;
+  PackageOutcome outcome;
+  try {
+    outcome = create_local_submission_package(
+        {job.data_folder, job.user, job.profile_stats, job.profile_baselines,
+         [count](const std::string&) { return count; }, job.now, job.submission_id},
+        job.answers);
+  } catch (const std::exception& e) {
+    std::cout << "Failed to create submission package: " << e.what() << std::endl;
+    outcome = {"Failed to create submission package.", std::nullopt};
+  }
+  status(outcome.status);
+  if (!outcome.package || stop.stop_requested()) {
+    post([this] { set_busy(false); });
+    return;
+  }
+  SubmissionFlowHooks hooks{status, std::cout};
+  hooks.transfer.cancelled = [stop] { return stop.stop_requested(); };
+  int shown = -1;
+  hooks.transfer.upload_progress = [&](std::uint64_t sent, std::uint64_t total) {
+    const int value = static_cast<int>(sent * 1000 / total);
+    if (value == shown) return;
+    shown = value;
+    post([this, value] { upload_progress->setValue(value); });
+  };
+  SubmissionFlowResult result;
+  try {
+    result = run_online_submission(service_, *outcome.package, job.access_code, hooks);
+  } catch (const std::exception& e) {
+    status(std::string("Online submission failed: ") + e.what());
+  }
+  post([this, result, user = job.user, file = outcome.package->file_name] {
+    finish(result, user, file);
+  });
+}
+
+void SubmitTestDataScreen::finish(const SubmissionFlowResult& result, const std::string& user,
+                                  const std::string& file_name) {
+  set_busy(false);
+  if (!result.confirmed) return;
+  AppController& controller = app_.app();
+  mark_successful_submission_for_current_user(controller.state.profile_stats, user,
+                                              result.submission_id, controller.clock,
+                                              [&] { controller.save_settings(); });
+  app_.show_info("Submission Complete",
+                 format_submission_complete_message(result.submission_id, file_name));
+}
+
+}  // namespace ks

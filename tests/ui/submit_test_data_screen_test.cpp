@@ -1,0 +1,206 @@
+// The submission screen filled as a tester would, against the stand-in collection
+// service on loopback over real TLS.
+#include "ui/screens/submit_test_data_screen.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QApplication>
+#include <QThread>
+#include <atomic>
+
+#include "app_fixture.hpp"
+#include "collect_service.hpp"
+#include "support/files.hpp"
+#include "testing/https/loopback_https.hpp"
+#include "testing/session_records.hpp"
+
+namespace ks {
+namespace {
+
+using testing::AppFixture;
+
+const std::string kCode = "stave-beta-7731";
+
+// Lets queued work from the worker run until `done`, for at most about 30 seconds.
+template <class Done>
+bool pump_until(Done done) {
+  for (int i = 0; i < 3000 && !done(); ++i) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+  return done();
+}
+
+struct SubmitScreenFixture : ::testing::Test {
+  AppFixture f;
+  testing::TempDir service_dir;
+  testing::TestCertificate cert = testing::make_test_certificate(service_dir.path());
+
+  // Session records of Guest adding up to `minutes`.
+  void practise(double minutes) {
+    SeededRandom r(3);
+    std::string text;
+    for (int i = 0; i < 3; ++i) {
+      auto parts = testing::realistic_session_record(r, "Guest", 1.7e9 + i);
+      parts.set("session_duration", minutes * 20.0);
+      text += parts.line() + "\n";
+    }
+    f.dir.write("typing_sessions.json", text);
+  }
+  SubmitTestDataScreen* open(const std::string& origin = "https://127.0.0.1:" +
+                                                      std::to_string(testing::unused_loopback_port())) {
+    f.start();
+    f.window->submission_service = {origin, cert.cert.string()};
+    SubmitTestDataScreen* screen = f.window->show_submit_test_data_screen();
+    QApplication::processEvents();
+    return screen;
+  }
+  std::string status(SubmitTestDataScreen* s) { return s->status_label->text().toStdString(); }
+  std::vector<std::string> packages() {
+    std::vector<std::string> out;
+    for (const auto& name : list_folder(f.dir.path()))
+      if (name.starts_with("keystave_submission_")) out.push_back(name);
+    return out;
+  }
+};
+
+TEST_F(SubmitScreenFixture, RefusalsComeInOrderAndWriteNothing) {
+  practise(10.0);
+  SubmitTestDataScreen* s = open();
+  ASSERT_TRUE(s->gift_card_box->isEnabled());
+  ASSERT_TRUE(s->gift_card_box->isChecked());
+  struct Case {
+    bool acknowledged;
+    std::string code;
+    std::string email;
+    std::string status;
+  };
+  const std::vector<Case> cases = {
+      {false, "", "", "Please confirm that you understand what the submission package includes."},
+      {false, kCode, "a@b.c",
+       "Please confirm that you understand what the submission package includes."},
+      {true, "   ", "a@b.c", "Please enter your beta access code."},
+      {true, kCode, "", "Please enter an email address for the gift card to be sent to."},
+      {true, kCode, "a@b",
+       "Whoops! Please enter a valid email address for the gift card to be sent to."},
+  };
+  for (const auto& c : cases) {
+    s->acknowledge_box->setChecked(c.acknowledged);
+    s->access_code_entry->setText(QString::fromStdString(c.code));
+    s->email_entry->setText(QString::fromStdString(c.email));
+    testing::click(s->submit_button);
+    ASSERT_TRUE(pump_until([&] { return !s->busy(); }));
+    EXPECT_EQ(status(s), c.status);
+    EXPECT_TRUE(packages().empty());
+  }
+}
+
+TEST_F(SubmitScreenFixture, ProfileBelowTheThresholdCannotAskForTheGiftCard) {
+  practise(7.5);
+  SubmitTestDataScreen* s = open();
+  EXPECT_FALSE(s->gift_card_box->isEnabled());
+  EXPECT_FALSE(s->gift_card_box->isChecked());
+  EXPECT_EQ(s->gift_card_box->text(),
+            "Gift card eligibility unlocks after 10 minutes of completed testing.");
+  bool remaining_shown = false;
+  for (QLabel* label : s->findChildren<QLabel*>())
+    remaining_shown = remaining_shown ||
+                      label->text().endsWith(
+                          "Gift card eligibility: Not yet eligible (2.5 more minutes needed.)");
+  EXPECT_TRUE(remaining_shown);
+
+  s->acknowledge_box->setChecked(true);
+  s->questions[5].text->setPlainText("   \n ");
+  s->questions[1].choice->setCurrentIndex(2);
+  s->email_entry->setText("typed@example.org");
+  s->access_code_entry->setText(QString::fromStdString(kCode));
+  testing::click(s->submit_button);
+  ASSERT_TRUE(pump_until([&] { return !s->busy(); }));
+  ASSERT_EQ(packages().size(), 1u);
+  const Json package = Json::parse(f.dir.read(packages()[0]));
+  EXPECT_EQ(package["reward_info"]["wants_gift_card"], false);
+  EXPECT_EQ(package["reward_info"]["reward_email"], "");
+  EXPECT_EQ(package["questionnaire"]["formal_typing_training"], "Prefer not to answer");
+  EXPECT_EQ(package["questionnaire"]["device_type"], "Laptop");
+  EXPECT_EQ(package["questionnaire"]["assistive_equipment_notes"], "");
+  EXPECT_EQ(package["questionnaire"].size(), 11u);
+  // Nothing listens on the service's port: the flow ends at its first step.
+  EXPECT_TRUE(status(s).starts_with("Online submission setup failed: ")) << status(s);
+}
+
+TEST_F(SubmitScreenFixture, WholeSubmissionReachesTheServiceAndIsRecorded) {
+  practise(12.0);
+  collect::CollectService service(
+      {cert.cert.string(), cert.key.string(), service_dir / "stored", {kCode}, 900.0, nullptr});
+  const int port = service.bind("127.0.0.1", 0);
+  testing::ServingThread serving([&] { return service.serve(); }, [&] { service.stop(); });
+  SubmitTestDataScreen* s = open("https://127.0.0.1:" + std::to_string(port));
+
+  s->acknowledge_box->setChecked(true);
+  s->name_entry->setText("  Sam  ");
+  s->email_entry->setText("sam@example.org");
+  s->access_code_entry->setText(QString::fromStdString("  " + kCode + " "));
+  testing::click(s->submit_button);
+  EXPECT_FALSE(s->submit_button->isEnabled());
+  EXPECT_FALSE(s->access_code_entry->isEnabled());
+  EXPECT_FALSE(s->upload_progress->isHidden());
+  ASSERT_TRUE(pump_until([&] { return !s->busy(); }));
+
+  ASSERT_EQ(packages().size(), 1u);
+  const std::string bytes = f.dir.read(packages()[0]);
+  const Json package = Json::parse(bytes);
+  const std::string id = package["submission_id"];
+  EXPECT_EQ(status(s), "Submission complete. Submission ID: " + id);
+  EXPECT_EQ(*read_file(service_dir / "stored" / (id + ".json")), bytes);
+  EXPECT_EQ(package["reward_info"]["reward_name"], "Sam");
+  EXPECT_EQ(package["reward_info"]["wants_gift_card"], true);
+  EXPECT_EQ(f.window->state().profile_stats["Guest"]["last_successful_submission_id"], id);
+  const Json saved = Json::parse(f.dir.read("settings.json"));
+  EXPECT_EQ(saved["profile_stats"]["Guest"]["last_successful_submission_id"], id);
+  ASSERT_EQ(f.window->boxes.size(), 1u);
+  EXPECT_EQ(f.window->boxes[0],
+            "info Submission Complete | Your KeyStave beta submission was uploaded "
+            "successfully.\n\nSubmission ID:\n" +
+                id + "\n\nA local backup was also saved here:\n" + packages()[0]);
+  EXPECT_TRUE(s->submit_button->isEnabled());
+  EXPECT_TRUE(s->upload_progress->isHidden());
+
+  // The access code stays in memory: no file the flow leaves behind holds it.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(f.dir.path())) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(read_file(entry.path())->find(kCode), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(SubmitScreenFixture, ClosingTheWindowCancelsARunningUpload) {
+  testing::LoopbackHttps https(cert);
+  std::atomic<bool> put_started = false, release = false;
+  https.server().Post("/functions/v1/create-submission-upload", [&](const httplib::Request& req,
+                                                                    httplib::Response& res) {
+    res.set_content(dumps(Json{{"upload_url", "https://" + req.get_header_value("Host") + "/up"}}),
+                    "application/json");
+  });
+  https.server().Put(
+      "/up", [&](const httplib::Request&, httplib::Response&, const httplib::ContentReader&) {
+        put_started = true;
+        for (int i = 0; i < 3000 && !release; ++i) QThread::msleep(10);  // holds the upload open
+      });
+  SubmitTestDataScreen* s = open(https.start());
+  s->acknowledge_box->setChecked(true);
+  s->access_code_entry->setText(QString::fromStdString(kCode));
+  testing::click(s->submit_button);
+  ASSERT_TRUE(pump_until([&] { return put_started.load(); }));
+
+  f.window->close();
+  ASSERT_TRUE(pump_until([&] { return !s->busy(); }));
+  release = true;
+  EXPECT_EQ(status(s), "File upload failed: Cancelled.");
+  EXPECT_TRUE(f.window->boxes.empty());
+  EXPECT_FALSE(f.window->state().profile_stats.contains("Guest") &&
+               f.window->state().profile_stats["Guest"].contains("last_successful_submission_id"));
+  EXPECT_EQ(packages().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ks

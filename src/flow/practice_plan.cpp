@@ -22,12 +22,14 @@ constexpr std::array<Route, 5> kRoutes{{
     {"Learn the Basics",
      {"Start with short, clear sentences", "Build clean completions",
       "Keep the typing surface calm", "Review what felt understandable"},
-     "Gentle repetition with clearer typing rhythm.", "Comfort and accuracy practice",
+     "Gentle repetition with clearer typing rhythm.",
+     "Comfort and accuracy practice",
      "This route emphasizes clarity, confidence, and familiar practice before adding challenge."},
     {"Improve Accuracy",
      {"Warm up naturally", "Practice clean completions", "Watch correction and recovery patterns",
       "Review the sentences that needed extra care"},
-     "Recovery practice after corrections", "Controlled speed once accuracy feels steadier",
+     "Recovery practice after corrections",
+     "Controlled speed once accuracy feels steadier",
      "This route emphasizes accurate completion and smoother recovery."},
     {"Build Speed",
      {"Warm up at a natural pace", "Keep accuracy steady", "Try short controlled speed moments",
@@ -38,7 +40,8 @@ constexpr std::array<Route, 5> kRoutes{{
     {"Custom Focus",
      {"Start with balanced practice", "Use feedback to shape the next lesson",
       "Watch timing, corrections, and comfort", "Review what KeyStave noticed"},
-     "Custom focus controls are coming later", "User-adjustable practice settings",
+     "Custom focus controls are coming later",
+     "User-adjustable practice settings",
      "This route is a placeholder for deeper user-controlled practice goals."},
     {"Build Comfort",
      {"Warm up naturally", "Build clean, comfortable completions",
@@ -105,8 +108,8 @@ std::string format_testing_progress_text(double total_testing_minutes, bool uplo
                : "Gift Card Status: Not yet eligible (" +
                      format_float(round_half_even(kGiftCardMinutes - total_testing_minutes, 1)) +
                      " more minutes needed)";
-  const std::string upload = uploaded ? "\u2713 Test Data Upload: Uploaded"
-                                      : "\u25cb Test Data Upload: Not uploaded yet";
+  const std::string upload =
+      uploaded ? "\u2713 Test Data Upload: Uploaded" : "\u25cb Test Data Upload: Not uploaded yet";
   return join({"Testing Progress", std::string(16, '-'),
                time_mark + " Completed Testing Time: " +
                    format_float(round_half_even(total_testing_minutes, 1)) + " / 10 minutes",

@@ -54,10 +54,9 @@ TEST(PracticePlan, CardPreviewScreenStepsAndDetailCards) {
             "Today: Warm up naturally \u2192 Build clean, comfortable completions \u2192 Watch "
             "common transition slowdowns");
   EXPECT_EQ(numbered_route_steps(plan),
-            (std::vector<std::string>{"1. Warm up naturally",
-                                      "2. Build clean, comfortable completions",
-                                      "3. Watch common transition slowdowns",
-                                      "4. Review what KeyStave noticed"}));
+            (std::vector<std::string>{
+                "1. Warm up naturally", "2. Build clean, comfortable completions",
+                "3. Watch common transition slowdowns", "4. Review what KeyStave noticed"}));
   const auto details = plan_detail_cards(plan);
   ASSERT_EQ(details.size(), 5u);
   const std::pair<const char*, const char*> expected[] = {
@@ -233,8 +232,7 @@ TEST(IntroWizard, SpaceInTheNameEntryIsTyped) {
 
 TEST(StartHere, BlinkColoursCycleEveryFourSteps) {
   const char* expected[] = {"#FFD54F", "#FFFFFF", "#FF9800", "#FFFFFF", "#FFD54F", "#FFFFFF"};
-  for (long long step = 0; step < 6; ++step)
-    EXPECT_STREQ(start_here_colour(step), expected[step]);
+  for (long long step = 0; step < 6; ++step) EXPECT_STREQ(start_here_colour(step), expected[step]);
 }
 
 TEST(FeedbackReturn, ExplicitThenCurrentScreenThenStart) {

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 #include "core/constants.hpp"
 
@@ -20,23 +22,31 @@ QFont font_of(const QStringList& families, int points, FontStyle style) {
 
 // A label that wraps its lines at a fixed length in pixels and is otherwise only as
 // wide as its text, like a classic wrap-length label.
+constexpr int kNarrowestWrap = 160;
+
 class WrapLabel : public QLabel {
  public:
   WrapLabel(const QString& text, int wrap, QWidget* parent) : QLabel(text, parent), wrap_(wrap) {
     setWordWrap(true);
   }
 
+  // The text's own width, laid out the way the label lays it out, up to the wrap length.
   QSize sizeHint() const override {
     const QMargins m = contentsMargins();
-    int widest = 0;
-    const QFontMetrics metrics(font());
-    for (const QString& line : text().split('\n')) {
-      widest = std::max(widest, metrics.horizontalAdvance(line));
-    }
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font());
+    document.setPlainText(text());
+    const int widest = static_cast<int>(std::ceil(document.idealWidth()));
     const int width = std::min(widest + 1, wrap_) + m.left() + m.right();
     return {width, heightForWidth(width)};
   }
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  // Where the window is too narrow, the lines break earlier instead of being cut off;
+  // the layout asks heightForWidth for the lines that takes.
+  QSize minimumSizeHint() const override {
+    const QSize natural = sizeHint();
+    return {std::min(natural.width(), kNarrowestWrap), natural.height()};
+  }
   // A layout may offer more width than the wrap length; the lines still break there.
   int heightForWidth(int width) const override {
     const QMargins m = contentsMargins();

@@ -8,6 +8,8 @@ namespace ks {
 namespace {
 
 constexpr const char* kCardBg = "#111111";
+// The progress lines stay whole wherever the column is wide enough and wrap where not.
+constexpr int kProgressWrap = 1000;
 
 QLabel* card_line(const QString& text, int size, FontStyle style, const QString& fg,
                   int wrap = 340) {
@@ -71,6 +73,7 @@ QLabel* TypingApp::add_testing_progress_card(QBoxLayout* parent) {
                   .size = 10,
                   .fg = "#dddddd",
                   .bg = kCardBg,
+                  .wrap = kProgressWrap,
                   .justify = Qt::AlignLeft,
                   .mono = true});
   panel_layout(card)->addWidget(label, 0, Qt::AlignLeft);

@@ -26,14 +26,16 @@ void TypingApp::show_general_feedback_screen(Command /*return_command*/,
   show_placeholder_screen("Feedback", kNotYet);
 }
 
-// True when the current profile has a session recorded today.
+// Whether the current profile has a session recorded today. Today's summary is not
+// offered yet, so its start-screen button stays hidden.
 bool TypingApp::has_today_learning_summary() { return false; }
 
 void TypingApp::show_today_learning_summary_screen() {
   show_placeholder_screen("What KeyStave Learned Today", kNotYet);
 }
 
-// Scheduled 250 ms after every build of the start screen.
+// Scheduled 250 ms after every build of the start screen; the "New Summary Available"
+// popup comes with today's summary and does nothing until then.
 void TypingApp::show_today_summary_hint_if_needed() {}
 
 void TypingApp::show_developer_tools_screen() {
@@ -47,7 +49,9 @@ void TypingApp::show_quick_feedback_placeholder() {
   show_placeholder_screen("Feedback / Lesson Issues", kNotYet);
 }
 
-// The wizard's way out leads here, onto the lesson screen.
+// The wizard's way out (its last page or the skip link) calls this once the lesson
+// screen is shown. The three-prompt baseline check is not offered yet, so the typist
+// goes straight on with ordinary lessons.
 void TypingApp::start_baseline_check() {}
 
 }  // namespace ks

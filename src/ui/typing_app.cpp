@@ -42,6 +42,7 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
     show_beta_intro_screen();
   }
   controller_->record_app_started();
+  QTimer::singleShot(0, this, [this] { controller_->show_settings_notice(); });
   start_live_speed_timer();
 }
 

@@ -99,6 +99,16 @@ class AppController {
   // created; set by the summaries, which own that report.
   std::function<void()> print_current_profile_summary;
 
+  // First screens: beta intro, start-here prompt, feedback hint, practice plan.
+  void continue_to_keystave();         // stores beta_intro_seen
+  void mark_start_here_prompt_seen();  // the prompt shows on one start screen only
+  void record_feedback_hint_shown(const std::string& button_text);
+  // Stores feedback_hint_seen and logs the source; false when it was already dismissed.
+  bool dismiss_feedback_hint(const std::string& source = "unknown");
+  const Json& build_today_route();  // the plan for the focus and stage, kept in today_route
+  // The testing-progress card of the current profile, read afresh from the session file.
+  std::string format_testing_progress_text() const;
+
   // Lesson screen.
   LessonView* lesson_view() const { return view_; }
   // The input box's content without surrounding white space; "" before the screen exists.

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 #include "core/constants.hpp"
 
@@ -20,6 +22,8 @@ QFont font_of(const QStringList& families, int points, FontStyle style) {
 
 // A label that wraps its lines at a fixed length in pixels and is otherwise only as
 // wide as its text, like a classic wrap-length label.
+constexpr int kNarrowestWrap = 160;
+
 class WrapLabel : public QLabel {
  public:
   WrapLabel(const QString& text, int wrap, QWidget* parent) : QLabel(text, parent), wrap_(wrap) {
@@ -33,7 +37,12 @@ class WrapLabel : public QLabel {
     const int width = text_size(wrap_).width() + m.left() + m.right();
     return {width, heightForWidth(width)};
   }
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  // Where the window is too narrow, the lines break earlier instead of being cut off;
+  // the layout asks heightForWidth for the lines that takes.
+  QSize minimumSizeHint() const override {
+    const QSize natural = sizeHint();
+    return {std::min(natural.width(), kNarrowestWrap), natural.height()};
+  }
   bool hasHeightForWidth() const override { return true; }
   // A layout may offer more width than the wrap length; the lines still break there.
   int heightForWidth(int width) const override {
@@ -77,7 +86,7 @@ void set_label_colours(QLabel* label, const QString& fg, const QString& bg) {
 QLabel* make_label(const LabelLook& look, QWidget* parent) {
   auto* label =
       look.wrap > 0 ? new WrapLabel(look.text, look.wrap, parent) : new QLabel(look.text, parent);
-  label->setFont(ui_font(look.size, look.style));
+  label->setFont(look.mono ? mono_font(look.size, look.style) : ui_font(look.size, look.style));
   label->setTextFormat(Qt::PlainText);
   set_label_colours(label, look.fg, look.bg);
   label->setAlignment(look.justify | Qt::AlignVCenter);
@@ -90,11 +99,14 @@ QPushButton* make_button(const ButtonLook& look, QWidget* parent) {
   const QString pressed_bg =
       look.pressed_bg.isEmpty() ? QColor(look.bg).darker(115).name() : look.pressed_bg;
   const QString pressed_fg = look.pressed_fg.isEmpty() ? look.fg : look.pressed_fg;
-  button->setStyleSheet(QString("QPushButton { color: %1; background-color: %2; border: none;"
+  const QString border =
+      look.border.isEmpty() ? QString("none") : QString("1px solid %1").arg(look.border);
+  button->setStyleSheet(QString("QPushButton { color: %1; background-color: %2; border: %5;"
                                 " padding: 5px 8px; }"
                                 "QPushButton:pressed { color: %3; background-color: %4; }"
-                                "QPushButton:disabled { color: #8a8a8a; }")
-                            .arg(look.fg, look.bg, pressed_fg, pressed_bg));
+                                "QPushButton:disabled { color: #8a8a8a; }"
+                                "QPushButton:focus { outline: none; border: 1px dotted %1; }")
+                            .arg(look.fg, look.bg, pressed_fg, pressed_bg, border));
   if (look.width_chars > 0) {
     button->setMinimumWidth(columns_width(button->font(), look.width_chars) + 16);
   }
@@ -113,6 +125,45 @@ void set_background(QWidget* widget, const QString& colour) {
   palette.setColor(QPalette::Window, QColor(colour));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
+}
+
+QFrame* make_panel(const PanelLook& look, QWidget* parent) {
+  auto* panel = new QFrame(parent);
+  set_background(panel, look.bg);
+  if (look.border_width > 0) {
+    // A plain box frame is drawn in the palette's foreground colour.
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::WindowText, QColor(look.border));
+    panel->setPalette(palette);
+    panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    panel->setLineWidth(look.border_width);
+  }
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(look.pad_x, look.pad_y, look.pad_x, look.pad_y);
+  layout->setSpacing(0);
+  return panel;
+}
+
+QVBoxLayout* panel_layout(QFrame* panel) { return static_cast<QVBoxLayout*>(panel->layout()); }
+
+QWidget* make_row(const QString& bg, QBoxLayout::Direction direction) {
+  auto* row = new QWidget;
+  set_background(row, bg);
+  auto* layout = new QBoxLayout(direction, row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return row;
+}
+
+QLineEdit* make_entry(const EntryLook& look, const QString& accessible_name, QWidget* parent) {
+  auto* entry = new QLineEdit(parent);
+  entry->setFont(ui_font(look.size));
+  entry->setStyleSheet(QString("QLineEdit { color: %1; background-color: %2; border: 1px solid %3;"
+                               " padding: 2px 4px; }")
+                           .arg(look.fg, look.bg, look.border));
+  entry->setFixedWidth(columns_width(entry->font(), look.width_chars) + 10);
+  entry->setAccessibleName(accessible_name);
+  return entry;
 }
 
 }  // namespace ks

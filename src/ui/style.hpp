@@ -4,7 +4,9 @@
 // widget table.
 #include <QBoxLayout>
 #include <QFont>
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 
@@ -33,6 +35,7 @@ struct LabelLook {
   QString bg = "#1e1e1e";
   int wrap = 0;                              // wrap length in pixels; 0: no wrapping
   Qt::Alignment justify = Qt::AlignHCenter;  // alignment of the lines inside the label
+  bool mono = false;                         // Consolas instead of Arial
 };
 
 QLabel* make_label(const LabelLook& look, QWidget* parent = nullptr);
@@ -47,6 +50,7 @@ struct ButtonLook {
   int width_chars = 0;   // minimum width in characters; 0: fit the text
   QString pressed_bg{};  // empty: a slightly darker background
   QString pressed_fg{};  // empty: the text colour
+  QString border{};      // a 1 px border of this colour; empty: none
 };
 
 QPushButton* make_button(const ButtonLook& look, QWidget* parent = nullptr);
@@ -57,5 +61,32 @@ void add_spaced(QBoxLayout* layout, QWidget* widget, Spacing spacing,
 
 // A widget's own background colour, for frames and panels.
 void set_background(QWidget* widget, const QString& colour);
+
+// A card or panel: background, solid border and inner margins, its children stacked in
+// a vertical layout without spacing (spacing comes from add_spaced).
+struct PanelLook {
+  QString bg = "#111111";
+  QString border = "#3f3f3f";
+  int border_width = 1;  // 0: no border
+  int pad_x = 0;         // inner margin left and right
+  int pad_y = 0;         // inner margin top and bottom
+};
+
+QFrame* make_panel(const PanelLook& look, QWidget* parent = nullptr);
+QVBoxLayout* panel_layout(QFrame* panel);
+
+// A plain container for a row or column of widgets, showing the given background.
+QWidget* make_row(const QString& bg, QBoxLayout::Direction direction = QBoxLayout::LeftToRight);
+
+struct EntryLook {
+  int size = 16;
+  int width_chars = 28;
+  QString fg = "#2F3E46";
+  QString bg = "white";
+  QString border = "#2F3E46";  // 1 px solid
+};
+
+QLineEdit* make_entry(const EntryLook& look, const QString& accessible_name,
+                      QWidget* parent = nullptr);
 
 }  // namespace ks

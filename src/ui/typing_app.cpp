@@ -33,15 +33,21 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   set_background(this, "#1e1e1e");
   build_frames();
   controller_->load_settings();
+  controller_->build_today_route();
   controller_->choose_first_sentence();
   lesson_frame = new LessonScreen(state(), tooltips);
   frames_->addWidget(lesson_frame);
+  show_feedback_hint_if_needed();
   controller_->attach_lesson_view(*lesson_frame);
   controller_->result_cards.attach_view(*new ResultCardHost(*this, controller_->result_cards));
   controller_->update_keyboard_highlight("");
   connect_lesson_commands();
   new KeyCapture(lesson_frame->input_box, *controller_);
-  show_lesson_screen();
+  if (state().beta_intro_seen) {
+    show_start_screen();
+  } else {
+    show_beta_intro_screen();
+  }
   controller_->record_app_started();
   QTimer::singleShot(0, this, guarded(this, [this] { controller_->show_settings_notice(); }));
   start_live_speed_timer();
@@ -113,6 +119,8 @@ void TypingApp::connect_lesson_commands() {
   connect(panel->coach_result_card_button, &QPushButton::clicked, this,
           guarded(panel->coach_result_card_button,
                   [this] { controller_->result_cards.toggle_result_cards_from_coach(); }));
+  connect(panel->coach_feedback_button, &QPushButton::clicked, this,
+          guarded(panel->coach_feedback_button, [this] { show_quick_feedback_placeholder(); }));
   connect(lesson_frame->back_to_start_button, &QPushButton::clicked, this,
           guarded(lesson_frame->back_to_start_button, [this] { return_to_start(); }));
 }
@@ -120,39 +128,25 @@ void TypingApp::connect_lesson_commands() {
 QWidget* TypingApp::shown_frame() const { return frames_->currentWidget(); }
 
 void TypingApp::show_lesson_screen() {
+  tooltips.hide_tooltip();
   frames_->setCurrentWidget(lesson_frame);
   lesson_frame->input_box->setFocus();
 }
 
 void TypingApp::return_to_start() {
+  bind_wizard_keys(false);
   lesson_frame->clear_input();
   controller_->update_prompt_colors("");
   controller_->update_keyboard_highlight("");
   show_start_screen();
 }
 
-void TypingApp::switch_to_start_frame() {
-  tooltips.hide_tooltip();
-  frames_->setCurrentWidget(start_frame);
-  const QObjectList children = start_frame->children();  // a copy: deleting edits the list
-  for (QObject* child : children) delete child;
-}
-
-// The start screen's content comes with the start-screen work; until then the frame is empty.
-void TypingApp::show_start_screen() { switch_to_start_frame(); }
-
 SubmitTestDataScreen* TypingApp::show_submit_test_data_screen() {
-  switch_to_start_frame();
-  auto* layout = new QVBoxLayout(start_frame);
-  layout->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* layout = switch_to_start_frame();
   auto* screen = new SubmitTestDataScreen(*this, submission_service, start_frame);
   layout->addWidget(screen);
   return screen;
 }
-
-void TypingApp::show_user_profile_screen() { switch_to_start_frame(); }
-
-void TypingApp::show_delete_profile_confirmation_screen() { switch_to_start_frame(); }
 
 void TypingApp::resize_window(int width, int height) { resize(width, height); }
 

@@ -5,15 +5,20 @@
 // so tests can answer them.
 #include <QCloseEvent>
 #include <QFrame>
+#include <QLineEdit>
 #include <QList>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "flow/app_controller.hpp"
+#include "flow/home_texts.hpp"
 #include "flow/shell_window.hpp"
 #include "flow/tone_player.hpp"
 #include "ui/beep.hpp"
@@ -44,15 +49,71 @@ class TypingApp : public QMainWindow, public ShellWindow {
   // Every start-frame "Current User: " badge built so far; relabelled on a profile switch.
   QList<QPointer<QLabel>> current_user_badges;
 
+  using Command = std::function<void()>;
+
   void show_lesson_screen();
   void return_to_start();
-  void show_start_screen();
   // Where submissions go: the build's service unless a test points elsewhere.
   SubmissionService submission_service = default_submission_service();
   SubmitTestDataScreen* show_submit_test_data_screen();
-  // Shows start_frame alone and empties it; every start-frame screen begins with this.
-  void switch_to_start_frame();
+  // Shows start_frame alone, empties it and returns the layout of the new screen's
+  // content, which scrolls when the window is smaller than the screen.
+  QVBoxLayout* switch_to_start_frame();
   QWidget* shown_frame() const;
+
+  // Chrome shared by the start-frame screens.
+  QLabel* add_current_user_badge(QBoxLayout* parent, const QString& bg = "#1e1e1e",
+                                 Qt::Alignment alignment = Qt::AlignHCenter);
+  QWidget* add_bottom_utility_bar(QBoxLayout* parent, Command back_command = {},
+                                  const QString& back_text = "Back", bool show_feedback = true,
+                                  Command feedback_return_command = {},
+                                  const QString& feedback_return_text = "Back",
+                                  Command current_screen_command = {});
+  QPushButton* add_feedback_button(QBoxLayout* parent, Command feedback_return_command,
+                                   const QString& feedback_return_text = "Back",
+                                   Command current_screen_command = {});
+  void show_placeholder_screen(const QString& title, const QString& message);
+
+  // The feedback hint under the guide panel's buttons, until it is dismissed once.
+  QPointer<QFrame> feedback_hint_frame;
+  void show_feedback_hint_if_needed();
+  void dismiss_feedback_hint(const std::string& source = "unknown");
+
+  // Beta intro, start screen and practice plan.
+  void show_beta_intro_screen();
+  void continue_to_keystave();
+  void show_start_screen();
+  void animate_start_here_label(QPointer<QLabel> label, long long step = 0);
+  QFrame* add_gapp_plan_card(QBoxLayout* parent);
+  QFrame* create_gapp_detail_card(const QString& title, const QString& body);
+  void show_gapp_plan_screen();
+  QLabel* add_testing_progress_card(QBoxLayout* parent);
+
+  // Intro wizard on wizard_frame; Return and space act on every page while it is shown.
+  std::vector<WizardPage> current_wizard_pages;
+  QPointer<QLineEdit> name_entry;
+  QPixmap wizard_bg_image;
+  void show_intro_wizard();
+  void show_wizard_page();
+  void apply_wizard_background();
+  void next_wizard_page();
+  void previous_wizard_page();
+  bool handle_wizard_space();  // true when the space was taken as "next page"
+  void finish_wizard();
+  bool wizard_keys_bound() const { return wizard_keys_bound_; }
+
+  // Screens built elsewhere; each is one function so its screen plugs in here.
+  void show_user_profile_screen() override;
+  void show_delete_profile_confirmation_screen() override;
+  void show_options_screen();
+  void show_my_data_screen();
+  void show_general_feedback_screen(Command return_command, const QString& back_text = "Back");
+  bool has_today_learning_summary();
+  void show_today_learning_summary_screen();
+  void show_today_summary_hint_if_needed();
+  void show_developer_tools_screen();
+  void show_quick_feedback_placeholder();
+  void start_baseline_check();
 
   // ShellWindow
   void resize_window(int width, int height) override;
@@ -61,11 +122,10 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void show_info(const std::string& title, const std::string& text) override;
   void show_error(const std::string& title, const std::string& text) override;
   bool ask_yes_no(const std::string& title, const std::string& text) override;
-  void show_user_profile_screen() override;
-  void show_delete_profile_confirmation_screen() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void install_callback_error_hook();
@@ -73,6 +133,7 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void connect_lesson_commands();
   void start_live_speed_timer();
   void connect_profile_summary();
+  void bind_wizard_keys(bool bound);
 
   // The tones play on their own thread into the sound device; both outlive the controller
   // that feeds them.
@@ -83,6 +144,8 @@ class TypingApp : public QMainWindow, public ShellWindow {
   std::unique_ptr<AppController> controller_;
   QStackedLayout* frames_ = nullptr;
   bool destroyed_ = false;
+  bool wizard_keys_bound_ = false;
+  bool wizard_background_reported_ = false;  // a missing picture is said once per run
 };
 
 }  // namespace ks

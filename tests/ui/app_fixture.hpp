@@ -36,9 +36,17 @@ struct AppFixture {
   ScriptedRandom random;
   std::unique_ptr<TestTypingApp> window;
 
-  TestTypingApp& start(const std::filesystem::path& folder) {
+  // The app as it starts, on its first screen (the beta intro or the start screen).
+  TestTypingApp& start_at_first_screen(const std::filesystem::path& folder) {
     window = std::make_unique<TestTypingApp>(folder, clock, random);
     window->show();
+    QApplication::processEvents();
+    return *window;
+  }
+  TestTypingApp& start_at_first_screen() { return start_at_first_screen(dir.path()); }
+  // The app with its lesson screen opened, where most tests type.
+  TestTypingApp& start(const std::filesystem::path& folder) {
+    start_at_first_screen(folder).show_lesson_screen();
     QApplication::processEvents();
     return *window;
   }

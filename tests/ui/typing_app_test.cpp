@@ -25,9 +25,10 @@ TEST(AppStartUp, EmptyFolderWritesDefaultsAndStartRecordsAndShowsTheLessonScreen
   auto& w = f.start();
   EXPECT_EQ(f.dir.read(SETTINGS_FILE), dumps_indent(settings_to_json(Settings{}), 4));
   const auto events = load_debug_events(f.dir / DEBUG_LOG_FILE);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0]["event_type"], "app_started");
-  EXPECT_EQ(events[0]["user"], "Guest");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["event_type"], "feedback_hint_shown");
+  EXPECT_EQ(events[1]["event_type"], "app_started");
+  EXPECT_EQ(events[1]["user"], "Guest");
   const Json state = load_last_known_state(f.dir / LAST_STATE_FILE);
   EXPECT_EQ(state["reason"], "app_started");
   EXPECT_EQ(state["target_text"], w.lesson_frame->prompt_box->toPlainText().toStdString());
@@ -63,7 +64,7 @@ TEST(AppStartUp, SavedSettingsShowInTheGuidePanelFromTheStart) {
   EXPECT_EQ(text_of(panel->coach_result_card_button), "Cards: Off");
   EXPECT_EQ(w.lesson_frame->lesson_user_badge->text(), QString::fromUtf8("Current User: Ann é"));
   EXPECT_EQ(w.size(), QSize(1400, 850));
-  EXPECT_EQ(load_debug_events(f.dir / DEBUG_LOG_FILE)[0]["user"], "Ann \xc3\xa9");
+  EXPECT_EQ(load_debug_events(f.dir / DEBUG_LOG_FILE).back()["user"], "Ann \xc3\xa9");
 }
 
 TEST(AppStartUp, UnreadableSettingsAreKeptAsideAndTheAppStartsWithDefaults) {

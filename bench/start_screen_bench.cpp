@@ -1,0 +1,107 @@
+// Building the start screen in a real window on the offscreen platform, over a data
+// folder whose session file holds 100 or 10,000 realistic records (about half a
+// megabyte each). Each build clears the start frame, reads the current profile's
+// testing time and builds both columns; the layout is settled before the clock stops.
+// BM_StartScreen times the rebuilds of a running app (the session table kept from the
+// start-up read); BM_StartScreenNothingKept forgets every kept table first.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "../tests/flow/fakes.hpp"
+#include "records/session_scan_table.hpp"
+#include "records/settings.hpp"
+#include "support/console.hpp"
+#include "support/files.hpp"
+#include "support/line_fold_cache.hpp"
+#include "typed_sessions.hpp"
+#include "ui/typing_app.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "start_screen_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+struct Window {
+  ks::FakeClock clock{1'800'000'000.0};
+  ks::SeededRandom random{5};
+  std::unique_ptr<ks::TypingApp> window;
+
+  explicit Window(const fs::path& folder) {
+    ks::replace_file_atomically(folder / ks::SETTINGS_FILE,
+                                R"({"beta_intro_seen": true, "start_here_prompt_seen": true})");
+    window = std::make_unique<ks::TypingApp>(folder, clock, random);
+    window->show();
+    window->app().wait_for_session_file_reads();
+    QApplication::processEvents();
+  }
+
+  double time_one_build() {
+    const bench::Stopwatch watch;
+    window->show_start_screen();
+    QApplication::processEvents();
+    return watch.wall_seconds();
+  }
+};
+
+void report(benchmark::State& state, const fs::path& folder, const std::vector<double>& wall) {
+  state.counters["median_ms"] = bench::median_ms(wall);
+  state.counters["file_MB"] =
+      static_cast<double>(ks::file_size_or_zero(ks::sessions_file_path(folder))) / 1e6;
+}
+
+void BM_StartScreen(benchmark::State& state) {
+  application();
+  const fs::path& folder =
+      bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
+  ks::SilentConsole quiet;
+  Window w(folder);
+  std::vector<double> wall;
+  for (auto _ : state) {
+    wall.push_back(w.time_one_build());
+    state.SetIterationTime(wall.back());
+  }
+  report(state, folder, wall);
+}
+
+void BM_StartScreenNothingKept(benchmark::State& state) {
+  application();
+  const fs::path& folder =
+      bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
+  ks::SilentConsole quiet;
+  Window w(folder);
+  std::vector<double> wall;
+  for (auto _ : state) {
+    ks::forget_session_tables();
+    ks::forget_kept_line_folds();
+    wall.push_back(w.time_one_build());
+    state.SetIterationTime(wall.back());
+  }
+  report(state, folder, wall);
+}
+
+BENCHMARK(BM_StartScreen)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartScreenNothingKept)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

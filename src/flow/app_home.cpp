@@ -1,0 +1,50 @@
+// The first screens' records: the beta intro and start-here flags, the feedback hint,
+// the practice plan and the testing progress of the current profile.
+#include "flow/app_controller.hpp"
+#include "flow/practice_plan.hpp"
+#include "records/summary_performance.hpp"
+
+namespace ks {
+
+void AppController::continue_to_keystave() {
+  state.beta_intro_seen = true;
+  save_settings();
+}
+
+void AppController::mark_start_here_prompt_seen() {
+  state.start_here_prompt_seen = true;
+  save_settings();
+}
+
+void AppController::record_feedback_hint_shown(const std::string& button_text) {
+  write_debug_event("feedback_hint_shown",
+                    {{"hint_location", "coach_panel"}, {"button_text", button_text}});
+}
+
+bool AppController::dismiss_feedback_hint(const std::string& source) {
+  if (state.feedback_hint_seen) return false;
+  state.feedback_hint_seen = true;
+  save_settings();
+  write_debug_event("feedback_hint_dismissed", {{"source", source}});
+  return true;
+}
+
+const Json& AppController::build_today_route() {
+  state.today_route = build_gapp_today_route(state.practice_focus, state.current_plan_stage);
+  return state.today_route;
+}
+
+std::string AppController::format_testing_progress_text() const {
+  const Json summary = get_performance_summary_for_profile(state.data_folder, state.current_user);
+  const double minutes = summary.at("total_testing_minutes").get<double>();
+  bool uploaded = false;
+  if (const auto stats = state.profile_stats.find(state.current_user);
+      stats != state.profile_stats.end() && stats->is_object()) {
+    const auto id = stats->find("last_successful_submission_id");
+    if (id != stats->end() && !id->is_null())
+      uploaded = !id->is_string() || !id->get_ref<const std::string&>().empty();
+  }
+  return ks::format_testing_progress_text(minutes, uploaded);
+}
+
+}  // namespace ks

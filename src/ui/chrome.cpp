@@ -1,0 +1,106 @@
+// The pieces every start-frame screen shares: the switch to a fresh start frame, the
+// current-user badge, the bottom utility bar and the stand-alone Save Feedback button.
+#include <QScrollArea>
+
+#include "flow/intro_wizard.hpp"
+#include "ui/style.hpp"
+#include "ui/typing_app.hpp"
+
+namespace ks {
+namespace {
+
+QPushButton* save_feedback_button(int width_chars) {
+  return make_button({.text = "Save Feedback",
+                      .size = 10,
+                      .bg = "#6A4C93",
+                      .fg = "white",
+                      .width_chars = width_chars,
+                      .pressed_bg = "#7B5AAF",
+                      .pressed_fg = "white"});
+}
+
+}  // namespace
+
+QVBoxLayout* TypingApp::switch_to_start_frame() {
+  tooltips.hide_tooltip();
+  frames_->setCurrentWidget(start_frame);
+  const QObjectList children = start_frame->children();  // a copy: deleting edits the list
+  for (QObject* child : children) delete child;
+
+  auto* outer = new QVBoxLayout(start_frame);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  set_background(scroll->viewport(), "#1e1e1e");
+  auto* content = new QWidget;
+  content->setObjectName("start_frame_content");
+  set_background(content, "#1e1e1e");
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  scroll->setWidget(content);
+  outer->addWidget(scroll);
+  return layout;
+}
+
+QLabel* TypingApp::add_current_user_badge(QBoxLayout* parent, const QString& bg,
+                                          Qt::Alignment alignment) {
+  auto* badge = make_label({.text = QString::fromStdString("Current User: " + state().current_user),
+                            .size = 10,
+                            .style = FontStyle::italic,
+                            .fg = "#87CEEB",
+                            .bg = bg});
+  add_spaced(parent, badge, {6, 0}, alignment);
+  current_user_badges.append(badge);
+  tooltips.add_tooltip(badge, "Shows which user profile is currently active.");
+  return badge;
+}
+
+QWidget* TypingApp::add_bottom_utility_bar(QBoxLayout* parent, Command back_command,
+                                           const QString& back_text, bool show_feedback,
+                                           Command feedback_return_command,
+                                           const QString& feedback_return_text,
+                                           Command current_screen_command) {
+  QWidget* bar = make_row("#1e1e1e");
+  auto* row = static_cast<QBoxLayout*>(bar->layout());
+  row->setContentsMargins(40, 0, 40, 0);
+  if (back_command) {
+    auto* back = make_button({.text = back_text, .size = 10, .bg = "#00ACC1", .width_chars = 14});
+    connect(back, &QPushButton::clicked, this, [back_command] { back_command(); });
+    tooltips.add_tooltip(back, "Return to the previous screen.");
+    row->addWidget(back);
+  }
+  row->addStretch(1);
+  if (show_feedback) {
+    auto* feedback = save_feedback_button(18);
+    const Command return_to = choose_feedback_return(
+        feedback_return_command, current_screen_command, [this] { show_start_screen(); });
+    connect(feedback, &QPushButton::clicked, this, [this, return_to, feedback_return_text] {
+      show_general_feedback_screen(return_to, feedback_return_text);
+    });
+    tooltips.add_tooltip(feedback,
+                         "Save general feedback or report a bug locally for later upload.");
+    row->addWidget(feedback);
+  }
+  parent->addWidget(bar);
+  parent->addSpacing(24);
+  return bar;
+}
+
+QPushButton* TypingApp::add_feedback_button(QBoxLayout* parent, Command feedback_return_command,
+                                            const QString& feedback_return_text,
+                                            Command current_screen_command) {
+  auto* button = save_feedback_button(16);
+  const Command return_to = choose_feedback_return(feedback_return_command, current_screen_command,
+                                                   [this] { show_start_screen(); });
+  connect(button, &QPushButton::clicked, this, [this, return_to, feedback_return_text] {
+    show_general_feedback_screen(return_to, feedback_return_text);
+  });
+  tooltips.add_tooltip(button, "Send general feedback or report a bug locally for later upload.");
+  add_spaced(parent, button, {6, 0});
+  return button;
+}
+
+}  // namespace ks

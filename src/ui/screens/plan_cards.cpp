@@ -1,0 +1,86 @@
+// The two cards of the start screen's identity panel: the practice-plan card and the
+// testing-progress card (also used by My Data).
+#include "flow/practice_plan.hpp"
+#include "ui/style.hpp"
+#include "ui/typing_app.hpp"
+
+namespace ks {
+namespace {
+
+constexpr const char* kCardBg = "#111111";
+// The progress lines stay whole wherever the column is wide enough and wrap where not.
+constexpr int kProgressWrap = 1000;
+
+QLabel* card_line(const QString& text, int size, FontStyle style, const QString& fg,
+                  int wrap = 340) {
+  return make_label({.text = text,
+                     .size = size,
+                     .style = style,
+                     .fg = fg,
+                     .bg = kCardBg,
+                     .wrap = wrap,
+                     .justify = Qt::AlignLeft});
+}
+
+}  // namespace
+
+QFrame* TypingApp::add_gapp_plan_card(QBoxLayout* parent) {
+  const Json& plan = controller_->build_today_route();
+  QFrame* card = make_panel({.bg = kCardBg, .pad_x = 14, .pad_y = 12});
+  card->setObjectName("gapp_plan_card");
+  QVBoxLayout* layout = panel_layout(card);
+  add_spaced(layout, card_line("Your KeyStave Plan", 12, FontStyle::bold, "#87CEEB", 0), {0, 6},
+             Qt::AlignLeft);
+  const std::string focus = plan.at("focus");
+  add_spaced(
+      layout,
+      card_line(QString::fromStdString("Current Focus: " + focus), 10, FontStyle::bold, "#F4F1EA"),
+      {0, 8}, Qt::AlignLeft);
+  add_spaced(
+      layout,
+      card_line(QString::fromStdString(format_plan_preview(plan)), 9, FontStyle::normal, "#dddddd"),
+      {0, 8}, Qt::AlignLeft);
+  const std::string up_next = plan.at("up_next");
+  add_spaced(
+      layout,
+      card_line(QString::fromStdString("Up Next: " + up_next), 9, FontStyle::italic, "#aaaaaa"),
+      {0, 10}, Qt::AlignLeft);
+  auto* view = make_button({.text = "View Plan",
+                            .size = 10,
+                            .bg = "#87CEEB",
+                            .fg = "#1e1e1e",
+                            .width_chars = 14,
+                            .pressed_bg = "#87CEEB",
+                            .pressed_fg = "#1e1e1e"});
+  connect(view, &QPushButton::clicked, this, [this] { show_gapp_plan_screen(); });
+  layout->addWidget(view, 0, Qt::AlignLeft);
+  tooltips.add_tooltip(
+      card,
+      "Shows KeyStave's current practice route. This plan will become more adaptive over "
+      "time.");
+  tooltips.add_tooltip(view, "Open the current KeyStave practice route.");
+  parent->addSpacing(8);
+  parent->addWidget(card);
+  parent->addSpacing(14);
+  return card;
+}
+
+QLabel* TypingApp::add_testing_progress_card(QBoxLayout* parent) {
+  QFrame* card = make_panel({.bg = kCardBg, .pad_x = 14, .pad_y = 10});
+  card->setObjectName("testing_progress_card");
+  auto* label =
+      make_label({.text = QString::fromStdString(controller_->format_testing_progress_text()),
+                  .size = 10,
+                  .fg = "#dddddd",
+                  .bg = kCardBg,
+                  .wrap = kProgressWrap,
+                  .justify = Qt::AlignLeft,
+                  .mono = true});
+  panel_layout(card)->addWidget(label, 0, Qt::AlignLeft);
+  tooltips.add_tooltip(
+      card, "Shows testing time, gift card eligibility, and whether test data has been uploaded.");
+  add_spaced(parent, card, {16, 14}, Qt::AlignLeft);
+  return label;
+}
+
+}  // namespace ks

@@ -1,0 +1,144 @@
+// The home screen: the main actions on the left, who is practising and how far on the right.
+#include <QTimer>
+
+#include "flow/home_texts.hpp"
+#include "ui/style.hpp"
+#include "ui/typing_app.hpp"
+
+namespace ks {
+namespace {
+
+constexpr const char* kActionBg = "#2b2b2b";
+constexpr const char* kIdentityBg = "#242424";
+
+// A column panel that stretches to its cell, 10 px above and below and `inner` px on
+// the side that faces the other column.
+QFrame* column_panel(QBoxLayout* row, const QString& bg, int left, int right) {
+  auto* cell = new QWidget;
+  auto* cell_layout = new QVBoxLayout(cell);
+  cell_layout->setContentsMargins(left, 10, right, 10);
+  QFrame* panel = make_panel({.bg = bg, .border_width = 2, .pad_x = 34, .pad_y = 34});
+  cell_layout->addWidget(panel);
+  row->addWidget(cell, 1);
+  return panel;
+}
+
+ButtonLook action_look(const QString& text, const QString& bg) {
+  return {.text = text, .size = 12, .bg = bg, .width_chars = 24};
+}
+
+}  // namespace
+
+void TypingApp::show_start_screen() {
+  QVBoxLayout* screen = switch_to_start_frame();
+  QWidget* columns = make_row("#1e1e1e");
+  columns->layout()->setContentsMargins(70, 60, 70, 20);
+  screen->addWidget(columns, 1);
+  auto* row = static_cast<QBoxLayout*>(columns->layout());
+
+  QVBoxLayout* actions = panel_layout(column_panel(row, kActionBg, 0, 24));
+  add_spaced(
+      actions,
+      make_label({.text = "Main Actions", .size = 24, .style = FontStyle::bold, .bg = kActionBg}),
+      {0, 18}, Qt::AlignLeft);
+  auto add_action = [&](QPushButton* button, Spacing spacing, Command command,
+                        const char* tooltip = nullptr) {
+    connect(button, &QPushButton::clicked, this, [command] { command(); });
+    if (tooltip) tooltips.add_tooltip(button, tooltip);
+    add_spaced(actions, button, spacing, Qt::AlignLeft);
+  };
+  add_action(make_button({.text = "Begin Lessons", .size = 14, .bg = "#4CAF50", .width_chars = 24}),
+             {0, 12}, [this] { show_lesson_screen(); });
+
+  QWidget* wizard_row = make_row(kActionBg);
+  auto* wizard_layout = static_cast<QBoxLayout*>(wizard_row->layout());
+  auto* wizard = make_button(action_look("Setup Wizard", "#00ACC1"));
+  connect(wizard, &QPushButton::clicked, this, [this] { show_intro_wizard(); });
+  wizard_layout->addWidget(wizard);
+  QLabel* start_here = nullptr;
+  if (!state().start_here_prompt_seen) {
+    start_here = make_label({.text = "\u2190 Start here!",
+                             .size = 12,
+                             .style = FontStyle::bold,
+                             .fg = START_HERE_COLOURS[0],
+                             .bg = kActionBg});
+    start_here->setObjectName("start_here_label");
+    wizard_layout->addSpacing(12);
+    wizard_layout->addWidget(start_here);
+  }
+  add_spaced(actions, wizard_row, {8, 8}, Qt::AlignLeft);
+
+  if (has_today_learning_summary()) {
+    add_action(
+        make_button(action_look("What KeyStave Learned Today", "#00ACC1")), {8, 8},
+        [this] { show_today_learning_summary_screen(); },
+        "See a plain-language summary of what KeyStave noticed in today's lessons.");
+  }
+  auto quiet_look = [](const QString& text) {
+    ButtonLook look = action_look(text, kActionBg);
+    look.border = "#555555";
+    return look;
+  };
+  add_action(make_button(quiet_look("Choose User Profile")), {8, 8},
+             [this] { show_user_profile_screen(); });
+  add_action(make_button(quiet_look("Options")), {8, 8}, [this] { show_options_screen(); });
+  add_action(
+      make_button(quiet_look("My Data")), {8, 8}, [this] { show_my_data_screen(); },
+      "See what data KeyStave has saved for the current user profile.");
+  ButtonLook feedback = action_look("Save Feedback / Report Bug", "#6A4C93");
+  feedback.pressed_bg = "#7B5AAF";
+  feedback.pressed_fg = "white";
+  add_action(
+      make_button(feedback), {8, 8},
+      [this] { show_general_feedback_screen([this] { show_start_screen(); }, "Back"); },
+      "Save general feedback or report a bug. Saved feedback is included when test data "
+      "is submitted.");
+  if (AppState::developer_mode) {
+    add_action(
+        make_button(action_look("Developer Tools", "#6A4C93")), {8, 8},
+        [this] { show_developer_tools_screen(); },
+        "Open developer-only tools for reviewing feedback and testing data.");
+  }
+  actions->addStretch(1);
+
+  QVBoxLayout* identity = panel_layout(column_panel(row, kIdentityBg, 24, 0));
+  add_spaced(
+      identity,
+      make_label({.text = "KeyStave", .size = 36, .style = FontStyle::bold, .bg = kIdentityBg}),
+      {0, 12}, Qt::AlignLeft);
+  add_spaced(identity,
+             make_label({.text = "Typing trainer that adapts to YOU.",
+                         .size = 15,
+                         .fg = "#aaaaaa",
+                         .bg = kIdentityBg,
+                         .wrap = 360,
+                         .justify = Qt::AlignLeft}),
+             {0, 28}, Qt::AlignLeft);
+  add_current_user_badge(identity, kIdentityBg, Qt::AlignLeft);
+  add_testing_progress_card(identity);
+  add_gapp_plan_card(identity);
+  auto* note = make_label({.text = "",
+                           .size = 11,
+                           .fg = "#cccccc",
+                           .bg = kIdentityBg,
+                           .wrap = 360,
+                           .justify = Qt::AlignLeft});
+  note->setAccessibleName("Note");
+  add_spaced(identity, note, {34, 0}, Qt::AlignLeft);
+  identity->addStretch(1);
+
+  if (start_here) {
+    animate_start_here_label(start_here);
+    controller_->mark_start_here_prompt_seen();
+  }
+  QTimer::singleShot(250, this, [this] { show_today_summary_hint_if_needed(); });
+}
+
+void TypingApp::animate_start_here_label(QPointer<QLabel> label, long long step) {
+  if (!label) return;
+  set_label_colours(label, start_here_colour(step), kActionBg);
+  QTimer::singleShot(START_HERE_BLINK_MS, this,
+                     [this, label, step] { animate_start_here_label(label, step + 1); });
+}
+
+}  // namespace ks

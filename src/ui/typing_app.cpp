@@ -100,20 +100,6 @@ void TypingApp::return_to_start() {
   show_start_screen();
 }
 
-void TypingApp::switch_to_start_frame() {
-  tooltips.hide_tooltip();
-  frames_->setCurrentWidget(start_frame);
-  const QObjectList children = start_frame->children();  // a copy: deleting edits the list
-  for (QObject* child : children) delete child;
-}
-
-// The start screen's content comes with the start-screen work; until then the frame is empty.
-void TypingApp::show_start_screen() { switch_to_start_frame(); }
-
-void TypingApp::show_user_profile_screen() { switch_to_start_frame(); }
-
-void TypingApp::show_delete_profile_confirmation_screen() { switch_to_start_frame(); }
-
 void TypingApp::resize_window(int width, int height) { resize(width, height); }
 
 void TypingApp::destroy_window() {

@@ -87,31 +87,34 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
   RecordsWalk f;
   auto& w = f.w;
   const QString name = "Zo\u00eb / \"Q\" \u05e9\u05dc\u05d5\u05dd \U0001F600";
+  // On screen a name is set apart from the text around it.
+  const auto iso = [](const QString& text) { return QChar(0x2068) + text + QChar(0x2069); };
+  const QString shown = iso(name);
 
   w.show_user_profile_screen();
   EXPECT_TRUE(shows_label(f.frame(), "Choose User Profile"));
-  EXPECT_NE(button(f.frame(), "Guest - 0 sessions - Baseline: Not Completed"), nullptr);
+  EXPECT_NE(button(f.frame(), iso("Guest") + " - 0 sessions - Baseline: Not Completed"), nullptr);
   expect_named(f.frame());
   click(button(f.frame(), "Create New User Profile"));
   auto* entry = f.frame()->findChild<QLineEdit*>();
   ASSERT_NE(entry, nullptr);
   entry->setText("  " + name + "  ");
   click(button(f.frame(), "Create Profile"));
-  EXPECT_TRUE(shows_label(f.frame(), name + " profile created and selected."));
+  EXPECT_TRUE(shows_label(f.frame(), shown + " profile created and selected."));
   EXPECT_TRUE(shows_label(f.frame(), "Current User: " + name));
   EXPECT_EQ(saved_settings(f)["user_profiles"], Json::array({"Guest", name.toStdString()}));
 
   w.show_user_profile_screen();
-  click(button(f.frame(), "Guest - 0 sessions - Baseline: Not Completed"));
+  click(button(f.frame(), iso("Guest") + " - 0 sessions - Baseline: Not Completed"));
   EXPECT_EQ(w.state().current_user, "Guest");
   EXPECT_TRUE(shows_label(f.frame(), "Current User: Guest"));
-  click(button(f.frame(), name + " - 0 sessions - Baseline: Not Completed"));
+  click(button(f.frame(), shown + " - 0 sessions - Baseline: Not Completed"));
   EXPECT_EQ(w.state().current_user, name.toStdString());
 
   f.type_sentence();
   ASSERT_EQ(load_json_lines(typing_sessions_file(f.dir.path())).size(), 1u);
   w.show_user_profile_screen();
-  EXPECT_NE(button(f.frame(), name + " - 1 session - Baseline: Not Completed"), nullptr);
+  EXPECT_NE(button(f.frame(), shown + " - 1 session - Baseline: Not Completed"), nullptr);
 
   w.show_start_screen();
   w.show_today_summary_hint_if_needed();

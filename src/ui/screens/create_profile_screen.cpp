@@ -1,4 +1,5 @@
 // "Create Profile": a name entry whose button creates the profile and switches to it.
+#include "support/text.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -25,8 +26,12 @@ void TypingApp::show_create_profile_screen() {
   auto* create =
       make_button({.text = "Create Profile", .size = 12, .bg = "#4CAF50", .width_chars = 20});
   connect(create, &QPushButton::clicked, this, [this, entry, status] {
-    const QString result =
-        QString::fromStdString(app().create_profile_from_entry(entry->text().toStdString()));
+    const std::string name = strip(entry->text().toStdString());
+    std::string result_text = app().create_profile_from_entry(name);
+    // The name leads the result; set apart, a right-to-left name keeps the line in order.
+    if (!name.empty() && result_text.starts_with(name))
+      result_text = screen_parts::isolated(name) + result_text.substr(name.size());
+    const QString result = QString::fromStdString(result_text);
     status->setText(result);
     status->setAccessibleName(result);
   });

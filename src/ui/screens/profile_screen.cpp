@@ -59,15 +59,18 @@ void TypingApp::show_user_profile_screen() {
   for (const std::string& name : state().user_profiles) {
     const long long count = app().count_sessions_for_profile(name);
     const bool current = name == state().current_user;
-    auto* button =
-        make_button({.text = q(profile_list_button_text(name, count, state().profile_baselines)),
-                     .size = 12,
-                     .bg = current ? "#4CAF50" : "#2b2b2b",
-                     .width_chars = 52});
+    auto* button = make_button(
+        {.text = q(
+             screen_parts::isolated(name) +
+             profile_list_button_text(name, count, state().profile_baselines).substr(name.size())),
+         .size = 12,
+         .bg = current ? "#4CAF50" : "#2b2b2b",
+         .width_chars = 52});
     connect(button, &QPushButton::clicked, this, [this, name] { app().select_profile(name); });
-    tooltips.add_tooltip(button, q("Switch to the " + name + " profile."));
+    tooltips.add_tooltip(button, q("Switch to the " + screen_parts::isolated(name) + " profile."));
     add_spaced(list_layout, button, {5, 5});
   }
+  list_layout->addStretch(1);
   canvas->setWidget(list);
   canvas->setWidgetResizable(true);
   outer->layout()->addWidget(canvas);

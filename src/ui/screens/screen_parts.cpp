@@ -71,6 +71,8 @@ QLineEdit* make_line_entry(int size, int columns, const QString& accessible_name
   return entry;
 }
 
+std::string isolated(const std::string& name) { return "\u2068" + name + "\u2069"; }
+
 void name_by_text(QWidget* root) {
   for (QLabel* label : root->findChildren<QLabel*>())
     if (label->accessibleName().isEmpty()) label->setAccessibleName(label->text());

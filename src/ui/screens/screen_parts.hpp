@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
+#include <string>
 
 namespace ks::screen_parts {
 
@@ -39,6 +40,10 @@ QFrame* make_card(const QString& bg, const QString& border, int border_width, in
 
 // A single-line entry of `columns` characters with a 1 px solid border.
 QLineEdit* make_line_entry(int size, int columns, const QString& accessible_name);
+
+// A profile name set apart from the text around it (Unicode first-strong isolate), so
+// a right-to-left name neither reorders the counts after it nor turns the line around.
+std::string isolated(const std::string& name);
 
 // Gives every label and button under `root` its visible text as accessible name,
 // unless it has one already.

@@ -6,6 +6,18 @@
 #include "ui/typing_app.hpp"
 
 namespace ks {
+namespace {
+
+// Lines break at `width` pixels or at the card's edge, whichever comes first; the label
+// takes the height its lines need.
+QLabel* wrapped(QLabel* label, int width) {
+  label->setWordWrap(true);
+  label->setMaximumWidth(width);
+  label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+  return label;
+}
+
+}  // namespace
 
 bool TypingApp::has_today_learning_summary() { return app().has_today_learning_summary(); }
 
@@ -14,24 +26,23 @@ QFrame* TypingApp::create_today_summary_card(QWidget* parent, const QString& tit
   QFrame* card = screen_parts::make_card("#2b2b2b", "#3f3f3f", 2, 14);
   card->setParent(parent);
   auto* layout = static_cast<QVBoxLayout*>(card->layout());
-  const Qt::Alignment left = Qt::AlignLeft;
   add_spaced(layout,
-             make_label({.text = title,
-                         .size = 12,
-                         .style = FontStyle::bold,
-                         .fg = "#87CEEB",
-                         .bg = "#2b2b2b",
-                         .wrap = 420,
-                         .justify = left}),
-             {0, 6}, left);
+             wrapped(make_label({.text = title,
+                                 .size = 12,
+                                 .style = FontStyle::bold,
+                                 .fg = "#87CEEB",
+                                 .bg = "#2b2b2b",
+                                 .justify = Qt::AlignLeft}),
+                     420),
+             {0, 6}, Qt::Alignment());
   add_spaced(layout,
-             make_label({.text = body,
-                         .size = 10,
-                         .fg = "#dddddd",
-                         .bg = "#2b2b2b",
-                         .wrap = 420,
-                         .justify = left}),
-             {0, 0}, left);
+             wrapped(make_label({.text = body,
+                                 .size = 10,
+                                 .fg = "#dddddd",
+                                 .bg = "#2b2b2b",
+                                 .justify = Qt::AlignLeft}),
+                     420),
+             {0, 0}, Qt::Alignment());
   layout->addStretch(1);
   return card;
 }
@@ -50,32 +61,31 @@ void TypingApp::show_today_learning_summary_screen() {
 
   QFrame* hero = screen_parts::make_card("#111111", "#00ACC1", 2, 18);
   auto* hero_layout = static_cast<QVBoxLayout*>(hero->layout());
-  const Qt::Alignment left = Qt::AlignLeft;
   add_spaced(hero_layout,
-             make_label({.text = text("headline"),
-                         .size = 18,
-                         .style = FontStyle::bold,
-                         .bg = "#111111",
-                         .wrap = 860,
-                         .justify = left}),
-             {0, 6}, left);
+             wrapped(make_label({.text = text("headline"),
+                                 .size = 18,
+                                 .style = FontStyle::bold,
+                                 .bg = "#111111",
+                                 .justify = Qt::AlignLeft}),
+                     860),
+             {0, 6}, Qt::Alignment());
   add_spaced(hero_layout,
-             make_label({.text = text("subheadline"),
-                         .size = 11,
-                         .fg = "#dddddd",
-                         .bg = "#111111",
-                         .wrap = 860,
-                         .justify = left}),
-             {0, 8}, left);
+             wrapped(make_label({.text = text("subheadline"),
+                                 .size = 11,
+                                 .fg = "#dddddd",
+                                 .bg = "#111111",
+                                 .justify = Qt::AlignLeft}),
+                     860),
+             {0, 8}, Qt::Alignment());
   add_spaced(hero_layout,
-             make_label({.text = text("small_details"),
-                         .size = 9,
-                         .style = FontStyle::italic,
-                         .fg = "#aaaaaa",
-                         .bg = "#111111",
-                         .wrap = 860,
-                         .justify = left}),
-             {0, 0}, left);
+             wrapped(make_label({.text = text("small_details"),
+                                 .size = 9,
+                                 .style = FontStyle::italic,
+                                 .fg = "#aaaaaa",
+                                 .bg = "#111111",
+                                 .justify = Qt::AlignLeft}),
+                     860),
+             {0, 0}, Qt::Alignment());
   auto* hero_row = new QHBoxLayout;
   hero_row->setContentsMargins(80, 0, 80, 0);
   hero_row->addWidget(hero);

@@ -101,6 +101,7 @@ SimulationResult run_typing_simulation(const SimulationOptions& options) {
   SimulatedTypist typist(app, view.input, clock, random, options.typist);
   SimulationResult result;
   for (long long i = 0; i < options.sentences; ++i) {
+    if (options.stop_requested && options.stop_requested()) break;
     typist.type_sentence(app.state.target_text);
     ++result.sentences;
   }

@@ -5,6 +5,7 @@
 // come out exactly as the app writes them.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -69,6 +70,8 @@ struct SimulationOptions {
   std::uint64_t seed = 1;
   double start_time = 1'700'000'000.0;
   TypistProfile typist;
+  // Asked before each sentence; true ends the run early (an interrupted tool).
+  std::function<bool()> stop_requested = nullptr;
 };
 
 struct SimulationResult {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "records/summary_performance.hpp"
+#include "support/json_fields.hpp"
 #include "support/json_line_scan.hpp"
 #include "support/json_lines.hpp"
 #include "support/line_fold_cache.hpp"
@@ -28,7 +29,7 @@ std::string get_today_date_string(Clock& clock) { return local_date(clock.now())
 bool is_session_of_user_on(const Json& record, const std::string& user, const std::string& today) {
   if (!record.is_object()) return false;
   const auto stamp = record.find("timestamp");
-  if (stamp == record.end() || !stamp->is_number()) return false;
+  if (stamp == record.end() || !is_finite_number(*stamp)) return false;
   const double seconds = stamp->get<double>();
   if (!(std::fabs(seconds) < kLatestDatedSecond)) return false;
   return record_user(record) == user && local_date(seconds) == today;
@@ -46,7 +47,7 @@ std::vector<Json> get_sessions_for_current_user_today(const std::vector<Json>& r
 void TodayFacts::add(const Json& session) {
   ++session_count;
   const auto duration = session.find("session_duration");
-  if (duration != session.end() && duration->is_number())
+  if (duration != session.end() && is_finite_number(*duration))
     duration_seconds += duration->get<double>();
   if (session.value("completed_clean", Json(false)) == Json(true)) ++clean_count;
   const auto errors = session.find("error_events");
@@ -77,7 +78,7 @@ void TodayFacts::add_digraphs(const Json& digraphs) {
     const std::size_t length = text_length(pattern);
     if (length != 2 && length != 3) continue;
     const auto flight = entry.find("flight_time");
-    if (flight == entry.end() || !flight->is_number()) continue;
+    if (flight == entry.end() || !is_finite_number(*flight)) continue;
     const double seconds = flight->get<double>();
     if (!(seconds >= 0)) continue;
     auto [it, added] = pattern_index_.try_emplace(pattern, patterns.size());

@@ -210,17 +210,22 @@ TEST_F(TodaySessionsFile, OnlyTheProfilesRecordsOfTheLocalDateCount) {
   odd_types["keystrokes"] = "many";
   odd_types["digraphs"] = Json::object();
   append(odd_types);
+  append(Json("{\"timestamp\": NaN, \"user\": \"Ana\"}"));
+  std::string endless = dumps(record(s));  // counts, but its duration does not
+  const std::string finite = "\"session_duration\": 30.0";
+  endless.replace(endless.find(finite), finite.size(), "\"session_duration\": Infinity");
+  append(Json(endless));
   append(Json("[1, 2]"));
   append(Json("{\"user\": \"Ana\", \"timestamp\": "));
   append(Json("\"just text\""));
 
   const auto kept = read_today_facts(file, "Ana", kToday);
   const TodayFacts full = full_read("Ana");
-  EXPECT_EQ(kept->session_count, 3);
-  EXPECT_EQ(full.session_count, 3);
-  EXPECT_EQ(kept->clean_count, 2);
+  EXPECT_EQ(kept->session_count, 4);
+  EXPECT_EQ(full.session_count, 4);
+  EXPECT_EQ(kept->clean_count, 3);
   EXPECT_DOUBLE_EQ(kept->duration_seconds, 60.0);
-  EXPECT_EQ(kept->low_friction, 2);
+  EXPECT_EQ(kept->low_friction, 3);
   EXPECT_EQ(build_today_learning_story_data(*kept), build_today_learning_story_data(full));
   EXPECT_EQ(read_today_facts(file, "Guest", kToday)->session_count, 1);
   EXPECT_EQ(read_today_facts(file, "Ana", "2026-03-15")->session_count, 1);

@@ -18,6 +18,8 @@
 #include "flow/tone_player.hpp"
 #include "records/debug_log.hpp"
 #include "records/session_store.hpp"
+#include "records/feedback_submit.hpp"
+#include "records/today_summary.hpp"
 #include "support/clock.hpp"
 #include "support/json.hpp"
 #include "support/random.hpp"
@@ -108,6 +110,34 @@ class AppController {
   const Json& build_today_route();  // the plan for the focus and stage, kept in today_route
   // The testing-progress card of the current profile, read afresh from the session file.
   std::string format_testing_progress_text() const;
+
+  // Options screen: each changes its setting and saves; the window redraws the screen.
+  void toggle_sound();
+  void toggle_visual_feedback();
+  // Applies selected_window_size; false when it is not one of the choices.
+  bool apply_window_size();
+  // Stores selected_ui_scale as the label and returns the placeholder screen's message.
+  std::string apply_ui_scale();
+
+  // What the screens over the typist's records show; every call reads the files again
+  // (through the kept per-file tables).
+  Json current_profile_summary() const;
+  std::string current_profile_summary_text() const;
+  long long feedback_count_for_current_user() const;
+  std::string profile_overview_text() const;
+  std::string profile_baseline_text() const;
+  std::string advanced_stats_text() const;
+  std::string my_data_text() const;
+  FeedbackForm submit_general_feedback(const std::string& feedback_type, FeedbackForm form);
+
+  // Today's learning summary of the current profile, "today" from the clock.
+  TodayFacts today_facts();
+  bool has_today_learning_summary();
+  Json build_today_learning_story_data();
+  std::string build_today_learning_summary_text();
+  // True once per run, after a lesson was completed in this run and while today has
+  // sessions; marks the summary hint as shown.
+  bool take_today_summary_hint();
 
   // Lesson screen.
   LessonView* lesson_view() const { return view_; }

@@ -4,14 +4,17 @@
 // tooltips, and it is the logic's ShellWindow. Message boxes go through virtual functions
 // so tests can answer them.
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -114,6 +117,20 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void show_developer_tools_screen();
   void show_quick_feedback_placeholder();
   void start_baseline_check();
+
+  // Screens over the typist's own records, each in its file under ui/screens/.
+  void show_profile_details_screen();
+  void show_advanced_stats_screen();
+  void show_create_profile_screen();
+  void toggle_sound();
+  void toggle_visual_feedback();
+  void apply_window_size();
+  void apply_ui_scale();
+  void show_data_transparency_screen();
+  void show_today_learning_summary_details_screen();
+  QFrame* create_today_summary_card(QWidget* parent, const QString& title, const QString& body);
+  // Opens the "New Summary Available" popup once per run after a completed lesson.
+  QPointer<QDialog> today_summary_hint;  // the popup while it is open
 
   // ShellWindow
   void resize_window(int width, int height) override;

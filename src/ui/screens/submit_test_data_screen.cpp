@@ -130,28 +130,6 @@ QLineEdit* entry(int columns, int size, const QString& name) {
   return e;
 }
 
-// The shared chrome of the start-frame screens, kept in these two calls.
-void add_screen_user_badge(TypingApp& app, QVBoxLayout* layout) {
-  auto* badge = make_label(
-      {q("Current User: " + app.state().current_user), 10, FontStyle::bold, kHeading, kBackground});
-  badge->setAccessibleName(badge->text());
-  app.current_user_badges.append(badge);
-  add_spaced(layout, badge, {0, 8});
-}
-
-QWidget* add_screen_bottom_bar(TypingApp& app, QVBoxLayout* layout) {
-  auto* bar = new QWidget;
-  set_background(bar, kBackground);
-  auto* row = new QHBoxLayout(bar);
-  auto* back = make_button({"Back", 10, FontStyle::bold, "#2b2b2b", "white", 10});
-  back->setAccessibleName("Back");
-  QObject::connect(back, &QPushButton::clicked, &app, [&app] { app.show_start_screen(); });
-  row->addWidget(back, 0, Qt::AlignLeft);
-  row->addStretch();
-  layout->addWidget(bar);
-  return bar;
-}
-
 }  // namespace
 
 // What the worker needs, copied on the window's thread before it starts.
@@ -188,7 +166,9 @@ SubmitTestDataScreen::SubmitTestDataScreen(TypingApp& app, SubmissionService ser
   build(page);
   scroll->setWidget(page);
   outer->addWidget(scroll, 1);
-  inputs_.append(add_screen_bottom_bar(app_, outer));
+  inputs_.append(app_.add_bottom_utility_bar(
+      outer, [app = &app_] { app->show_my_data_screen(); }, "Back", true, {}, "Back",
+      [app = &app_] { app->show_submit_test_data_screen(); }));
   // Closing the window stops a running upload at once instead of at teardown.
   app_.installEventFilter(this);
 }
@@ -216,7 +196,7 @@ void SubmitTestDataScreen::build(QWidget* page) {
   };
 
   add(make_label({"Submit Test Data", 28, FontStyle::bold, "white", kBackground}), {0, 6});
-  add_screen_user_badge(app_, layout);
+  app_.add_current_user_badge(layout, kBackground);
   add(make_label({"Review your testing summary, optionally answer a few context questions, and "
                   "prepare your local submission package.",
                   13, FontStyle::normal, kMuted, kBackground, 680}),

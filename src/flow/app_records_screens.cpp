@@ -1,0 +1,122 @@
+// The options and the figures behind the screens over the typist's own records.
+#include <iostream>
+
+#include "flow/app_controller.hpp"
+#include "flow/profile_texts.hpp"
+#include "records/feedback_events.hpp"
+#include "records/summary_performance.hpp"
+#include "records/summary_profile.hpp"
+#include "support/files.hpp"
+
+namespace ks {
+
+void AppController::toggle_sound() {
+  state.sound_enabled = !state.sound_enabled;
+  if (view_) view_->set_sound_button_text(state.sound_enabled ? "Sound: On" : "Sound: Off");
+  save_settings();
+}
+
+void AppController::toggle_visual_feedback() {
+  state.visual_feedback_enabled = !state.visual_feedback_enabled;
+  save_settings();
+}
+
+bool AppController::apply_window_size() {
+  const std::string& choice = state.selected_window_size;
+  const auto size = window_size_for_choice(choice);
+  if (!size) return false;
+  const char* label = choice.starts_with("Compact") ? "Compact"
+                      : choice.starts_with("Large") ? "Large"
+                                                    : "Standard";
+  set_window_size(label, *size);
+  return true;
+}
+
+std::string AppController::apply_ui_scale() {
+  state.ui_scale_label = state.selected_ui_scale;
+  save_settings();
+  return state.selected_ui_scale +
+         " mode is coming soon.\n\nEventually, this setting will smartly resize text, buttons, "
+         "lesson prompts, the virtual keyboard, and guide panel spacing.";
+}
+
+Json AppController::current_profile_summary() const {
+  return get_current_profile_summary(
+      {state.data_folder, state.current_user, state.profile_stats, state.profile_baselines, {}});
+}
+
+std::string AppController::current_profile_summary_text() const {
+  return format_profile_summary(current_profile_summary());
+}
+
+long long AppController::feedback_count_for_current_user() const {
+  return static_cast<long long>(
+      count_feedback_events_for_current_user(state.data_folder, state.current_user));
+}
+
+std::string AppController::profile_overview_text() const {
+  return ks::profile_overview_text(current_profile_summary());
+}
+
+std::string AppController::profile_baseline_text() const {
+  return ks::profile_baseline_text(state.profile_baselines, state.current_user);
+}
+
+std::string AppController::advanced_stats_text() const {
+  return ks::advanced_stats_text(
+      current_profile_summary(),
+      profile_baseline_record(state.profile_baselines, state.current_user));
+}
+
+std::string AppController::my_data_text() const {
+  const Json summary = current_profile_summary();
+  return my_data_profile_text(
+      summary, summary.value("feedback_events", 0LL),
+      format_performance_summary_for_profile(state.data_folder, state.current_user));
+}
+
+FeedbackForm AppController::submit_general_feedback(const std::string& feedback_type,
+                                                    FeedbackForm form) {
+  const FeedbackContext context{state.data_folder, state.current_user, clock, "", ""};
+  return ks::submit_general_feedback(context, feedback_type, std::move(form));
+}
+
+namespace {
+
+TodayFacts today_facts_of(const AppState& state, const std::string& today) {
+  const auto file = typing_sessions_file(state.data_folder);
+  try {
+    return *read_today_facts(file, state.current_user, today);
+  } catch (const FileError& e) {
+    std::cout << "Could not read " << file.filename().string() << ": " << e.what() << std::endl;
+    return {};
+  }
+}
+
+}  // namespace
+
+TodayFacts AppController::today_facts() {
+  return today_facts_of(state, get_today_date_string(clock));
+}
+
+bool AppController::has_today_learning_summary() { return today_facts().session_count > 0; }
+
+Json AppController::build_today_learning_story_data() {
+  return ks::build_today_learning_story_data(today_facts());
+}
+
+std::string AppController::build_today_learning_summary_text() {
+  const std::string today = get_today_date_string(clock);
+  return ks::build_today_learning_summary_text(
+      state.current_user, today, today_facts_of(state, today),
+      get_performance_summary_for_profile(state.data_folder, state.current_user));
+}
+
+bool AppController::take_today_summary_hint() {
+  if (state.today_summary_hint_seen_this_run || !state.lesson_completed_this_run) return false;
+  if (!has_today_learning_summary()) return false;
+  state.today_summary_hint_seen_this_run = true;
+  return true;
+}
+
+}  // namespace ks

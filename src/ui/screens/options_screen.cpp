@@ -1,0 +1,115 @@
+// "Options": sound and visual feedback toggles, window size and UI scale.
+#include <QComboBox>
+
+#include "ui/screens/screen_parts.hpp"
+#include "ui/style.hpp"
+#include "ui/typing_app.hpp"
+
+namespace ks {
+namespace {
+
+// The drop-down's colours: white on dark grey, green while hovered or pressed, the
+// same in its open menu, no focus border.
+QComboBox* make_choice_box(const QStringList& choices, const std::string& selected,
+                           const QString& accessible_name) {
+  auto* box = new QComboBox;
+  box->addItems(choices);
+  box->setCurrentText(QString::fromStdString(selected));
+  box->setFont(ui_font(11));
+  box->setMinimumWidth(columns_width(box->font(), 24) + 30);
+  box->setStyleSheet(
+      "QComboBox { color: white; background-color: #2b2b2b; border: none; padding: 4px 8px; }"
+      "QComboBox:hover, QComboBox:on { color: white; background-color: #4CAF50; }"
+      "QComboBox:focus { outline: none; }"
+      "QComboBox QAbstractItemView { color: white; background-color: #2b2b2b;"
+      " selection-color: white; selection-background-color: #4CAF50; outline: none; }");
+  box->setAccessibleName(accessible_name);
+  return box;
+}
+
+}  // namespace
+
+void TypingApp::toggle_sound() {
+  app().toggle_sound();
+  show_options_screen();
+}
+
+void TypingApp::toggle_visual_feedback() {
+  app().toggle_visual_feedback();
+  show_options_screen();
+}
+
+void TypingApp::apply_window_size() { app().apply_window_size(); }
+
+void TypingApp::apply_ui_scale() {
+  const QString message = QString::fromStdString(app().apply_ui_scale());
+  show_placeholder_screen("UI Scale", message);
+}
+
+void TypingApp::show_options_screen() {
+  QVBoxLayout* screen = switch_to_start_frame();
+  const Command options = [this] { show_options_screen(); };
+  add_spaced(screen, make_label({.text = "Options", .size = 28, .style = FontStyle::bold}),
+             {70, 20});
+  add_spaced(
+      screen,
+      make_label(
+          {.text = "Adjust how KeyStave feels while you practice.", .size = 13, .fg = "#aaaaaa"}),
+      {0, 8});
+  add_current_user_badge(screen);
+  QPushButton* feedback = add_feedback_button(screen, options, "Back", options);
+  tooltips.add_tooltip(feedback, "Send general feedback or report a bug locally for later upload.");
+
+  const auto toggle = [&](const QString& text, const QString& tip, void (TypingApp::*act)()) {
+    auto* button =
+        make_button({.text = text, .size = 12, .style = FontStyle::normal, .width_chars = 22});
+    connect(button, &QPushButton::clicked, this, [this, act] { (this->*act)(); });
+    tooltips.add_tooltip(button, tip);
+    add_spaced(screen, button, {8, 8});
+  };
+  toggle(state().sound_enabled ? "Sound: On" : "Sound: Off",
+         "Turns typing feedback sounds on or off.", &TypingApp::toggle_sound);
+  toggle(state().visual_feedback_enabled ? "Visual Feedback: On" : "Visual Feedback: Off",
+         "Turns typing color feedback on or off.", &TypingApp::toggle_visual_feedback);
+
+  const auto caption = [](const std::string& text) {
+    return make_label({.text = QString::fromStdString(text),
+                       .size = 13,
+                       .style = FontStyle::bold,
+                       .fg = "#87CEEB"});
+  };
+  const auto apply = [&](const QString& text, const QString& tip, void (TypingApp::*act)(),
+                         int below) {
+    auto* button = make_button({.text = text, .size = 11, .bg = "#4CAF50", .width_chars = 24});
+    connect(button, &QPushButton::clicked, this, [this, act] { (this->*act)(); });
+    tooltips.add_tooltip(button, tip);
+    add_spaced(screen, button, {6, below});
+  };
+
+  add_spaced(screen, caption("Window Size: " + state().window_size_label), {24, 8});
+  QStringList sizes;
+  for (const auto& option : AppState::window_size_options) sizes << option.choice;
+  QComboBox* size_box = make_choice_box(sizes, state().selected_window_size, "Window size");
+  connect(size_box, &QComboBox::currentTextChanged, this,
+          [this](const QString& text) { state().selected_window_size = text.toStdString(); });
+  tooltips.add_tooltip(size_box, "Choose the resolution of the app.");
+  add_spaced(screen, size_box, {4, 4});
+  apply("Apply Window Size", "Apply the selected resolution.", &TypingApp::apply_window_size, 4);
+
+  add_spaced(screen, caption("UI Scale: " + state().ui_scale_label), {24, 8});
+  QStringList scales;
+  for (const char* option : AppState::ui_scale_options) scales << option;
+  QComboBox* scale_box = make_choice_box(scales, state().selected_ui_scale, "UI scale");
+  connect(scale_box, &QComboBox::currentTextChanged, this,
+          [this](const QString& text) { state().selected_ui_scale = text.toStdString(); });
+  tooltips.add_tooltip(scale_box, "Choose how large KeyStave's interface should feel.");
+  add_spaced(screen, scale_box, {4, 4});
+  apply("Apply UI Scale", "Smart text and layout scaling is coming soon.",
+        &TypingApp::apply_ui_scale, 24);
+  screen->addStretch(1);
+  add_bottom_utility_bar(
+      screen, [this] { show_start_screen(); }, "Back", true, {}, "Back", options);
+  screen_parts::name_by_text(start_frame);
+}
+
+}  // namespace ks

@@ -1,0 +1,83 @@
+#include "ui/screens/screen_parts.hpp"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QVBoxLayout>
+
+#include "ui/style.hpp"
+
+namespace ks::screen_parts {
+
+QPlainTextEdit* make_text_box(const TextBoxLook& look, const QString& text,
+                              const QString& accessible_name) {
+  auto* box = new QPlainTextEdit;
+  box->setFont(look.mono ? mono_font(look.size) : ui_font(look.size));
+  box->setStyleSheet(QString("QPlainTextEdit { color: %1; background-color: %2;"
+                             " border: 1px solid #555555; }")
+                         .arg(look.fg, look.bg));
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Text, QColor(look.fg));
+  box->setPalette(palette);
+  box->setCursorWidth(1);
+  box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  box->setWordWrapMode(QTextOption::WordWrap);
+  const QFontMetrics metrics(box->font());
+  const int frame = 2 * box->frameWidth() + 8;
+  box->setFixedSize(columns_width(box->font(), look.columns) + frame + (look.scroll_bar ? 16 : 0),
+                    metrics.lineSpacing() * look.rows + frame);
+  box->setVerticalScrollBarPolicy(look.scroll_bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+  box->setPlainText(text);
+  box->setReadOnly(look.read_only);
+  if (look.read_only)
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  box->setAccessibleName(accessible_name);
+  return box;
+}
+
+QLabel* make_info_box(const InfoBoxLook& look, const QString& text) {
+  auto* label = new QLabel(text);
+  label->setFont(ui_font(look.size));
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setStyleSheet(QString("QLabel { color: #dddddd; background-color: #2b2b2b;"
+                               " border: 1px solid #555555; padding: %1px %2px; }")
+                           .arg(look.pad_y)
+                           .arg(look.pad_x));
+  label->setAccessibleName(text);
+  return label;
+}
+
+QFrame* make_card(const QString& bg, const QString& border, int border_width, int pad) {
+  auto* card = new QFrame;
+  card->setObjectName("card");
+  card->setStyleSheet(QString("QFrame#card { background-color: %1; border: %2px solid %3; }")
+                          .arg(bg)
+                          .arg(border_width)
+                          .arg(border));
+  auto* layout = new QVBoxLayout(card);
+  layout->setContentsMargins(pad, pad, pad, pad);
+  layout->setSpacing(0);
+  return card;
+}
+
+QLineEdit* make_line_entry(int size, int columns, const QString& accessible_name) {
+  auto* entry = new QLineEdit;
+  entry->setFont(ui_font(size));
+  entry->setStyleSheet(
+      "QLineEdit { color: #2F3E46; background-color: white; border: 1px solid #2F3E46;"
+      " padding: 2px 4px; }");
+  entry->setFixedWidth(columns_width(entry->font(), columns) + 10);
+  entry->setAccessibleName(accessible_name);
+  return entry;
+}
+
+std::string isolated(const std::string& name) { return "\u2068" + name + "\u2069"; }
+
+void name_by_text(QWidget* root) {
+  for (QLabel* label : root->findChildren<QLabel*>())
+    if (label->accessibleName().isEmpty()) label->setAccessibleName(label->text());
+  for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+    if (button->accessibleName().isEmpty()) button->setAccessibleName(button->text());
+}
+
+}  // namespace ks::screen_parts

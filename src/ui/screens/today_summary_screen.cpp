@@ -1,0 +1,124 @@
+// "What KeyStave Learned Today": the day's story in a hero card and four cards.
+#include <QGridLayout>
+
+#include "ui/screens/screen_parts.hpp"
+#include "ui/style.hpp"
+#include "ui/typing_app.hpp"
+
+namespace ks {
+namespace {
+
+// Lines break at `width` pixels or at the card's edge, whichever comes first; the label
+// takes the height its lines need.
+QLabel* wrapped(QLabel* label, int width) {
+  label->setWordWrap(true);
+  label->setMaximumWidth(width);
+  label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+  return label;
+}
+
+}  // namespace
+
+bool TypingApp::has_today_learning_summary() { return app().has_today_learning_summary(); }
+
+QFrame* TypingApp::create_today_summary_card(QWidget* parent, const QString& title,
+                                             const QString& body) {
+  QFrame* card = screen_parts::make_card("#2b2b2b", "#3f3f3f", 2, 14);
+  card->setParent(parent);
+  auto* layout = static_cast<QVBoxLayout*>(card->layout());
+  add_spaced(layout,
+             wrapped(make_label({.text = title,
+                                 .size = 12,
+                                 .style = FontStyle::bold,
+                                 .fg = "#87CEEB",
+                                 .bg = "#2b2b2b",
+                                 .justify = Qt::AlignLeft}),
+                     420),
+             {0, 6}, Qt::Alignment());
+  add_spaced(layout,
+             wrapped(make_label({.text = body,
+                                 .size = 10,
+                                 .fg = "#dddddd",
+                                 .bg = "#2b2b2b",
+                                 .justify = Qt::AlignLeft}),
+                     420),
+             {0, 0}, Qt::Alignment());
+  layout->addStretch(1);
+  return card;
+}
+
+void TypingApp::show_today_learning_summary_screen() {
+  QVBoxLayout* screen = switch_to_start_frame();
+  const Json story = app().build_today_learning_story_data();
+  auto text = [&](const char* key) {
+    return QString::fromStdString(story[key].get<std::string>());
+  };
+  add_spaced(
+      screen,
+      make_label({.text = "What KeyStave Learned Today", .size = 28, .style = FontStyle::bold}),
+      {30, 4});
+  add_current_user_badge(screen);
+
+  QFrame* hero = screen_parts::make_card("#111111", "#00ACC1", 2, 18);
+  auto* hero_layout = static_cast<QVBoxLayout*>(hero->layout());
+  add_spaced(hero_layout,
+             wrapped(make_label({.text = text("headline"),
+                                 .size = 18,
+                                 .style = FontStyle::bold,
+                                 .bg = "#111111",
+                                 .justify = Qt::AlignLeft}),
+                     860),
+             {0, 6}, Qt::Alignment());
+  add_spaced(hero_layout,
+             wrapped(make_label({.text = text("subheadline"),
+                                 .size = 11,
+                                 .fg = "#dddddd",
+                                 .bg = "#111111",
+                                 .justify = Qt::AlignLeft}),
+                     860),
+             {0, 8}, Qt::Alignment());
+  add_spaced(hero_layout,
+             wrapped(make_label({.text = text("small_details"),
+                                 .size = 9,
+                                 .style = FontStyle::italic,
+                                 .fg = "#aaaaaa",
+                                 .bg = "#111111",
+                                 .justify = Qt::AlignLeft}),
+                     860),
+             {0, 0}, Qt::Alignment());
+  auto* hero_row = new QHBoxLayout;
+  hero_row->setContentsMargins(80, 0, 80, 0);
+  hero_row->addWidget(hero);
+  screen->addSpacing(16);
+  screen->addLayout(hero_row);
+  screen->addSpacing(16);
+
+  auto* grid = new QGridLayout;
+  grid->setContentsMargins(72, 0, 72, 0);
+  grid->setHorizontalSpacing(16);
+  grid->setVerticalSpacing(16);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  const char* cards[4][2] = {{"went_well_title", "went_well_body"},
+                             {"effort_title", "effort_body"},
+                             {"watch_title", "watch_body"},
+                             {"next_title", "next_body"}};
+  for (int i = 0; i < 4; ++i)
+    grid->addWidget(create_today_summary_card(nullptr, text(cards[i][0]), text(cards[i][1])), i / 2,
+                    i % 2);
+  screen->addLayout(grid);
+
+  auto* details = make_button(
+      {.text = "Show Details", .size = 11, .style = FontStyle::bold, .width_chars = 18});
+  connect(details, &QPushButton::clicked, this,
+          [this] { show_today_learning_summary_details_screen(); });
+  tooltips.add_tooltip(details, "Open the more detailed beta-style summary report.");
+  add_spaced(screen, details, {18, 18});
+  screen->addStretch(1);
+  add_bottom_utility_bar(
+      screen, [this] { show_start_screen(); }, "Back", true, {}, "Back",
+      [this] { show_today_learning_summary_screen(); });
+  screen_parts::name_by_text(start_frame);
+}
+
+}  // namespace ks

@@ -3,7 +3,7 @@
 #include "engine/lesson_choosers.hpp"
 #include "engine/lesson_plan.hpp"
 #include "flow/app_controller.hpp"
-#include "records/practice_plan.hpp"
+#include "flow/practice_plan.hpp"
 
 namespace ks {
 

@@ -30,6 +30,7 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   lesson_frame = new LessonScreen(state(), tooltips);
   frames_->addWidget(lesson_frame);
   controller_->attach_lesson_view(*lesson_frame);
+  controller_->attach_timers(lesson_timers);
   controller_->result_cards.attach_view(*new ResultCardHost(*this, controller_->result_cards));
   controller_->update_keyboard_highlight("");
   connect_lesson_commands();
@@ -84,6 +85,8 @@ void TypingApp::connect_lesson_commands() {
           [this] { controller_->result_cards.toggle_result_cards_from_coach(); });
   connect(lesson_frame->back_to_start_button, &QPushButton::clicked, this,
           [this] { return_to_start(); });
+  connect(lesson_frame->coach_panel->coach_feedback_button, &QPushButton::clicked, this,
+          [this] { show_quick_feedback_placeholder(); });
 }
 
 QWidget* TypingApp::shown_frame() const { return frames_->currentWidget(); }
@@ -91,6 +94,11 @@ QWidget* TypingApp::shown_frame() const { return frames_->currentWidget(); }
 void TypingApp::show_lesson_screen() {
   frames_->setCurrentWidget(lesson_frame);
   lesson_frame->input_box->setFocus();
+}
+
+void TypingApp::start_baseline_check() {
+  show_lesson_screen();
+  controller_->start_baseline_check();
 }
 
 void TypingApp::return_to_start() {
@@ -118,6 +126,7 @@ void TypingApp::resize_window(int width, int height) { resize(width, height); }
 
 void TypingApp::destroy_window() {
   destroyed_ = true;
+  lesson_timers.cancel_all();
   hide();
   QCoreApplication::quit();
 }

@@ -15,6 +15,7 @@
 #include "flow/app_controller.hpp"
 #include "flow/shell_window.hpp"
 #include "ui/lesson_screen.hpp"
+#include "ui/qt_timers.hpp"
 #include "ui/tooltips.hpp"
 
 namespace ks {
@@ -35,10 +36,15 @@ class TypingApp : public QMainWindow, public ShellWindow {
   QFrame* wizard_frame;
   Tooltips tooltips;
   QTimer* live_speed_timer = nullptr;  // the 50 ms live-speed refresh
+  QtTimers lesson_timers{this};        // the baseline check's closing steps
   // Every start-frame "Current User: " badge built so far; relabelled on a profile switch.
   QList<QPointer<QLabel>> current_user_badges;
 
   void show_lesson_screen();
+  // The end of the intro wizard: the lesson screen with the first baseline prompt.
+  void start_baseline_check();
+  // The guide panel's "Feedback / Lesson Issues" button.
+  void show_quick_feedback_placeholder();
   void return_to_start();
   void show_start_screen();
   // Shows start_frame alone and empties it; every start-frame screen begins with this.

@@ -1,4 +1,4 @@
-#include "records/practice_plan.hpp"
+#include "flow/practice_plan.hpp"
 
 #include <array>
 
@@ -53,7 +53,7 @@ const std::array<Route, 5> ROUTES = {{
 }  // namespace
 
 Json build_gapp_today_route(const std::string& practice_focus,
-                            const std::string& current_plan_stage) {
+                            const std::string& current_stage) {
   const std::string focus = normalize_practice_focus(practice_focus);
   const Route* route = &ROUTES.front();
   for (const Route& r : ROUTES)
@@ -61,7 +61,7 @@ Json build_gapp_today_route(const std::string& practice_focus,
   Json steps = Json::array();
   for (const char* step : route->steps) steps.push_back(step);
   return Json{{"focus", focus},
-              {"current_stage", current_plan_stage},
+              {"current_stage", current_stage},
               {"today_route", std::move(steps)},
               {"up_next", route->up_next},
               {"later", route->later},

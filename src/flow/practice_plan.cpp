@@ -52,8 +52,7 @@ const std::array<Route, 5> ROUTES = {{
 
 }  // namespace
 
-Json build_gapp_today_route(const std::string& practice_focus,
-                            const std::string& current_stage) {
+Json build_gapp_today_route(const std::string& practice_focus, const std::string& current_stage) {
   const std::string focus = normalize_practice_focus(practice_focus);
   const Route* route = &ROUTES.front();
   for (const Route& r : ROUTES)

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: keystave-data simulate --out FILE [--sentences N] [--user NAME] [--seed S] "
-    "[--wpm W] [--error-rate P] [--slow PAIR:SECONDS,...]\n";
+    "[--wpm W] [--error-rate P] [--slow PAIR:SECONDS,...] [--baseline]\n";
 
 std::optional<double> parse_number(const std::string& text) {
   try {
@@ -78,12 +78,22 @@ std::optional<ks::SimulationOptions> parse_options(const std::vector<std::string
   return options.user.empty() ? std::nullopt : std::optional(options);
 }
 
-int run_simulate(const std::vector<std::string>& args) {
-  const auto options = parse_options(args);
+int run_simulate(const std::vector<std::string>& given) {
+  // --baseline is the one option without a value.
+  std::vector<std::string> args;
+  bool baseline = false;
+  for (const std::string& arg : given) {
+    if (arg == "--baseline")
+      baseline = true;
+    else
+      args.push_back(arg);
+  }
+  auto options = parse_options(args);
   if (!options) {
     std::cerr << USAGE;
     return 2;
   }
+  options->baseline = baseline;
   // The flow writes typing_sessions.json in the data folder; another file name given with
   // --out is moved into that place for the run and back afterwards.
   const std::filesystem::path out =
@@ -113,7 +123,8 @@ int run_simulate(const std::vector<std::string>& args) {
 const ks::tool::Register reg{
     {"simulate",
      "simulate --out FILE [--sentences N] [--user NAME] [--seed S] [--wpm W] [--error-rate P] "
-     "[--slow PAIR:SECONDS,...]   type sentences through the lesson flow without a window",
+     "[--slow PAIR:SECONDS,...] [--baseline]   type sentences through the lesson flow without a "
+     "window, after the baseline check with --baseline",
      run_simulate}};
 
 }  // namespace

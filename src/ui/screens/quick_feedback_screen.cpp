@@ -56,7 +56,7 @@ QuickFeedbackScreen add_quick_feedback_screen(QBoxLayout* layout, AppController&
                                  .size = 13,
                                  .fg = "#aaaaaa",
                                  .wrap = 520});
-  add_spaced(layout, screen.question, {0, 6});
+  add_spaced(layout, screen.question, {8, 6});
   screen.status = named_label(
       {.text = "", .size = 11, .style = FontStyle::italic, .fg = "#87CEEB", .wrap = 520});
   screen.status->setAccessibleName("Feedback status");

@@ -48,7 +48,7 @@ void AppController::start_adaptive_lessons() {
                                        {"lesson_type", plan.lesson_type},
                                        {"chosen_difficulty", plan.difficulty},
                                        {"today_route", state.today_route}});
-  save_settings();
+  save_settings_keeping_changes();
 
   update_prompt_colors("");
   update_keyboard_highlight("");

@@ -78,7 +78,9 @@ void AppController::handle_baseline_complete(const Json& statistics) {
   const Json record = build_profile_baseline_record(state.current_baseline_stats, clock.now());
   state.profile_baselines[state.current_user] = record;
   std::cout << "PROFILE BASELINE SAVED:\n" << dumps_indent(record, 4) << "\n";
-  save_settings();
+  // A failed save must not strand the typist after the last prompt: the record stays in
+  // memory and goes out with the next save, at the latest with the next counted key.
+  save_settings_keeping_changes();
   state.baseline_wpm = mean_baseline_wpm(state.current_baseline_stats);
   show_baseline_complete_screen();
 }

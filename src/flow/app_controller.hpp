@@ -75,6 +75,8 @@ class AppController {
 
   // Settings and display options.
   void save_settings();  // throws FileError
+  // Saves, or prints why not; the changes stay in memory and go out with the next save.
+  void save_settings_keeping_changes();
   void toggle_sound_from_coach();
   void set_window_size(const std::string& label, const std::string& size_text);
 

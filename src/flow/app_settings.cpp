@@ -1,4 +1,6 @@
 // Loading and saving the settings, and the display options that only the settings touch.
+#include <iostream>
+
 #include "flow/app_controller.hpp"
 #include "records/settings_file.hpp"
 #include "records/settings_options.hpp"
@@ -16,6 +18,14 @@ void AppController::load_settings() {
 }
 
 void AppController::save_settings() { save_settings_file(state.file(state.settings_file), state); }
+
+void AppController::save_settings_keeping_changes() {
+  try {
+    save_settings();
+  } catch (const FileError& e) {
+    std::cout << "Could not save settings: " << e.what() << std::endl;
+  }
+}
 
 void AppController::toggle_sound_from_coach() {
   state.sound_enabled = !state.sound_enabled;

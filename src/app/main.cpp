@@ -1,17 +1,38 @@
 // Starts KeyStave: the application object with its error hook, the main window on the
 // current working directory (where the typist's data lives), and the event loop.
+// The data folder is locked first: a second copy in the same folder would overwrite
+// the first one's settings, so it says so and leaves without writing anything.
+#include <QMessageBox>
 #include <filesystem>
+#include <iostream>
 
 #include "support/clock.hpp"
+#include "support/files.hpp"
+#include "support/folder_lock.hpp"
 #include "support/random.hpp"
 #include "ui/keystave_application.hpp"
 #include "ui/typing_app.hpp"
 
 int main(int argc, char** argv) {
   ks::KeyStaveApplication application(argc, argv);
+  const std::filesystem::path folder = std::filesystem::current_path();
+  const ks::FolderLock lock(folder);
+  if (lock.outcome() == ks::FolderLock::Outcome::taken) {
+    QMessageBox box(QMessageBox::Warning, "KeyStave Beta",
+                    "KeyStave is already running in this folder.", QMessageBox::Ok);
+    box.setAccessibleName(box.text());
+    box.exec();
+    return 1;
+  }
+  if (lock.outcome() == ks::FolderLock::Outcome::held) {
+    // No other copy can be mid-write: what a killed run left half-written goes.
+    ks::remove_stale_temporary_files(folder);
+  } else {
+    std::cout << "Could not lock the data folder; another copy could write here too." << std::endl;
+  }
   ks::SystemClock clock;
   ks::SeededRandom random;
-  ks::TypingApp window(std::filesystem::current_path(), clock, random);
+  ks::TypingApp window(folder, clock, random);
   window.show();
   window.activateWindow();  // so typing can start at once, also without a window manager
   return application.exec();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/json_fields.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -27,7 +28,7 @@ std::optional<double> mean_flight(const Json& keystroke_log, const std::string& 
     if (!entry.is_object()) continue;
     if (!key_class.empty() && entry.value("event_type", Json()) != key_class) continue;
     const auto flight = entry.find("flight_time");
-    if (flight == entry.end() || !flight->is_number()) continue;
+    if (flight == entry.end() || !is_finite_number(*flight)) continue;
     sum += flight->get<double>();
     ++count;
   }

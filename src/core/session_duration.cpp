@@ -11,9 +11,11 @@ Json calculate_current_session_duration(const Json& keystroke_log, EventLog& eve
     for (const Json& entry : keystroke_log) {
       const Json* press = field_at(entry, "press_time");
       const Json* release = field_at(entry, "release_time");
-      if (press && press->is_number() && (!start || press->get<double>() < start->get<double>()))
+      if (press && is_finite_number(*press) &&
+          (!start || press->get<double>() < start->get<double>()))
         start = press;
-      if (release && release->is_number() && (!end || release->get<double>() > end->get<double>()))
+      if (release && is_finite_number(*release) &&
+          (!end || release->get<double>() > end->get<double>()))
         end = release;
     }
   }

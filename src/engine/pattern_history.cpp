@@ -35,7 +35,7 @@ std::map<std::string, Accumulator> accumulate(std::span<const PatternHistoryItem
       if (!entry.is_object()) continue;
       const auto estimate = get_pattern_estimate_value(entry);
       const Json* count = field_at(entry, "effective_sample_count");
-      if (!estimate || !count || !count->is_number() || count->get<double>() <= 0) continue;
+      if (!estimate || !count || !is_finite_number(*count) || count->get<double>() <= 0) continue;
       auto [it, created] = found.try_emplace(id);
       Accumulator& acc = it->second;
       if (created) {
@@ -63,7 +63,7 @@ Json history_entry(const std::string& id, const Json* current, const Accumulator
   const Json& entry = current ? *current : empty;
   const auto current_estimate = get_pattern_estimate_value(entry);
   const Json* count_field = field_at(entry, "effective_sample_count");
-  const Json current_count = count_field && count_field->is_number() ? *count_field : Json(0);
+  const Json current_count = count_field && is_finite_number(*count_field) ? *count_field : Json(0);
   const auto recent_estimate = calculate_weighted_average_value(a.recent);
   const auto long_term_estimate = calculate_weighted_average_value(a.long_term);
   Count total;

@@ -38,7 +38,7 @@ std::vector<PatternSamples> group_by_pattern(const Json& digraph_log) {
 std::vector<double> clean_samples(const std::vector<const Json*>& flights) {
   std::vector<double> clean;
   for (const Json* flight : flights) {
-    if (!flight->is_number()) continue;
+    if (!is_finite_number(*flight)) continue;
     const double value = flight->get<double>();
     if (value >= 0 && value <= MAX_CLEAN_FLIGHT_SECONDS) clean.push_back(value);
   }

@@ -135,7 +135,7 @@ Json analyze_current_session_quality(const AttemptLogs& logs, std::string_view f
   const std::size_t keystrokes = count_of(logs.keystroke_log);
   const std::size_t digraphs = count_of(logs.digraph_log);
   const std::size_t error_count = count_of(logs.error_events);
-  const double duration = session_duration.is_number() ? session_duration.get<double>() : 0;
+  const double duration = is_finite_number(session_duration) ? session_duration.get<double>() : 0;
   const bool has_target = target_length > 0, has_typed = typed_length > 0;
   const bool valid_duration = duration > 0;
   const bool has_keystrokes = keystrokes > 0, has_digraphs = digraphs > 0;

@@ -74,6 +74,11 @@ class AppController {
                                  const std::string& traceback);
 
   // Settings and display options.
+  // Tells the typist once, in a message box, that start-up found the settings file
+  // damaged (and where it was kept) or unreadable; the window calls it once shown.
+  void show_settings_notice();
+  // Does nothing while the settings file could not be read at start-up, so a file
+  // the program knows nothing about is never saved over.
   void save_settings();  // throws FileError
   // Saves, or prints why not; the changes stay in memory and go out with the next save.
   void save_settings_keeping_changes();
@@ -112,6 +117,11 @@ class AppController {
   void reset_live_coaching_state();
   // Runs when the typed text reaches the target's length.
   void handle_session_complete();
+  // A completion whose record could not be written: the error box shows once per run of
+  // failures (not at every key that completes the sentence again); the typed attempt
+  // stays and the next completion tries again.
+  void report_completion_save_failure(const std::string& error);
+  void completion_saved() { completion_save_failure_shown_ = false; }
 
   // The baseline check: three fixed prompts typed through the ordinary completion, which
   // hands each prompt's statistics over here; then the closing screen with its timed
@@ -161,6 +171,9 @@ class AppController {
   DebugLog debug_log_;
   AppLiveCoach live_coach_{*this};
   LiveCoach* coach_ = &live_coach_;
+  bool completion_save_failure_shown_ = false;
+  bool settings_unwritable_ = false;
+  std::optional<std::pair<std::string, std::string>> settings_notice_;  // title, text
   // Last, so it is stopped and joined before anything else goes.
   std::jthread session_file_reads_;
 };

@@ -72,7 +72,7 @@ void AppController::record_backspace_for_current_user() {
 
 void AppController::record_completed_characters_for_current_user(long long count) {
   record_completed_characters(state.profile_stats, state.current_user, count);
-  save_settings();
+  save_settings_keeping_changes();
 }
 
 void AppController::record_quick_feedback_for_current_user(const std::string& feedback_type) {

@@ -10,6 +10,18 @@ namespace ks {
 void AppController::load_settings() {
   const auto loaded = load_settings_file(state.file(state.settings_file), clock.now());
   static_cast<Settings&>(state) = loaded.settings;
+  if (loaded.moved_aside_to) {
+    settings_notice_ = {"Settings were reset",
+                        "KeyStave could not read its settings file (settings.json), so it "
+                        "started with default settings.\n\nThe old file was kept as " +
+                            loaded.moved_aside_to->filename().string() + "."};
+  } else if (loaded.unreadable) {
+    settings_unwritable_ = true;
+    settings_notice_ = {"Settings not loaded",
+                        "KeyStave could not open its settings file:\n" + *loaded.unreadable +
+                            "\n\nIt runs with default settings and leaves that file as it is; "
+                            "changes made now are not saved."};
+  }
   if (!loaded.read_from_file) return;
   const auto size_text = window_size_for_choice(state.selected_window_size);
   if (const auto size = parse_size_text(size_text.value_or(""))) {
@@ -17,7 +29,17 @@ void AppController::load_settings() {
   }
 }
 
-void AppController::save_settings() { save_settings_file(state.file(state.settings_file), state); }
+void AppController::show_settings_notice() {
+  if (!settings_notice_) return;
+  const auto [title, text] = *settings_notice_;
+  settings_notice_.reset();
+  window_.show_info(title, text);
+}
+
+void AppController::save_settings() {
+  if (settings_unwritable_) return;
+  save_settings_file(state.file(state.settings_file), state);
+}
 
 void AppController::save_settings_keeping_changes() {
   try {

@@ -28,6 +28,7 @@ bool is_correct_letter(const Json& entry) {
 void AppController::count_key_press(bool backspace) {
   record_key_press(state.profile_stats, state.current_user);
   if (backspace) record_backspace(state.profile_stats, state.current_user);
+  if (settings_unwritable_) return;
   try {
     // Rewritten on every key: renamed into place without waiting for the disk, so the
     // key's time stamps are not held up (a crash still never leaves a torn file).

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "flow/app_controller.hpp"
+#include "support/json_fields.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -15,7 +16,7 @@ constexpr std::size_t MIN_FLIGHT_TIMES = 6;
 
 void add_flight_time(const Json& entry, std::vector<double>& out) {
   const auto found = entry.find("flight_time");
-  if (found != entry.end() && found->is_number()) out.push_back(found->get<double>());
+  if (found != entry.end() && is_finite_number(*found)) out.push_back(found->get<double>());
 }
 
 double mean(const std::vector<double>& values) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/json_fields.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 
@@ -22,7 +23,7 @@ std::string capitalized(const std::string& word) {
 
 std::string accuracy_text(const Json& statistics) {
   const auto it = statistics.is_object() ? statistics.find("accuracy") : statistics.end();
-  if (it == statistics.end() || !it->is_number()) return "Not measured";
+  if (it == statistics.end() || !is_finite_number(*it)) return "Not measured";
   return one_decimal(*it) + "%";
 }
 

@@ -23,6 +23,7 @@
 #include "flow/app_controller.hpp"
 #include "flow/session_signals.hpp"
 #include "flow/speed_text.hpp"
+#include "support/files.hpp"
 #include "support/pytext.hpp"
 #include "support/text.hpp"
 
@@ -51,9 +52,16 @@ void SessionCompletion::run() {
   std::cout << "ENTERED handle_session_complete\n";
   app_.write_debug_event("entered_handle_session_complete");
   app_.update_last_known_state("entered_handle_session_complete");
-  analyse_sentence();
-  judge_attempt();
-  save_record();
+  try {
+    // Reading the profile's history can fail as the record's write can; either way the
+    // sentence stays as typed for the next try, and nothing of it is stored yet.
+    analyse_sentence();
+    judge_attempt();
+  } catch (const FileError& e) {
+    app_.report_completion_save_failure(e.what());
+    return;
+  }
+  if (!save_record()) return;
   record_statistics();
   if (app_.state.baseline_active) {
     app_.state.wpm_history.push_back(statistics_["wpm"]);
@@ -120,7 +128,7 @@ void SessionCompletion::judge_attempt() {
       s.recent_magic_digraphs, app_.random, app_.event_log());
   if (!magic.stats_update.empty()) {
     apply_stats_update(s.profile_stats[s.current_user], magic.stats_update);
-    app_.save_settings();
+    app_.save_settings_keeping_changes();
   }
   choose_insight(magic.line);
 }
@@ -140,7 +148,7 @@ void SessionCompletion::choose_insight(const std::optional<std::string>& magic_l
     view->set_status("Session Complete!\n" + insight_, "#4CAF50");
 }
 
-void SessionCompletion::save_record() {
+bool SessionCompletion::save_record() {
   AppState& s = app_.state;
   // The summary and history go into the record whole and are not needed after it, so
   // they are moved there; the saved event's figures are taken from them first.
@@ -161,29 +169,38 @@ void SessionCompletion::save_record() {
       {"pattern_history_sessions_used", history_.value("historical_session_count", Json())},
       {"pattern_candidates_version", candidates_.value("model_version", Json())},
       {"pattern_candidate_count", candidates_.value("candidate_count", Json())}};
-  append_session_record(s.data_folder, build_session_record({.timestamp = app_.clock.now(),
-                                                             .user = s.current_user,
-                                                             .target_text = s.target_text,
-                                                             .final_typed_text = typed_,
-                                                             .completed_clean = clean_,
-                                                             .error_summary = error_summary_,
-                                                             .error_pressure = pressure_,
-                                                             .error_events = errors_,
-                                                             .session_duration = duration_,
-                                                             .session_quality = quality_,
-                                                             .lesson_decision_receipt =
-                                                                 s.pending_lesson_decision_receipt,
-                                                             .pattern_summary = std::move(summary_),
-                                                             .pattern_history = std::move(history_),
-                                                             .pattern_candidates = candidates_,
-                                                             .keystrokes = keystrokes_,
-                                                             .digraphs = digraphs_,
-                                                             .session_signals = signals_}));
+  try {
+    append_session_record(
+        s.data_folder,
+        build_session_record({.timestamp = app_.clock.now(),
+                              .user = s.current_user,
+                              .target_text = s.target_text,
+                              .final_typed_text = typed_,
+                              .completed_clean = clean_,
+                              .error_summary = error_summary_,
+                              .error_pressure = pressure_,
+                              .error_events = errors_,
+                              .session_duration = duration_,
+                              .session_quality = quality_,
+                              .lesson_decision_receipt = s.pending_lesson_decision_receipt,
+                              .pattern_summary = std::move(summary_),
+                              .pattern_history = std::move(history_),
+                              .pattern_candidates = candidates_,
+                              .keystrokes = keystrokes_,
+                              .digraphs = digraphs_,
+                              .session_signals = signals_}));
+  } catch (const FileError& e) {
+    // The sentence stays on screen as typed, so the next key completes it again.
+    app_.report_completion_save_failure(e.what());
+    return false;
+  }
+  app_.completion_saved();
   app_.write_debug_event("typing_session_saved", saved_details);
   app_.update_last_known_state("typing_session_saved");
   s.lesson_completed_this_run = true;
   app_.record_completed_characters_for_current_user(
       static_cast<long long>(text_length(s.target_text)));
+  return true;
 }
 
 void SessionCompletion::record_statistics() {

@@ -25,7 +25,7 @@ class SessionCompletion {
   void analyse_sentence();
   void judge_attempt();
   void choose_insight(const std::optional<std::string>& magic_line);
-  void save_record();
+  bool save_record();  // false when the record could not be written
   void record_statistics();
   void show_results();
   void print_results() const;

@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "core/movement.hpp"
+#include "support/json_fields.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -34,7 +35,7 @@ Json collect_session_signals(const std::vector<SlowTransition>& slowest,
   std::vector<double> all, spaces, punctuation;
   for (const Json& entry : keystroke_log) {
     const auto found = entry.find("flight_time");
-    if (found == entry.end() || !found->is_number()) continue;
+    if (found == entry.end() || !is_finite_number(*found)) continue;
     const double flight = found->get<double>();
     all.push_back(flight);
     const Json type = entry.value("event_type", Json());

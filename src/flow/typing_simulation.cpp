@@ -124,6 +124,7 @@ SimulationResult run_typing_simulation(const SimulationOptions& options) {
   if (options.baseline) run_baseline_check(app, view, typist, clock, timers);
   SimulationResult result;
   for (long long i = 0; i < options.sentences; ++i) {
+    if (options.stop_requested && options.stop_requested()) break;
     typist.type_sentence(app.state.target_text);
     ++result.sentences;
   }

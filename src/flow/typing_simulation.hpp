@@ -5,6 +5,7 @@
 // come out exactly as the app writes them.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -72,6 +73,8 @@ struct SimulationOptions {
   // First the baseline check's three prompts, the closing screen waited out and
   // "Start Adaptive Lessons" pressed; then the sentences.
   bool baseline = false;
+  // Asked before each sentence; true ends the run early (an interrupted tool).
+  std::function<bool()> stop_requested = nullptr;
 };
 
 struct SimulationResult {

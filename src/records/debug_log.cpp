@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "support/files.hpp"
-#include "support/json_lines.hpp"
+#include "support/text.hpp"
 
 namespace ks {
 
@@ -33,8 +33,14 @@ void DebugLog::write_debug_event(const std::string& event_type, const Json& deta
 }
 
 std::vector<Json> load_debug_events(const std::filesystem::path& file) {
+  std::vector<Json> events;
   try {
-    return load_json_lines(file);
+    // Every line that parses counts, whatever its shape: the log is read whole.
+    for_each_line(file, [&](std::string_view line) {
+      if (auto value = loads(strip(line))) events.push_back(std::move(*value));
+      return true;
+    });
+    return events;
   } catch (const FileError& e) {
     std::cout << "Could not read debug log: " << e.what() << std::endl;
     return {};

@@ -35,7 +35,8 @@ class DebugLog final : public EventLog {
   std::function<std::string()> current_user_;
 };
 
-// Every parsed event in file order; blank, torn and unparsable lines are skipped.
+// Every line that parses, in file order, objects or not (readers that need an
+// object check for one); blank, torn and unparsable lines are skipped.
 std::vector<Json> load_debug_events(const std::filesystem::path& file);
 
 }  // namespace ks

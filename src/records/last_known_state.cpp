@@ -45,8 +45,8 @@ Json load_last_known_state(const std::filesystem::path& file) {
   try {
     const auto text = read_file(file);
     if (!text) return Json::object();
-    auto parsed = loads_object(*text);
-    return parsed ? *parsed : Json::object();
+    auto parsed = loads(*text);
+    return parsed ? std::move(*parsed) : Json::object();
   } catch (const FileError&) {
     return Json::object();
   }

@@ -31,7 +31,8 @@ Json build_last_known_state(double timestamp, const std::string& reason, const s
 // Replaces the state file (indent 2). A failure is printed and otherwise ignored.
 void write_last_known_state(const std::filesystem::path& file, const Json& state);
 
-// The parsed state; an empty object when the file is missing, unreadable or not an object.
+// Whatever valid JSON the file holds; an empty object when it is missing, unreadable
+// or not valid JSON.
 Json load_last_known_state(const std::filesystem::path& file);
 
 }  // namespace ks

@@ -1,15 +1,32 @@
 #include "records/profile_counters.hpp"
 
+#include <climits>
+#include <cstdint>
+
+#include "support/json_fields.hpp"
+
 namespace ks {
 namespace {
 
-// Adds to a counter, keeping a stored float a float; anything not a number counts as 0.
+long long saturated_sum(long long value, long long amount) {
+  long long sum = 0;
+  if (__builtin_add_overflow(value, amount, &sum)) return amount > 0 ? LLONG_MAX : LLONG_MIN;
+  return sum;
+}
+
+// Adds to a counter, keeping a stored float a float; anything not a finite number
+// counts as 0. Whole counts stop at the largest 64-bit value instead of wrapping.
 void add_to(Json& record, const std::string& key, long long amount) {
   auto it = record.find(key);
-  if (it != record.end() && it->is_number_float()) {
+  if (it != record.end() && is_finite_number(*it) && it->is_number_float()) {
     *it = it->get<double>() + static_cast<double>(amount);
-  } else if (it != record.end() && it->is_number()) {
-    *it = it->get<long long>() + amount;
+  } else if (it != record.end() && it->is_number_unsigned()) {
+    const auto value = it->get<std::uint64_t>();
+    *it = value > static_cast<std::uint64_t>(LLONG_MAX)
+              ? LLONG_MAX
+              : saturated_sum(static_cast<long long>(value), amount);
+  } else if (it != record.end() && it->is_number_integer()) {
+    *it = saturated_sum(it->get<long long>(), amount);
   } else {
     record[key] = amount;
   }

@@ -1,5 +1,7 @@
 #include "records/session_scan_facts.hpp"
 
+#include <cmath>
+
 #include "support/json_lines.hpp"
 
 namespace ks {
@@ -24,7 +26,7 @@ SessionDuration session_duration_from_json(const Json& value) {
     }
   } else if (value.is_number_integer()) {
     d.integer = value.get<std::int64_t>();
-  } else if (value.is_number_float()) {
+  } else if (value.is_number_float() && std::isfinite(value.get<double>())) {
     d.is_float = true;
     d.real = value.get<double>();
   }

@@ -30,7 +30,7 @@ struct SessionFigures {
 };
 
 struct SessionFacts {
-  std::string user;  // as record_user() reads it
+  std::optional<std::string> user;  // as record_user() reads it
   SessionFigures figures;
 };
 

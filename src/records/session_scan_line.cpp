@@ -17,7 +17,7 @@ enum Field { kUser, kDuration, kKeystrokes, kErrorEvents, kClean, kPressure, kFi
 // A value text the record scanner has already found valid.
 Json checked_value(std::string_view raw) { return *loads(raw); }
 
-std::string user_from_raw(std::string_view raw, bool escaped) {
+std::optional<std::string> user_from_raw(std::string_view raw, bool escaped) {
   if (raw.empty()) return "Guest";
   if (raw.front() == '"' && !escaped) return std::string(raw.substr(1, raw.size() - 2));
   Json holder = Json::object();

@@ -23,7 +23,7 @@ LineFoldCache<SessionTable>& kept_tables() {
 }
 
 void count_line(SessionCounts& counts, std::string_view line) {
-  if (auto facts = scan_session_line(line)) ++counts.by_user[facts->user];
+  if (auto facts = scan_session_line(line); facts && facts->user) ++counts.by_user[*facts->user];
 }
 
 const LineFold<SessionCounts>& counts_fold() {
@@ -39,8 +39,9 @@ LineFoldCache<SessionCounts>& kept_counts() {
 }  // namespace
 
 void SessionTable::add(SessionFacts facts) {
-  auto [it, inserted] = index_.try_emplace(facts.user, static_cast<std::uint32_t>(users.size()));
-  if (inserted) users.push_back(std::move(facts.user));
+  if (!facts.user) return;  // a record of no profile
+  auto [it, inserted] = index_.try_emplace(*facts.user, static_cast<std::uint32_t>(users.size()));
+  if (inserted) users.push_back(std::move(*facts.user));
   rows.push_back({it->second, facts.figures});
 }
 

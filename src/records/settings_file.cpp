@@ -56,7 +56,11 @@ LoadedSettings load_settings_file(const std::filesystem::path& file, double now)
     }
     stored = loads_object(*text);
   } catch (const FileError& e) {
-    std::cout << "Could not read settings file: " << e.what() << std::endl;
+    // Nothing is known about its content, so it is neither moved nor replaced.
+    std::cout << "Could not read settings file: " << e.what()
+              << ". Using default settings for this run." << std::endl;
+    out.unreadable = e.what();
+    return out;
   }
   if (!stored) {
     out.moved_aside_to = move_aside(file, now);

@@ -13,12 +13,16 @@ struct LoadedSettings {
   Settings settings;
   bool read_from_file = false;  // true when stored values were applied
   std::optional<std::filesystem::path> moved_aside_to;
+  // Why an existing file could not be opened or read (no permission, not a regular
+  // file); it stays untouched and must not be saved over in this run.
+  std::optional<std::string> unreadable;
 };
 
 // Loads the settings. A missing file is created at once with the defaults. A file
-// that cannot be read or is not a JSON object is renamed to
+// whose content is not a JSON object (or is nested too deep to read) is renamed to
 // "settings.json.unreadable-YYYYmmdd-HHMMSS" (local time of `now`), the defaults are
-// used and a fresh file is written. Failures are printed on the console; never throws.
+// used and a fresh file is written. A file that cannot be read at all is left as it
+// is, with the defaults used. Failures are printed on the console; never throws.
 LoadedSettings load_settings_file(const std::filesystem::path& file, double now);
 
 // Writes all twenty keys over the file. Throws FileError; callers decide.

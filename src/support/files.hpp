@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ks {
@@ -28,7 +30,9 @@ void append_line(const fs::path& path, std::string_view line);
 enum class FileSync { full, skip };
 
 // Writes the whole file to a temporary file in the same folder, then renames it
-// over the target, so a crash never leaves a truncated file.
+// over the target, so a crash never leaves a truncated file. The new file keeps the
+// mode of the one it replaces; a symbolic link stays and its target is replaced.
+// Refuses (FileError) to replace anything that is not a regular file.
 void replace_file_atomically(const fs::path& path, std::string_view content,
                              FileSync sync = FileSync::full);
 
@@ -40,14 +44,30 @@ std::vector<std::string> read_lines(const fs::path& path);
 
 // Calls visit for each line from the last to the first, reading from the end in
 // blocks, until visit returns false. Missing file: no calls. FileError on other failures.
-void for_each_line_reverse(const fs::path& path, const std::function<bool(std::string_view)>& visit);
+void for_each_line_reverse(const fs::path& path,
+                           const std::function<bool(std::string_view)>& visit);
 
 // Calls visit for each line in order until it returns false. Same failure rules.
 void for_each_line(const fs::path& path, const std::function<bool(std::string_view)>& visit);
 
+// Removes the temporary files replace_file_atomically leaves behind when the program
+// dies mid-write (".NAME.tmp-XXXXXX") from the folder. Only safe while no other
+// copy of the program can be writing there.
+void remove_stale_temporary_files(const fs::path& folder);
+
+// Lines longer than this (far beyond any record) are not held in memory: the line
+// readers pass kOverlongLine in their place, a text no JSON reader accepts.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{64} << 20;
+inline constexpr std::string_view kOverlongLine = "\x01 line too long";
+
+// Opens a file for reading (O_RDONLY | flags); -1 with errno ENOENT when missing.
+// Anything but a regular file (a folder, a FIFO, a device) is refused with FileError,
+// and opening never blocks on a FIFO.
+int open_regular_file(const fs::path& path, int flags = 0);
+
 bool file_exists(const fs::path& path);
 std::uintmax_t file_size_or_zero(const fs::path& path);
-bool remove_file(const fs::path& path);  // true when a file was removed
+bool remove_file(const fs::path& path);                        // true when a file was removed
 std::vector<std::string> list_folder(const fs::path& folder);  // file names, sorted
 
 // "[Errno 2] No such file or directory: 'x'"-style text for the current errno.

@@ -12,6 +12,24 @@ void append_hex4(std::string& out, unsigned value) {
   for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
 }
 
+// Like decode_utf8, but a three-byte surrogate (a lone surrogate escape read back)
+// stays that code point, so it is written as the same escape again.
+std::u32string decode_keeping_surrogates(const std::string& s) {
+  if (s.find('\xED') == std::string::npos) return decode_utf8(s);
+  std::u32string out;
+  std::size_t from = 0;
+  for (std::size_t at = s.find('\xED'); at != std::string::npos; at = s.find('\xED', at + 1)) {
+    const auto b1 = at + 1 < s.size() ? static_cast<unsigned char>(s[at + 1]) : 0u;
+    const auto b2 = at + 2 < s.size() ? static_cast<unsigned char>(s[at + 2]) : 0u;
+    if (b1 < 0xA0 || b1 > 0xBF || (b2 & 0xC0) != 0x80) continue;
+    out += decode_utf8(std::string_view(s).substr(from, at - from));
+    out += static_cast<char32_t>(0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
+    from = at + 3;
+  }
+  out += decode_utf8(std::string_view(s).substr(from));
+  return out;
+}
+
 // Printable ASCII other than the quote and the backslash stands as it is.
 bool is_plain_ascii(const std::string& s) {
   for (const char c : s) {
@@ -28,7 +46,7 @@ void append_string(std::string& out, const std::string& s) {
     out += '"';
     return;
   }
-  for (char32_t cp : decode_utf8(s)) {
+  for (char32_t cp : decode_keeping_surrogates(s)) {
     switch (cp) {
       case '"':
         out += "\\\"";
@@ -76,6 +94,12 @@ void append_float(std::string& out, double x) {
   }
 }
 
+// `level` counts the containers around this one, which is the (level + 1)th.
+void check_depth(int level) {
+  if (level >= kMaxJsonDepth)
+    throw JsonDepthError("value nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+}
+
 void write(std::string& out, const Json& v, int indent, int level) {
   const bool pretty = indent >= 0;
   auto newline = [&](int lvl) {
@@ -102,6 +126,7 @@ void write(std::string& out, const Json& v, int indent, int level) {
       append_string(out, v.get_ref<const std::string&>());
       return;
     case Json::value_t::array: {
+      check_depth(level);
       if (v.empty()) {
         out += "[]";
         return;
@@ -119,6 +144,7 @@ void write(std::string& out, const Json& v, int indent, int level) {
       return;
     }
     case Json::value_t::object: {
+      check_depth(level);
       if (v.empty()) {
         out += "{}";
         return;
@@ -163,18 +189,6 @@ std::string dumps_indent(const Json& value, int indent) {
 JsonMembers& JsonMembers::add(std::string key, Json value) {
   members_.Json::object_t::Container::emplace_back(std::move(key), std::move(value));
   return *this;
-}
-
-std::optional<Json> loads(std::string_view text) {
-  Json value = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
-}
-
-std::optional<Json> loads_object(std::string_view text) {
-  auto value = loads(text);
-  if (!value || !value->is_object()) return std::nullopt;
-  return value;
 }
 
 }  // namespace ks

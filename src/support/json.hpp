@@ -3,6 +3,7 @@
 // (ensure_ascii, ", " and ": " separators, float repr), the format every file uses.
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -10,13 +11,25 @@ namespace ks {
 
 using Json = nlohmann::ordered_json;
 
+// The deepest nesting read or written. Far above any record, low enough that walking
+// a value recursively never exhausts a thread's stack.
+inline constexpr int kMaxJsonDepth = 512;
+
+// Thrown by the writers for a value nested deeper than kMaxJsonDepth.
+class JsonDepthError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // One-line form used by JSON Lines records and request bodies.
 std::string dumps(const Json& value);
 
 // Pretty form with the given indent, as json.dumps(value, indent=n).
 std::string dumps_indent(const Json& value, int indent);
 
-// Parses one JSON text; nullopt when it does not parse.
+// Parses one JSON text as CPython's json.loads does (NaN and the infinities too, a
+// lone surrogate escape kept); nullopt when it does not parse or is nested deeper
+// than kMaxJsonDepth.
 std::optional<Json> loads(std::string_view text);
 
 // An object built member by member in the order added, for objects made in bulk or

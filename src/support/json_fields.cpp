@@ -1,5 +1,7 @@
 #include "support/json_fields.hpp"
 
+#include <cmath>
+
 namespace ks {
 
 const Json* field_at(const Json& object, const char* key) {
@@ -8,9 +10,13 @@ const Json* field_at(const Json& object, const char* key) {
   return it == object.end() ? nullptr : &*it;
 }
 
+bool is_finite_number(const Json& value) {
+  return value.is_number() && (!value.is_number_float() || std::isfinite(value.get<double>()));
+}
+
 std::optional<double> number_at(const Json& object, const char* key) {
   const Json* value = field_at(object, key);
-  if (value == nullptr || !value->is_number()) return std::nullopt;
+  if (value == nullptr || !is_finite_number(*value)) return std::nullopt;
   return value->get<double>();
 }
 

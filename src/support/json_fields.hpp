@@ -11,7 +11,12 @@ namespace ks {
 // The value under key when object is an object holding it; nullptr otherwise.
 const Json* field_at(const Json& object, const char* key);
 
-// A number (booleans are not numbers) under key, as double.
+// A finite number: files may hold NaN and the infinities (json.dumps writes them),
+// and a value computed from one would spread them into every later record, so
+// readers of figures treat them as "not a number".
+bool is_finite_number(const Json& value);
+
+// A finite number (booleans are not numbers) under key, as double.
 std::optional<double> number_at(const Json& object, const char* key);
 
 // True only when the value under key is the boolean true.

@@ -36,11 +36,11 @@ std::vector<Json> load_json_lines(const std::filesystem::path& path) {
   return records;
 }
 
-std::string record_user(const Json& record) {
+std::optional<std::string> record_user(const Json& record) {
   auto it = record.find("user");
   if (it == record.end()) return "Guest";
   if (it->is_string()) return it->get<std::string>();
-  return dumps(*it);
+  return std::nullopt;
 }
 
 }  // namespace ks

@@ -4,6 +4,8 @@
 // object, is skipped and reading goes on.
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "support/json.hpp"
 
@@ -20,12 +22,14 @@ struct JsonLinesVisitor {
 };
 
 // Throws FileError when the file exists but cannot be read.
-void read_json_lines(const std::filesystem::path& path, LineOrder order, const JsonLinesVisitor& visitor);
+void read_json_lines(const std::filesystem::path& path, LineOrder order,
+                     const JsonLinesVisitor& visitor);
 
 // Every object of the file in file order.
 std::vector<Json> load_json_lines(const std::filesystem::path& path);
 
-// The profile a record belongs to: its "user" text, "Guest" when absent.
-std::string record_user(const Json& record);
+// The profile a record belongs to: its "user" text, "Guest" when absent, and none
+// when "user" holds anything but a text (no profile's name is `null` or `7`).
+std::optional<std::string> record_user(const Json& record);
 
 }  // namespace ks

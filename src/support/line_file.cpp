@@ -31,20 +31,13 @@ StoppableReads::StoppableReads(std::stop_token stop) : stop_(std::move(stop)), o
 StoppableReads::~StoppableReads() { reads_stop = outer_; }
 
 std::optional<LineFile> LineFile::open(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    throw FileError(describe_errno(errno, path));
-  }
+  const int fd = open_regular_file(path);
+  if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
     throw FileError(describe_errno(err, path));
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw FileError(describe_errno(EISDIR, path));
   }
   FileStamp stamp{st.st_dev, st.st_ino, static_cast<std::uint64_t>(st.st_size),
                   nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
@@ -106,6 +99,11 @@ void LineFile::for_each_line(std::uint64_t from, std::uint64_t to,
                              const std::function<void(std::string_view)>& visit) const {
   std::string buffer;
   std::size_t carried = 0;  // bytes of an unfinished line at the front of the buffer
+  bool overlong = false;    // that line passed kMaxLineBytes; its bytes were dropped
+  auto emit = [&](std::string_view line) {
+    visit(overlong || line.size() > kMaxLineBytes ? kOverlongLine : line);
+    overlong = false;
+  };
   std::uint64_t offset = from;
   while (offset < to) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, to - offset));
@@ -116,21 +114,31 @@ void LineFile::for_each_line(std::uint64_t from, std::uint64_t to,
     std::size_t start = 0;
     while (const void* nl = std::memchr(buffer.data() + start, '\n', filled - start)) {
       const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer.data());
-      visit(std::string_view(buffer.data() + start, end - start));
+      emit(std::string_view(buffer.data() + start, end - start));
       start = end + 1;
     }
     carried = filled - start;
+    if (overlong || carried > kMaxLineBytes) {
+      overlong = true;
+      carried = 0;
+    }
     std::memmove(buffer.data(), buffer.data() + start, carried);
     if (got < want) break;
   }
-  if (carried > 0) visit(std::string_view(buffer.data(), carried));
+  if (carried > 0 || overlong) emit(std::string_view(buffer.data(), carried));
 }
 
 void LineFile::for_each_line_backward(std::uint64_t to,
                                       const std::function<bool(std::string_view)>& visit) const {
   std::uint64_t pos = to;
   std::string data;
-  std::string head;  // the start of a line whose beginning lies in an earlier block
+  std::string head;       // the start of a line whose beginning lies in an earlier block
+  bool overlong = false;  // that line passed kMaxLineBytes; its bytes were dropped
+  auto emit = [&](std::string_view line) {
+    const bool skip = overlong || line.size() > kMaxLineBytes;
+    overlong = false;
+    return visit(skip ? kOverlongLine : line);
+  };
   bool first = true;
   while (pos > 0) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, pos));
@@ -144,12 +152,17 @@ void LineFile::for_each_line_backward(std::uint64_t to,
     first = false;
     while (const void* nl = ::memrchr(view.data(), '\n', view.size())) {
       const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - view.data());
-      if (!visit(view.substr(at + 1))) return;
+      if (!emit(view.substr(at + 1))) return;
       view = view.substr(0, at);
     }
-    head.assign(view);
+    if (overlong || view.size() > kMaxLineBytes) {
+      overlong = true;
+      head.clear();
+    } else {
+      head.assign(view);
+    }
   }
-  if (!first) visit(head);
+  if (!first) emit(head);
 }
 
 }  // namespace ks

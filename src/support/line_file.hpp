@@ -3,6 +3,8 @@
 // from an offset, or backward from one, for readers that want only the newest
 // lines. Lines that end in a line break are "committed": appends never change
 // them, while a last line without a break may still be completed by the next append.
+// A line longer than kMaxLineBytes is passed as kOverlongLine (see files.hpp) without
+// being held in memory.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -48,7 +50,8 @@ class StoppableReads {
 
 class LineFile {
  public:
-  // nullopt when the file does not exist; FileError on other failures (a folder too).
+  // nullopt when the file does not exist; FileError on other failures (anything but a
+  // regular file too: a FIFO would block the reader forever).
   static std::optional<LineFile> open(const std::filesystem::path& path);
   LineFile(LineFile&& other) noexcept;
   LineFile& operator=(LineFile&&) = delete;

@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <utility>
+
 namespace ks {
 
 std::u32string decode_utf8(std::string_view s) {
@@ -113,14 +115,70 @@ std::string strip(std::string_view s) {
   return rstrip(lstrip(inner));
 }
 
+namespace {
+
+bool is_cased(char32_t cp) {
+  const auto c = static_cast<utf8proc_int32_t>(cp);
+  const auto cat = utf8proc_category(c);
+  return cat == UTF8PROC_CATEGORY_LU || cat == UTF8PROC_CATEGORY_LL ||
+         cat == UTF8PROC_CATEGORY_LT || utf8proc_tolower(c) != c || utf8proc_toupper(c) != c;
+}
+
+bool is_case_ignorable(char32_t cp) {
+  switch (cp) {
+    case U'\'':
+    case U'.':
+    case U':':
+    case U'\u00B7':
+    case U'\u2018':
+    case U'\u2019':
+    case U'\u2024':
+    case U'\uFE52':
+    case U'\uFF07':
+    case U'\uFF0E':
+      return true;
+    default:
+      break;
+  }
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_ME:
+    case UTF8PROC_CATEGORY_CF:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_SK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A capital sigma that ends a word lower-cases to the final form, as str.lower() does.
+bool is_final_sigma(const std::u32string& cps, std::size_t i) {
+  std::size_t j = i;
+  while (j > 0 && is_case_ignorable(cps[j - 1])) --j;
+  if (j == 0 || !is_cased(cps[j - 1])) return false;
+  std::size_t k = i + 1;
+  while (k < cps.size() && is_case_ignorable(cps[k])) ++k;
+  return k == cps.size() || !is_cased(cps[k]);
+}
+
+}  // namespace
+
 std::string to_lower(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (char32_t cp : decode_utf8(s)) {
+  const std::u32string cps = decode_utf8(s);
+  for (std::size_t i = 0; i < cps.size(); ++i) {
+    const char32_t cp = cps[i];
     if (cp < 0x80) {
       out += static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp);
+    } else if (cp == U'\u0130') {  // the one unconditional mapping to two characters
+      out += "i\u0307";
+    } else if (cp == U'\u03A3') {
+      out += is_final_sigma(cps, i) ? "\u03C2" : "\u03C3";
     } else {
-      out += encode_utf8(static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp))));
+      out +=
+          encode_utf8(static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp))));
     }
   }
   return out;
@@ -140,15 +198,34 @@ bool is_letter(char32_t cp) {
     case UTF8PROC_CATEGORY_LL:
     case UTF8PROC_CATEGORY_LT:
     case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO: return true;
-    default: return false;
+    case UTF8PROC_CATEGORY_LO:
+      return true;
+    default:
+      return false;
   }
 }
 
+namespace {
+
+// Characters outside the decimal digits (Nd) whose Unicode numeric type is Digit:
+// superscripts, subscripts, circled and parenthesised digits, Ethiopic digits and a
+// few more. str.isdigit() accepts them; the list is closed (Unicode keeps it stable).
+constexpr std::pair<char32_t, char32_t> kOtherDigits[] = {
+    {0x00B2, 0x00B3},   {0x00B9, 0x00B9},   {0x1369, 0x1371},   {0x19DA, 0x19DA},
+    {0x2070, 0x2070},   {0x2074, 0x2079},   {0x2080, 0x2089},   {0x2460, 0x2468},
+    {0x2474, 0x247C},   {0x2488, 0x2490},   {0x24EA, 0x24EA},   {0x24F5, 0x24FD},
+    {0x24FF, 0x24FF},   {0x2776, 0x277E},   {0x2780, 0x2788},   {0x278A, 0x2792},
+    {0x10A40, 0x10A43}, {0x10E60, 0x10E68}, {0x11052, 0x1105A}, {0x1F100, 0x1F10A},
+};
+
+}  // namespace
+
 bool is_digit(char32_t cp) {
-  return utf8proc_category(static_cast<utf8proc_int32_t>(cp)) == UTF8PROC_CATEGORY_ND ||
-         (cp >= 0x00B2 && cp <= 0x00B3) || cp == 0x00B9 || (cp >= 0x2070 && cp <= 0x2079) ||
-         (cp >= 0x2080 && cp <= 0x2089);
+  if (cp < 0x80) return cp >= '0' && cp <= '9';
+  if (utf8proc_category(static_cast<utf8proc_int32_t>(cp)) == UTF8PROC_CATEGORY_ND) return true;
+  for (const auto& [first, last] : kOtherDigits)
+    if (cp >= first && cp <= last) return true;
+  return false;
 }
 
 bool is_alpha(std::string_view s) {

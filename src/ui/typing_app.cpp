@@ -37,6 +37,7 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   new KeyCapture(lesson_frame->input_box, *controller_);
   show_lesson_screen();
   controller_->record_app_started();
+  QTimer::singleShot(0, this, [this] { controller_->show_settings_notice(); });
   start_live_speed_timer();
 }
 

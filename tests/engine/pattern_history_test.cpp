@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "testing/log_builders.hpp"
 
 namespace ks {
@@ -73,6 +75,28 @@ TEST(PatternHistory, FirstSentenceOfANewProfile) {
       R"("current_vs_recent_trend": "unknown", "recent_session_count": 0, )"
       R"("long_term_session_count": 0, "notes": ["No usable historical timing samples yet.", )"
       R"("Not enough evidence for a current-vs-recent trend."]}}})");
+}
+
+// A saved estimate or count that is not finite (Infinity, NaN, read from a file) counts
+// as missing, so it never spreads into the history of the next record.
+TEST(PatternHistory, NonFiniteSavedValuesAreNotNumbers) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& [key, bad] :
+       std::vector<std::pair<std::string, double>>{{"median_flight_time", inf},
+                                                   {"median_flight_time", nan},
+                                                   {"effective_sample_count", inf},
+                                                   {"effective_sample_count", nan}}) {
+    Json damaged = summary_of({{"th", 0.4, 2}});
+    damaged["patterns"]["th"][key] = bad;
+    const Json history = build_pattern_history_summary(
+        summary_of({{"th", 0.2, 2}}), items_of({damaged, summary_of({{"th", 0.3, 2}})}));
+    const Json& entry = history["patterns"]["th"];
+    EXPECT_EQ(entry["recent_estimate"], 0.3) << key;
+    EXPECT_EQ(entry["long_term_session_count"], 1) << key;
+    EXPECT_EQ(dumps(history).find("Infinity"), std::string::npos) << key;
+    EXPECT_EQ(dumps(history).find("NaN"), std::string::npos) << key;
+  }
 }
 
 TEST(PatternHistory, PatternOnlyInSavedSessions) {

@@ -1,6 +1,7 @@
 #include "flow/app_controller.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "controller_fixture.hpp"
 #include "records/debug_log.hpp"
@@ -33,6 +34,39 @@ TEST(AppStart, EmptyFolderGetsDefaultSettingsAndTheStartRecords) {
   EXPECT_EQ(state["target_text"], app.state.target_text);
   EXPECT_EQ(state["typed_text"], "");
   EXPECT_EQ(state["lesson_type"], "Lesson Type: General Practice");
+}
+
+// A damaged settings file is set aside; the typist is told once, in the window.
+TEST(AppStart, SetAsideSettingsAreToldOnceWithWhereTheOldFileIs) {
+  ControllerFixture f;
+  f.dir.write(SETTINGS_FILE, "{\"current_user\": \"Ann\",");
+  testing::ConsoleCapture out;
+  auto& app = f.start();
+  EXPECT_TRUE(f.window.calls.empty());
+  app.show_settings_notice();
+  app.show_settings_notice();
+  ASSERT_EQ(f.window.calls.size(), 1u);
+  const std::string& box = f.window.calls[0];
+  EXPECT_EQ(box.rfind("info Settings were reset | ", 0), 0u) << box;
+  EXPECT_NE(box.find("The old file was kept as settings.json.unreadable-"), std::string::npos);
+}
+
+// A settings file that cannot be opened (here a FIFO) is neither moved nor written
+// over, whatever the typist does; they are told so once.
+TEST(AppStart, UnopenableSettingsAreLeftAloneForTheWholeRun) {
+  ControllerFixture f;
+  ASSERT_EQ(::mkfifo((f.dir / SETTINGS_FILE).c_str(), 0600), 0);
+  testing::ConsoleCapture out;
+  auto& app = f.start();
+  app.show_settings_notice();
+  ASSERT_EQ(f.window.calls.size(), 1u);
+  EXPECT_EQ(f.window.calls[0].rfind("info Settings not loaded | ", 0), 0u);
+  app.key_pressed({"a", "a", 38});
+  app.toggle_sound_from_coach();
+  EXPECT_TRUE(app.state.sound_enabled);
+  EXPECT_TRUE(std::filesystem::is_fifo(f.dir / SETTINGS_FILE));
+  for (const std::string& name : list_folder(f.dir.path()))
+    EXPECT_EQ(name.find("settings.json."), std::string::npos) << name;
 }
 
 TEST(AppStart, SessionCountsStayExactAroundTheBackgroundReadOfStartUp) {

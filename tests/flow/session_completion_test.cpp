@@ -66,6 +66,36 @@ TEST(SessionCompletion, FirstSentenceOfARun) {
   EXPECT_EQ(next["lesson_decision_receipt"], f.state().pending_lesson_decision_receipt);
 }
 
+std::size_t error_boxes(const TypingFixture& f) {
+  std::size_t n = 0;
+  for (const std::string& call : f.window.calls) n += call.rfind("error ", 0) == 0;
+  return n;
+}
+
+// A session file that cannot take the record (here a folder in its place, as a full
+// disk would refuse it): one error box, the attempt kept, each further key tries again
+// without a box, and the first write that works saves the record once.
+TEST(SessionCompletion, AFailedSaveShowsOneBoxKeepsTheAttemptAndRetries) {
+  TypingFixture f("ab");
+  std::filesystem::create_directory(f.dir / "typing_sessions.json");
+  f.type_text("ab", 1000.0);
+  EXPECT_EQ(error_boxes(f), 1u);
+  EXPECT_EQ(f.state().target_text, "ab");
+  EXPECT_EQ(f.state().session_count, 0);
+  f.type(" ", 1001.0);  // white space only: the stripped text still completes
+  f.type(" ", 1002.0);
+  EXPECT_EQ(error_boxes(f), 1u);
+  EXPECT_EQ(f.state().target_text, "ab");
+
+  std::filesystem::remove(f.dir / "typing_sessions.json");
+  f.type(" ", 1003.0);
+  ASSERT_EQ(records(f).size(), 1u);
+  EXPECT_EQ(records(f)[0]["final_typed_text"], "ab");
+  EXPECT_EQ(f.state().session_count, 1);
+  EXPECT_NE(f.state().target_text, "ab");
+  EXPECT_EQ(error_boxes(f), 1u);
+}
+
 TEST(SessionCompletion, TheNextRecordCarriesTheReceiptAndTrendsMoveMastery) {
   TypingFixture f("the cat");
   f.type_text("the cat", 1000.0);

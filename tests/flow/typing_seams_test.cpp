@@ -142,7 +142,7 @@ TEST(SessionComplete, AFailedAppendKeepsTheSentenceAndItsLogs) {
   TypingFixture f("ab");
   std::filesystem::create_directory(f.dir / "typing_sessions.json");
   f.type("a", 1000.0);
-  EXPECT_THROW(f.type("b", 1000.25), FileError);
+  EXPECT_NO_THROW(f.type("b", 1000.25));  // reported in one box, not thrown at the key
   EXPECT_EQ(f.state().target_text, "ab");
   EXPECT_EQ(f.state().keystroke_log.size(), 2u);
   EXPECT_EQ(f.view.input, "ab");

@@ -57,5 +57,14 @@ TEST(DebugLog, LoadSkipsBlankTornAndUnparsableLinesInFileOrder) {
   EXPECT_TRUE(load_debug_events(dir / "absent.jsonl").empty());
 }
 
+// The log is read whole: every line that parses counts, objects or not, in file order.
+TEST(DebugLog, LoadKeepsEveryLineThatParsesObjectOrNot) {
+  testing::TempDir dir;
+  dir.write(DEBUG_LOG_FILE, "[1, 2]\n{\"event_type\": \"a\"}\n42\nnull\n\"x\"\n{\"user\": 7}\n");
+  std::string read;
+  for (const Json& e : load_debug_events(dir / DEBUG_LOG_FILE)) read += dumps(e) + "|";
+  EXPECT_EQ(read, "[1, 2]|{\"event_type\": \"a\"}|42|null|\"x\"|{\"user\": 7}|");
+}
+
 }  // namespace
 }  // namespace ks

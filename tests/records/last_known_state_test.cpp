@@ -67,13 +67,17 @@ TEST(LastKnownState, LengthsAndComparisons) {
   }
 }
 
-TEST(LastKnownState, LoadGivesEmptyObjectForMissingBrokenOrNonObjectFiles) {
+// The file is read whole: any valid JSON comes back as it is, an empty object only
+// stands for a missing file or one that does not parse.
+TEST(LastKnownState, LoadGivesWhateverValidJsonTheFileHolds) {
   testing::TempDir dir;
   EXPECT_EQ(load_last_known_state(dir / LAST_STATE_FILE), Json::object());
   dir.write(LAST_STATE_FILE, "{\"reason\": \"app_sta");
   EXPECT_EQ(load_last_known_state(dir / LAST_STATE_FILE), Json::object());
-  dir.write(LAST_STATE_FILE, "[1, 2]");
-  EXPECT_EQ(load_last_known_state(dir / LAST_STATE_FILE), Json::object());
+  for (const char* whole : {"[1, 2]", "42", "null", "\"text\"", "NaN"}) {
+    dir.write(LAST_STATE_FILE, whole);
+    EXPECT_EQ(dumps(load_last_known_state(dir / LAST_STATE_FILE)), whole);
+  }
   dir.write(LAST_STATE_FILE, "{\"reason\": \"app_started\"}");
   EXPECT_EQ(load_last_known_state(dir / LAST_STATE_FILE)["reason"], "app_started");
 }

@@ -74,5 +74,36 @@ TEST(ProfileCounters, DamagedRecordsAreRepairedNotCrashedOn) {
   EXPECT_EQ(dumps(stats["Cy"]["total_keys_pressed"]), "3.5");
 }
 
+// Counters stop at the largest 64-bit value; a non-finite one (read from Infinity or
+// 1e400) starts over like any other value that is not a number.
+TEST(ProfileCounters, CountersSaturateAndNonFiniteOnesStartOver) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"9223372036854775807", "9223372036854775807"},
+      {"9223372036854775806", "9223372036854775807"},
+      {"18446744073709551615", "9223372036854775807"},
+      {"Infinity", "1"},
+      {"NaN", "1"},
+      {"1e400", "1"},
+      {"-9223372036854775808", "-9223372036854775807"},
+  };
+  for (const auto& [stored, after] : cases) {
+    Json stats = *loads(std::string("{\"Ann\": {\"total_keys_pressed\": ") + stored + "}}");
+    record_key_press(stats, "Ann");
+    EXPECT_EQ(dumps(stats["Ann"]["total_keys_pressed"]), after) << stored;
+  }
+}
+
+// Only a missing "user" means Guest; `null` and `7` are no profile's records.
+TEST(Profiles, RecordsWhoseUserIsNotATextBelongToNoProfile) {
+  testing::TempDir dir;
+  const auto file = dir.write(SESSIONS_FILE_NAME,
+                              "{\"user\": null}\n{\"user\": 7}\n{\"user\": \"null\"}\n"
+                              "{\"user\": [\"Guest\"]}\n{}\n");
+  EXPECT_EQ(count_sessions_for_profile(file, "null"), 1);
+  EXPECT_EQ(count_sessions_for_profile(file, "7"), 0);
+  EXPECT_EQ(count_sessions_for_profile(file, "Guest"), 1);
+  EXPECT_EQ(count_sessions_for_profile(file, "[\"Guest\"]"), 0);
+}
+
 }  // namespace
 }  // namespace ks

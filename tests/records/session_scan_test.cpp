@@ -35,7 +35,7 @@ bool same(const std::optional<SessionFacts>& a, const std::optional<SessionFacts
 
 std::string describe(const std::optional<SessionFacts>& f) {
   if (!f) return "skipped";
-  return f->user + " d=" +
+  return f->user.value_or("(no profile)") + " d=" +
          (f->figures.duration.is_float ? std::to_string(f->figures.duration.real)
                                        : std::to_string(f->figures.duration.integer)) +
          " k=" + std::to_string(f->figures.keystroke_count) +

@@ -1,6 +1,7 @@
 #include "records/settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "records/settings_file.hpp"
 #include "records/settings_options.hpp"
@@ -65,6 +66,46 @@ TEST(SettingsFile, UnreadableFileIsMovedAsideAndReplacedByDefaults) {
     EXPECT_NE(out.text().find("moved it to " + aside), std::string::npos) << out.text();
     EXPECT_FALSE(loaded.settings.sound_enabled);
   }
+}
+
+TEST(SettingsFile, NestingTooDeepToReadIsDamageAndMovedAside) {
+  testing::TempDir dir;
+  const std::string deep =
+      "{\"profile_stats\": {\"Ann\": " + std::string(50000, '[') + std::string(50000, ']') + "}}";
+  dir.write(SETTINGS_FILE, deep);
+  testing::ConsoleCapture out;
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+  ASSERT_TRUE(loaded.moved_aside_to);
+  EXPECT_EQ(dir.read(loaded.moved_aside_to->filename().string()), deep);
+  EXPECT_EQ(dir.read(SETTINGS_FILE), kDefaultsFile);
+}
+
+// No permission, a FIFO or a folder says nothing about the content: the file stays
+// where and as it is, and nothing is written in its place.
+TEST(SettingsFile, AFileThatCannotBeOpenedIsLeftAlone) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / SETTINGS_FILE).c_str(), 0600), 0);
+  testing::ConsoleCapture out;
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+  EXPECT_FALSE(loaded.moved_aside_to);
+  ASSERT_TRUE(loaded.unreadable);
+  EXPECT_NE(loaded.unreadable->find("Not a regular file"), std::string::npos);
+  EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{SETTINGS_FILE});
+  EXPECT_THROW(save_settings_file(dir / SETTINGS_FILE, loaded.settings), FileError);
+}
+
+// A number no double holds reads as infinity: only that value falls back.
+TEST(SettingsFile, AnOversizedNumberResetsThatValueAlone) {
+  testing::TempDir dir;
+  dir.write(SETTINGS_FILE,
+            "{\"sound_enabled\": true, \"result_card_frequency\": 1e400, "
+            "\"result_cards_skip_until_session\": -1e400, \"current_user\": \"Ann\"}");
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+  EXPECT_FALSE(loaded.moved_aside_to);
+  EXPECT_TRUE(loaded.settings.sound_enabled);
+  EXPECT_EQ(loaded.settings.current_user, "Ann");
+  EXPECT_EQ(loaded.settings.result_card_frequency, 1);
+  EXPECT_EQ(loaded.settings.result_cards_skip_until_session, 0);
 }
 
 TEST(SettingsFile, SecondUnreadableFileInTheSameSecondDoesNotOverwriteTheFirst) {

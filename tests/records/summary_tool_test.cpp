@@ -49,6 +49,30 @@ TEST(SummaryTool, AgreesWithTheSummaryFunctions) {
   }
 }
 
+// Records whose user is not a text, a lone surrogate, a byte-order mark and non-finite
+// numbers: the tool and the library read them alike, by the common reading rule.
+TEST(SummaryTool, AgreesOnTheReadingRulesEdges) {
+  testing::TempDir dir;
+  const auto file = dir.write("sessions.jsonl",
+                              "{\"user\": null, \"session_duration\": 10}\n"
+                              "{\"user\": 7, \"session_duration\": 10}\n"
+                              "{\"user\": \"Ann\\ud800\", \"session_duration\": 10}\n"
+                              "\xef\xbb\xbf{\"user\": \"Guest\", \"session_duration\": 10}\n"
+                              "{\"session_duration\": 20, \"keystrokes\": [NaN, Infinity]}\n"
+                              "{\"user\": \"Guest\", \"session_duration\": Infinity}\n");
+  forget_session_tables();
+  const std::pair<const char*, long long> counts[] = {{"Guest", 2}, {"null", 0}, {"7", 0}};
+  for (const auto& [user, count] : counts) {
+    const Json expected = get_performance_summary_from_file(file, user);
+    EXPECT_EQ(expected["session_count"], count) << user;
+    const ToolRun run = run_tool("'" + file.string() + "' --user " + user);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, dumps(expected) + "\n" + format_performance_summary(expected) + "\n");
+  }
+  EXPECT_EQ(get_performance_summary_from_file(file, "Ann\xed\xa0\x80")["session_count"], 1);
+  EXPECT_EQ(get_performance_summary_from_file(file, "Guest")["total_testing_seconds"], 20);
+}
+
 TEST(SummaryTool, MissingFileOrArgumentIsAnError) {
   EXPECT_EQ(run_tool("/nonexistent/typing_sessions.json").status, 1);
   EXPECT_EQ(run_tool("").status, 2);

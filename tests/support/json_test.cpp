@@ -60,3 +60,44 @@ TEST(JsonReader, RejectsBrokenTextAndTellsObjectsApart) {
 
 }  // namespace
 }  // namespace ks
+
+namespace ks {
+namespace {
+
+// What CPython's json.loads makes of texts at the edges of the grammar
+// (tests/fixtures/make_json_vectors.py): the same value, or a refusal.
+TEST(JsonReader, ReadsWhatPythonReadsAndRefusesWhatItRefuses) {
+  const auto vectors = load_json_lines(KEYSTAVE_FIXTURES_DIR "/reading_vectors.jsonl");
+  ASSERT_GE(vectors.size(), 40u);
+  for (const auto& v : vectors) {
+    const std::string input = v.at("input").get<std::string>();
+    const auto read = loads(input);
+    if (v.at("read").is_null()) {
+      EXPECT_FALSE(read) << input;
+    } else {
+      ASSERT_TRUE(read) << input;
+      EXPECT_EQ(dumps(*read), v.at("read").get<std::string>()) << input;
+    }
+  }
+}
+
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(JsonReader, RefusesNestingBeyondTheLimitWithoutExhaustingTheStack) {
+  EXPECT_TRUE(loads(nested(kMaxJsonDepth)));
+  EXPECT_FALSE(loads(nested(kMaxJsonDepth + 1)));
+  const std::string hostile = "{\"x\": " + nested(60000) + ", \"user\": \"Guest\"}";
+  EXPECT_FALSE(loads(hostile));
+  EXPECT_FALSE(loads_object("{\"a\": " + std::string(60000, '{')));
+}
+
+TEST(JsonWriter, RefusesValuesNestedBeyondTheLimit) {
+  Json deep = Json::array();
+  for (int i = 0; i < kMaxJsonDepth; ++i) deep = Json::array({std::move(deep)});
+  EXPECT_THROW(dumps(deep), JsonDepthError);
+  EXPECT_THROW(dumps_indent(deep, 4), JsonDepthError);
+  EXPECT_EQ(dumps(*loads(nested(kMaxJsonDepth))), nested(kMaxJsonDepth));
+}
+
+}  // namespace
+}  // namespace ks

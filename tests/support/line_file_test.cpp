@@ -3,6 +3,7 @@
 #include "support/line_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <stop_token>
@@ -125,6 +126,21 @@ TEST(LineFile, MissingFileIsNoneAndAFolderIsAnError) {
   EXPECT_FALSE(LineFile::open(dir / "absent"));
   std::filesystem::create_directory(dir / "folder");
   EXPECT_THROW(LineFile::open(dir / "folder"), FileError);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  EXPECT_THROW(LineFile::open(dir / "fifo"), FileError);  // refused, not read forever
+}
+
+TEST(LineFile, OverlongLinesArriveAsOneUnreadableLineBothWays) {
+  testing::TempDir dir;
+  const std::string huge(kMaxLineBytes + 5'000'000, 'x');
+  const auto p = dir.write("s.json", "first\n" + huge + "\nmiddle\n" + huge);
+  const auto file = LineFile::open(p);
+  ASSERT_TRUE(file);
+  const std::vector<std::string> expected{"first", std::string(kOverlongLine), "middle",
+                                          std::string(kOverlongLine)};
+  EXPECT_EQ(forward(*file, 0, file->stamp().size), expected);
+  EXPECT_EQ(backward(*file, file->stamp().size),
+            std::vector<std::string>(expected.rbegin(), expected.rend()));
 }
 
 }  // namespace

@@ -24,12 +24,13 @@ TEST(Text, StripsUnicodeWhiteSpace) {
   EXPECT_EQ(strip("\xC2\xA0x\xE3\x80\x80"), "x");  // no-break space, ideographic space
   EXPECT_EQ(strip(""), "");
   EXPECT_EQ(strip(" \n "), "");
-  EXPECT_EQ(split_whitespace("  one  two\tthree "), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(split_whitespace("  one  two\tthree "),
+            (std::vector<std::string>{"one", "two", "three"}));
 }
 
 TEST(Text, CaseAndClassesFollowUnicode) {
   EXPECT_EQ(to_lower("ThE \xC3\x9C\xC3\x84"), "the \xC3\xBC\xC3\xA4");  // ÜÄ -> üä
-  EXPECT_TRUE(is_alpha("\xD0\xB6\xD0\xB8"));                        // Cyrillic
+  EXPECT_TRUE(is_alpha("\xD0\xB6\xD0\xB8"));                            // Cyrillic
   EXPECT_FALSE(is_alpha("a1"));
   EXPECT_FALSE(is_alpha(""));
   EXPECT_TRUE(is_digits("123"));
@@ -38,6 +39,25 @@ TEST(Text, CaseAndClassesFollowUnicode) {
   EXPECT_FALSE(is_upper("Ab"));
   EXPECT_FALSE(is_upper("1"));
   EXPECT_TRUE(is_lower("ab."));
+}
+
+// Expected values are what CPython's str.lower() and str.isdigit() give.
+TEST(Text, LowerCaseUsesTheFullMappingAndTheFinalSigma) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"İstanbul", "i̇stanbul"},  // İ -> i + combining dot
+      {"ΟΔΟΣ", "οδος"},         {"ΣΑΣ ΑΣ.", "σας ας."}, {"Σ", "σ"},
+      {"aΣ-b", "aς-b"},         {"ΑΣ'", "ας'"},
+  };
+  for (const auto& [text, lower] : cases) EXPECT_EQ(to_lower(text), lower) << text;
+}
+
+TEST(Text, DigitsAreWhatIsdigitAccepts) {
+  const std::pair<char32_t, bool> cases[] = {
+      {U'7', true},       {U'\u0663', true},  {U'\u00B2', true},     {U'\u2460', true},
+      {U'\u24EA', true},  {U'\u1369', true},  {U'\U0001F10A', true}, {U'\u2072', false},
+      {U'\u2073', false}, {U'\u00BD', false}, {U'\u0BF0', false},    {U'x', false},
+  };
+  for (const auto& [cp, digit] : cases) EXPECT_EQ(is_digit(cp), digit) << std::hex << static_cast<std::uint32_t>(cp);
 }
 
 TEST(PyText, ValuesReadAsPythonPrintsThem) {

@@ -33,7 +33,11 @@ inline std::vector<std::string> awkward_lines() {
       R"({"user": "Ana", "session_duration": 12345678901234567890123, "keystrokes": [1]})",
       R"({"user": "Ana", "session_duration": 18446744073709551615, "keystrokes": [1]})",
       R"({"user": "Ana", "session_duration": -0, "keystrokes": [1]})",
-      R"({"user": "Ana", "session_duration": 1e400})",  // overflow: does not parse
+      R"({"user": "Ana", "session_duration": 1e400})",  // overflow: reads as Infinity
+      R"({"user": "Ana", "session_duration": NaN, "keystrokes": [Infinity, -Infinity]})",
+      R"({"user": "Ana", "session_duration": -NaN})",
+      R"({"user": "Ana", "session_duration": Infinityx})",
+      R"({"user": "Ana", "note": "\ud800\u0041", "session_duration": 3})",
       R"({"user": "Ana", "session_duration": 60, "keystrokes": [1,]})",
       R"({"user": "Ana", "error_events": [{"a": [1, {"b": "c\"}"}]}, 2], "completed_clean": false})",
       R"({"user": "Ana", "note": "\ud83d\ude00 \/ \b\f\n\r\t", "session_duration": 3})",

@@ -197,7 +197,8 @@ TEST(SessionLoop, SentencesTypedWithCorrectionsCloseTheAdaptiveLoop) {
   EXPECT_EQ(f.host->card(), nullptr);
 }
 
-TEST(SessionLoop, AFailedSaveReachesTheErrorHookAndKeepsTheSentence) {
+// The failed save is told in its own box, once, not through the error hook.
+TEST(SessionLoop, AFailedSaveShowsOneBoxAndKeepsTheSentence) {
   LessonWindow f;
   std::filesystem::create_directory(f.dir / "typing_sessions.json");
   const std::string target = f.w.state().target_text;
@@ -205,9 +206,13 @@ TEST(SessionLoop, AFailedSaveReachesTheErrorHookAndKeepsTheSentence) {
   EXPECT_EQ(f.w.state().target_text, target);
   EXPECT_EQ(f.box->toPlainText().toStdString(), target);
   EXPECT_EQ(f.w.state().keystroke_log.size(), text_length(target));
-  const auto events = f.w.app().load_debug_events();
-  EXPECT_EQ(events.back()["event_type"], "ui_callback_exception");
-  EXPECT_FALSE(f.w.boxes.empty());
+  for (const Json& event : f.w.app().load_debug_events())
+    EXPECT_NE(event["event_type"], "ui_callback_exception");
+  ASSERT_EQ(f.w.boxes.size(), 1u);
+  EXPECT_EQ(f.w.boxes[0].rfind(
+                "error KeyStave could not save | KeyStave could not save this sentence:\n", 0),
+            0u)
+      << f.w.boxes[0];
 }
 
 }  // namespace

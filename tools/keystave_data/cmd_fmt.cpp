@@ -1,4 +1,5 @@
 // keystave-data fmt: re-writes JSON documents in KeyStave's file format.
+#include <charconv>
 #include <iostream>
 #include <string>
 
@@ -7,18 +8,14 @@
 
 namespace {
 
-int run_fmt(const std::vector<std::string>& args) {
+int run_fmt(const ks::tool::Args& args) {
   int indent = -1;
-  const std::string indent_text = ks::tool::option_value(args, "--indent", "");
-  if (!indent_text.empty()) {
-    try {
-      indent = std::stoi(indent_text);
-    } catch (const std::exception&) {
-      std::cerr << "keystave-data fmt: --indent takes a whole number\n";
-      return 2;
-    }
-    if (indent < 0) {
-      std::cerr << "keystave-data fmt: --indent takes a whole number of 0 or more\n";
+  if (args.has("--indent")) {
+    const std::string text = args.value("--indent");
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), indent);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || indent < 0 ||
+        indent > 64) {
+      std::cerr << "keystave-data fmt: --indent takes a whole number from 0 to 64\n";
       return 2;
     }
   }
@@ -38,7 +35,10 @@ int run_fmt(const std::vector<std::string>& args) {
   return status;
 }
 
-const ks::tool::Register reg{{"fmt", "fmt [--indent N]   one JSON document per input line, written in the file format",
+const ks::tool::Register reg{{"fmt",
+                              {},
+                              {{"--indent", "N"}},
+                              "one JSON document per input line, written in the file format",
                               run_fmt}};
 
 }  // namespace

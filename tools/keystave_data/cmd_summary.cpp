@@ -10,19 +10,15 @@
 
 namespace {
 
-int run_summary(const std::vector<std::string>& args) {
-  const auto files = ks::tool::positional(args);
-  if (files.size() != 1) {
-    std::cerr << "usage: keystave-data summary SESSIONS_FILE [--user NAME]\n";
-    return 2;
-  }
-  const std::string user = ks::tool::option_value(args, "--user", "Guest");
-  if (!ks::file_exists(files[0])) {
-    std::cerr << "keystave-data summary: no such file: " << files[0] << "\n";
+int run_summary(const ks::tool::Args& args) {
+  const std::string& file = args.positional[0];
+  const std::string user = args.value("--user", "Guest");
+  if (!ks::file_exists(file)) {
+    std::cerr << "keystave-data summary: no such file: " << file << "\n";
     return 1;
   }
   try {
-    const ks::Json summary = ks::get_performance_summary_from_file(files[0], user);
+    const ks::Json summary = ks::get_performance_summary_from_file(file, user);
     std::cout << ks::dumps(summary) << "\n" << ks::format_performance_summary(summary) << "\n";
   } catch (const ks::FileError& e) {
     std::cerr << "keystave-data summary: " << e.what() << "\n";
@@ -31,9 +27,10 @@ int run_summary(const std::vector<std::string>& args) {
   return 0;
 }
 
-const ks::tool::Register reg{
-    {"summary",
-     "summary SESSIONS_FILE [--user NAME]   performance summary of a profile (Guest by default)",
-     run_summary}};
+const ks::tool::Register reg{{"summary",
+                              {"SESSIONS_FILE"},
+                              {{"--user", "NAME"}},
+                              "performance summary of a profile (Guest by default)",
+                              run_summary}};
 
 }  // namespace

@@ -1,16 +1,36 @@
 #pragma once
-// Subcommands of keystave-data register themselves from their own files.
+// Subcommands of keystave-data register themselves from their own files, each with the
+// arguments it takes; one parser reads every command line against that, so every
+// subcommand refuses unknown options and options without their value alike.
 #include <functional>
-#include <iosfwd>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ks::tool {
 
+struct Option {
+  std::string name;        // "--user"
+  std::string value_name;  // "NAME"; empty for an option that takes no value
+  bool required = false;
+};
+
+// A command line read against a command's options.
+struct Args {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> given;  // option -> value ("" for one without value)
+
+  bool has(const std::string& name) const { return given.count(name) > 0; }
+  std::string value(const std::string& name, const std::string& fallback = "") const;
+};
+
 struct Command {
   std::string name;
-  std::string usage;  // one line shown by --help
-  std::function<int(const std::vector<std::string>& args)> run;
+  std::vector<std::string> positional;  // names of the positional arguments, all required
+  std::vector<Option> options;
+  std::string summary;  // what the command does, shown after its usage
+  std::function<int(const Args& args)> run;
 };
 
 std::vector<Command>& registry();
@@ -19,13 +39,12 @@ struct Register {
   explicit Register(Command command) { registry().push_back(std::move(command)); }
 };
 
-// Value of "--name VALUE" in args, or fallback. Removes nothing.
-std::string option_value(const std::vector<std::string>& args, const std::string& name,
-                         const std::string& fallback);
-bool has_flag(const std::vector<std::string>& args, const std::string& name);
-// Arguments that are neither options nor option values (options all take a value
-// except those listed in flags).
-std::vector<std::string> positional(const std::vector<std::string>& args,
-                                    const std::vector<std::string>& flags = {});
+// "name POSITIONAL [--option VALUE] ..." for usage texts.
+std::string usage_of(const Command& command);
+
+// Reads args against the command; an error text when they do not fit (an unknown or
+// repeated option, a missing value or positional argument, one too many).
+std::optional<Args> parse_args(const Command& command, const std::vector<std::string>& args,
+                               std::string& error);
 
 }  // namespace ks::tool

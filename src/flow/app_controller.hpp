@@ -15,10 +15,11 @@
 #include "flow/live_coaching.hpp"
 #include "flow/result_cards.hpp"
 #include "flow/shell_window.hpp"
+#include "flow/timers.hpp"
 #include "flow/tone_player.hpp"
 #include "records/debug_log.hpp"
-#include "records/session_store.hpp"
 #include "records/feedback_submit.hpp"
+#include "records/session_store.hpp"
 #include "records/today_summary.hpp"
 #include "support/clock.hpp"
 #include "support/json.hpp"
@@ -52,7 +53,10 @@ class AppController {
 
   // Start-up, in the order the window's constructor calls them.
   void load_settings();
-  void attach_lesson_view(LessonView& view);   // once the lesson screen exists
+  void attach_lesson_view(LessonView& view);  // once the lesson screen exists
+  // The timers of the baseline check's closing screen; until attached, timers that run
+  // on this controller's clock (nothing fires them unless someone calls run_due).
+  void attach_timers(Timers& timers) { timers_ = &timers; }
   const std::string& choose_first_sentence();  // sets target_text
   void record_app_started();
   // Start-up and a change of profile read the session file in the background, so the
@@ -162,8 +166,21 @@ class AppController {
   // stays and the next completion tries again.
   void report_completion_save_failure(const std::string& error);
   void completion_saved() { completion_save_failure_shown_ = false; }
-  // Where completion hands a baseline prompt's statistics to the baseline check.
+
+  // The baseline check: three fixed prompts typed through the ordinary completion, which
+  // hands each prompt's statistics over here; then the closing screen with its timed
+  // status lines and the ready message with the "Start Adaptive Lessons" button.
+  // A check rests on its own three prompts alone: starting one forgets what an earlier
+  // check of this run collected.
+  void start_baseline_check();
   void handle_baseline_complete(const Json& statistics);
+  void show_baseline_complete_screen();
+  void show_adaptive_ready_message();
+  // The first adaptive sentence, from the last quick feedback or the practice focus.
+  void start_adaptive_lessons();
+  // One of the quick feedback screen's six buttons: the kind steers the next lesson
+  // choice once, is counted for the profile and saved with the note.
+  FeedbackForm submit_quick_feedback(const std::string& feedback_type, FeedbackForm form);
 
   // Live marking for a typed text (the input box without surrounding white space).
   void update_prompt_colors(const std::string& typed);
@@ -186,9 +203,14 @@ class AppController {
   void offer_live_feedback();
   void check_completion(const std::string& typed);
   void show_live_speed(const std::string& typed, double now);
+  void show_baseline_prompt();
+  void cancel_baseline_timers();
 
   ShellWindow& window_;
   LessonView* view_ = nullptr;
+  ClockTimers own_timers_{clock};
+  Timers* timers_ = &own_timers_;
+  std::vector<Timers::Id> baseline_timers_;  // the closing screen's pending steps
   DebugLog debug_log_;
   AppLiveCoach live_coach_{*this};
   LiveCoach* coach_ = &live_coach_;

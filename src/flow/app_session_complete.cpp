@@ -1,4 +1,4 @@
-// Session completion and the hand-over point of the baseline check.
+// Session completion.
 #include <iostream>
 
 #include "flow/app_controller.hpp"
@@ -19,9 +19,5 @@ void AppController::report_completion_save_failure(const std::string& error) {
                      "KeyStave could not save this sentence:\n" + error +
                          "\n\nWhat you typed is kept. KeyStave tries again at your next key.");
 }
-
-// The baseline check takes each of its prompts over here once the record is saved. Until
-// that flow exists no check is ever running, so nothing reaches this point.
-void AppController::handle_baseline_complete(const Json& /*statistics*/) {}
 
 }  // namespace ks

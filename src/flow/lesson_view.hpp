@@ -1,6 +1,7 @@
 #pragma once
 // The lesson screen as the lesson logic sees it: texts and marks to set and the typed
 // text to read. The ui layer implements it with widgets; tests implement it with a recorder.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ class LessonView {
   // The whole content of the input box, white space included.
   virtual std::string input_text() const = 0;
   virtual void clear_input() = 0;
+  // A disabled box takes no keys and no focus (the baseline check's closing screen).
+  virtual void set_input_enabled(bool enabled) = 0;
+  virtual void focus_input() = 0;
   // Replaces the prompt's text; its colour tags are dropped until the next show_prompt.
   virtual void set_prompt_text(const std::string& text) = 0;
   // Replaces the prompt's text with one tag per character (code point) of text.
@@ -49,6 +53,12 @@ class LessonView {
   virtual void set_sound_button_text(const std::string& text) = 0;
   virtual void set_cards_button_text(const std::string& text) = 0;
   virtual void set_user_badge_text(const std::string& text) = 0;
+
+  // The "Start Adaptive Lessons" button below the lesson area, replacing any earlier one;
+  // pressing it runs on_press. Destroying it is harmless when there is none, and safe
+  // from inside on_press.
+  virtual void show_start_adaptive_button(std::function<void()> on_press) = 0;
+  virtual void destroy_start_adaptive_button() = 0;
 };
 
 }  // namespace ks

@@ -1,6 +1,7 @@
 #pragma once
 // A lesson screen and main window that show nothing: the lesson logic runs without a
 // window (simulated typing). The input box's text is kept so the typed text reads back.
+#include <functional>
 #include <string>
 
 #include "flow/lesson_view.hpp"
@@ -11,11 +12,15 @@ namespace ks {
 class NullLessonView final : public LessonView {
  public:
   std::string input;  // the input box's content, set by whoever types
+  bool input_enabled = true;
+  std::function<void()> start_adaptive_button;  // empty while there is no button
 
   bool lesson_screen_shown() const override { return true; }
   bool input_has_focus() const override { return true; }
   std::string input_text() const override { return input; }
   void clear_input() override { input.clear(); }
+  void set_input_enabled(bool enabled) override { input_enabled = enabled; }
+  void focus_input() override {}
   void set_prompt_text(const std::string&) override {}
   void show_prompt(const std::string&, const std::vector<PromptTag>&) override {}
   void mark_input(const std::vector<InputTag>&) override {}
@@ -30,6 +35,10 @@ class NullLessonView final : public LessonView {
   void set_sound_button_text(const std::string&) override {}
   void set_cards_button_text(const std::string&) override {}
   void set_user_badge_text(const std::string&) override {}
+  void show_start_adaptive_button(std::function<void()> on_press) override {
+    start_adaptive_button = std::move(on_press);
+  }
+  void destroy_start_adaptive_button() override { start_adaptive_button = nullptr; }
 
  private:
   std::string lesson_type_ = "Lesson Type: General Practice";

@@ -1,10 +1,13 @@
 #include "flow/typing_simulation.hpp"
 
+#include <functional>
 #include <iostream>
+#include <stdexcept>
 
 #include "core/session_record.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/null_views.hpp"
+#include "flow/timers.hpp"
 #include "support/console.hpp"
 #include "support/files.hpp"
 #include "support/text.hpp"
@@ -18,6 +21,23 @@ const std::string WRONG_KEYS = "abcdefghijklmnopqrstuvwxyz";
 KeyInput key_for(const std::string& ch) {
   const std::u32string lower = decode_utf8(to_lower(ch));
   return {ch == " " ? "space" : ch, ch, lower.empty() ? 0 : static_cast<int>(lower[0])};
+}
+
+// The typist types the three prompts, reads the closing screen until the start button
+// shows and presses it.
+void run_baseline_check(AppController& app, NullLessonView& view, SimulatedTypist& typist,
+                        FakeClock& clock, ClockTimers& timers) {
+  app.start_baseline_check();
+  for (std::size_t i = 0; i < app.state.baseline_prompts.size() && app.state.baseline_active; ++i)
+    typist.type_sentence(app.state.target_text);
+  for (int waited = 0; !view.start_adaptive_button && waited < 10; ++waited) {
+    clock.advance(1.0);
+    timers.run_due();
+  }
+  if (!view.start_adaptive_button)
+    throw std::logic_error("the baseline check showed no start button");
+  const std::function<void()> press = view.start_adaptive_button;
+  press();
 }
 
 }  // namespace
@@ -99,6 +119,9 @@ SimulationResult run_typing_simulation(const SimulationOptions& options) {
   const auto sessions = sessions_file_path(options.data_folder);
   const auto lines_before = file_exists(sessions) ? read_lines(sessions).size() : 0;
   SimulatedTypist typist(app, view.input, clock, random, options.typist);
+  ClockTimers timers(clock);
+  app.attach_timers(timers);
+  if (options.baseline) run_baseline_check(app, view, typist, clock, timers);
   SimulationResult result;
   for (long long i = 0; i < options.sentences; ++i) {
     if (options.stop_requested && options.stop_requested()) break;

@@ -70,13 +70,16 @@ struct SimulationOptions {
   std::uint64_t seed = 1;
   double start_time = 1'700'000'000.0;
   TypistProfile typist;
+  // First the baseline check's three prompts, the closing screen waited out and
+  // "Start Adaptive Lessons" pressed; then the sentences.
+  bool baseline = false;
   // Asked before each sentence; true ends the run early (an interrupted tool).
   std::function<bool()> stop_requested = nullptr;
 };
 
 struct SimulationResult {
-  long long sentences = 0;
-  long long records = 0;  // lines added to the session file
+  long long sentences = 0;  // sentences after the baseline check, if any
+  long long records = 0;    // lines added to the session file
 };
 
 // Runs the lesson flow for the given number of sentences. The flow's console lines are

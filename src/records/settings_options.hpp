@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/lesson_plan.hpp"  // PRACTICE_FOCUS_OPTIONS
+
 namespace ks {
 
 struct WindowSizeOption {
@@ -20,9 +22,6 @@ inline constexpr std::array<WindowSizeOption, 3> WINDOW_SIZE_OPTIONS{{
 
 inline constexpr std::array<const char*, 3> UI_SCALE_OPTIONS{"Standard", "Large Text",
                                                              "Extra Large Text"};
-
-inline constexpr std::array<const char*, 5> PRACTICE_FOCUS_OPTIONS{
-    "Learn the Basics", "Build Comfort", "Improve Accuracy", "Build Speed", "Custom Focus"};
 
 // The size text of a window-size choice; nullopt when the text is not a choice.
 std::optional<std::string> window_size_for_choice(std::string_view choice);

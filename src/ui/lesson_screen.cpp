@@ -188,6 +188,10 @@ void LessonScreen::clear_input() {
   input_box->setCurrentCharFormat(text_colour(Recolouring::kUntagged));
 }
 
+void LessonScreen::set_input_enabled(bool enabled) { input_box->setEnabled(enabled); }
+
+void LessonScreen::focus_input() { input_box->setFocus(); }
+
 void LessonScreen::set_prompt_text(const std::string& text) {
   prompt_tags_.clear();
   prompt_box->setPlainText(QString::fromStdString(text));
@@ -292,6 +296,38 @@ void LessonScreen::set_cards_button_text(const std::string& text) {
 
 void LessonScreen::set_user_badge_text(const std::string& text) {
   lesson_user_badge->setText(QString::fromStdString(text));
+}
+
+// Below the lesson area's content, before its closing stretch, with 8 px above and below.
+void LessonScreen::show_start_adaptive_button(std::function<void()> on_press) {
+  destroy_start_adaptive_button();
+  auto* row = new QWidget;
+  auto* row_layout = new QVBoxLayout(row);
+  row_layout->setContentsMargins(0, 8, 0, 8);
+  start_adaptive_button = make_button({.text = "Start Adaptive Lessons",
+                                       .size = 12,
+                                       .style = FontStyle::bold,
+                                       .bg = "#00ACC1",
+                                       .fg = "white"});
+  start_adaptive_button->setObjectName("start_adaptive_button");
+  start_adaptive_button->setAccessibleName("Start Adaptive Lessons");
+  row_layout->addWidget(start_adaptive_button, 0, Qt::AlignHCenter);
+  auto* area = static_cast<QVBoxLayout*>(main_lesson_area->layout());
+  area->insertWidget(area->count() - 1, row);
+  start_adaptive_row_ = row;
+  connect(start_adaptive_button, &QPushButton::clicked, this,
+          [command = std::move(on_press)] { command(); });
+  QWidget::setTabOrder(back_to_start_button, start_adaptive_button);
+}
+
+// Later, not now: the button may be destroyed from its own click.
+void LessonScreen::destroy_start_adaptive_button() {
+  if (start_adaptive_row_) {
+    start_adaptive_row_->hide();
+    start_adaptive_row_->deleteLater();
+  }
+  start_adaptive_row_ = nullptr;
+  start_adaptive_button = nullptr;
 }
 
 }  // namespace ks

@@ -4,6 +4,7 @@
 // It is the lesson logic's LessonView.
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <array>
@@ -38,11 +39,15 @@ class LessonScreen : public QFrame, public LessonView {
   QLabel* detail_label;
   QLabel* lesson_type_label;
   QPushButton* back_to_start_button;
+  // "Start Adaptive Lessons" while the baseline check's ready message shows, else null.
+  QPointer<QPushButton> start_adaptive_button;
 
   bool lesson_screen_shown() const override;
   bool input_has_focus() const override;
   std::string input_text() const override;
   void clear_input() override;
+  void set_input_enabled(bool enabled) override;
+  void focus_input() override;
   void set_prompt_text(const std::string& text) override;
   void show_prompt(const std::string& text, const std::vector<PromptTag>& tags) override;
   void mark_input(const std::vector<InputTag>& marks) override;
@@ -58,6 +63,8 @@ class LessonScreen : public QFrame, public LessonView {
   void set_sound_button_text(const std::string& text) override;
   void set_cards_button_text(const std::string& text) override;
   void set_user_badge_text(const std::string& text) override;
+  void show_start_adaptive_button(std::function<void()> on_press) override;
+  void destroy_start_adaptive_button() override;
 
  private:
   void build_main_area(const AppState& state);
@@ -69,6 +76,7 @@ class LessonScreen : public QFrame, public LessonView {
   std::vector<PromptTag> prompt_tags_;
   std::array<QString, 3> prompt_tag_colours_{"#4CAF50", "#FFD54F", "#aaaaaa"};
   QLabel* lit_key_ = nullptr;
+  QPointer<QWidget> start_adaptive_row_;  // the button with its spacing
 };
 
 }  // namespace ks

@@ -39,6 +39,7 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   frames_->addWidget(lesson_frame);
   show_feedback_hint_if_needed();
   controller_->attach_lesson_view(*lesson_frame);
+  controller_->attach_timers(lesson_timers);
   controller_->result_cards.attach_view(*new ResultCardHost(*this, controller_->result_cards));
   controller_->update_keyboard_highlight("");
   connect_lesson_commands();
@@ -133,6 +134,11 @@ void TypingApp::show_lesson_screen() {
   lesson_frame->input_box->setFocus();
 }
 
+void TypingApp::start_baseline_check() {
+  show_lesson_screen();
+  controller_->start_baseline_check();
+}
+
 void TypingApp::return_to_start() {
   bind_wizard_keys(false);
   lesson_frame->clear_input();
@@ -152,6 +158,7 @@ void TypingApp::resize_window(int width, int height) { resize(width, height); }
 
 void TypingApp::destroy_window() {
   destroyed_ = true;
+  lesson_timers.cancel_all();
   hide();
   QCoreApplication::quit();
 }

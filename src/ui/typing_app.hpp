@@ -27,6 +27,7 @@
 #include "ui/beep.hpp"
 #include "records/submission_client.hpp"
 #include "ui/lesson_screen.hpp"
+#include "ui/qt_timers.hpp"
 #include "ui/tooltips.hpp"
 
 namespace ks {
@@ -49,12 +50,17 @@ class TypingApp : public QMainWindow, public ShellWindow {
   QFrame* wizard_frame;
   Tooltips tooltips;
   QTimer* live_speed_timer = nullptr;  // the 50 ms live-speed refresh
+  QtTimers lesson_timers{this};        // the baseline check's closing steps
   // Every start-frame "Current User: " badge built so far; relabelled on a profile switch.
   QList<QPointer<QLabel>> current_user_badges;
 
   using Command = std::function<void()>;
 
   void show_lesson_screen();
+  // The end of the intro wizard: the lesson screen with the first baseline prompt.
+  void start_baseline_check();
+  // The guide panel's "Feedback / Lesson Issues" button.
+  void show_quick_feedback_placeholder();
   void return_to_start();
   // Where submissions go: the build's service unless a test points elsewhere.
   SubmissionService submission_service = default_submission_service();

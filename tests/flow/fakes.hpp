@@ -1,5 +1,6 @@
 #pragma once
 // Recording stand-ins for the lesson screen, the main window and the tone player.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ class RecordingLessonView final : public LessonView {
   };
   bool shown = true, focused = true;
   std::string input = "";
+  bool input_enabled = true;
+  int focus_requests = 0;
+  std::function<void()> start_button;  // the "Start Adaptive Lessons" button's command
+  int start_buttons_shown = 0;
   std::string prompt;
   std::string prompt_tags;  // tag_letters of the last show_prompt; "" after set_prompt_text
   int prompt_shows = 0;
@@ -47,6 +52,8 @@ class RecordingLessonView final : public LessonView {
   bool input_has_focus() const override { return focused; }
   std::string input_text() const override { return input; }
   void clear_input() override { input.clear(); }
+  void set_input_enabled(bool enabled) override { input_enabled = enabled; }
+  void focus_input() override { ++focus_requests; }
   void set_prompt_text(const std::string& t) override {
     prompt = t;
     prompt_tags.clear();
@@ -74,6 +81,16 @@ class RecordingLessonView final : public LessonView {
   void set_sound_button_text(const std::string& t) override { sound_button = t; }
   void set_cards_button_text(const std::string& t) override { cards_button = t; }
   void set_user_badge_text(const std::string& t) override { user_badge = t; }
+  void show_start_adaptive_button(std::function<void()> on_press) override {
+    start_button = std::move(on_press);
+    ++start_buttons_shown;
+  }
+  void destroy_start_adaptive_button() override { start_button = nullptr; }
+  // Presses the button as a person would; its command may destroy it.
+  void press_start_button() {
+    const std::function<void()> command = start_button;
+    command();
+  }
 };
 
 class RecordingTonePlayer final : public TonePlayer {

@@ -25,6 +25,21 @@ std::vector<Json> json_lines(const std::string& text) {
   return out;
 }
 
+// replay recomputes each record's analysis from its logs; it must match what the flow stored.
+void expect_replay_agrees(const std::filesystem::path& out, const std::string& user,
+                          const std::vector<Json>& records) {
+  const auto replay = testing::run_keystave_data("replay " + out.string() + " --user " + user);
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  const std::vector<Json> replayed = json_lines(replay.out);
+  ASSERT_EQ(replayed.size(), records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    for (const auto& [key, value] : replayed[i].items()) {
+      if (key == "line") continue;
+      EXPECT_EQ(dumps(records[i][key]), dumps(value)) << "record " << i + 1 << " " << key;
+    }
+  }
+}
+
 TEST(SimulateTool, WritesTheAppsFilesAndReplayAgreesWithEveryRecord) {
   testing::TempDir dir;
   const auto out = dir / "typing_sessions.json";
@@ -54,16 +69,7 @@ TEST(SimulateTool, WritesTheAppsFilesAndReplayAgreesWithEveryRecord) {
   }
   EXPECT_GT(corrections, 0u);
 
-  const auto replay = testing::run_keystave_data("replay " + out.string() + " --user Ann");
-  ASSERT_EQ(replay.status, 0) << replay.err;
-  const std::vector<Json> replayed = json_lines(replay.out);
-  ASSERT_EQ(replayed.size(), records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    for (const auto& [key, value] : replayed[i].items()) {
-      if (key == "line") continue;
-      EXPECT_EQ(dumps(records[i][key]), dumps(value)) << "record " << i + 1 << " " << key;
-    }
-  }
+  expect_replay_agrees(out, "Ann", records);
 
   // The same seed gives the same records, times included.
   testing::TempDir again;
@@ -77,6 +83,38 @@ TEST(SimulateTool, WritesTheAppsFilesAndReplayAgreesWithEveryRecord) {
     EXPECT_EQ(first[i]["target_text"], second[i]["target_text"]);
     EXPECT_EQ(first[i]["keystrokes"], second[i]["keystrokes"]);
   }
+}
+
+TEST(SimulateTool, BaselineCheckComesFirstAndReplayAgreesWithItsRecordsToo) {
+  testing::TempDir dir;
+  const auto out = dir / "typing_sessions.json";
+  const auto run = testing::run_keystave_data(
+      "simulate --out " + out.string() + " --debug-log " + (dir / "events.jsonl").string() +
+      " --baseline --sentences 3 --user Bo --seed 5 --error-rate 0.1");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("simulated 3 sentences, 6 records"), std::string::npos) << run.out;
+
+  const std::vector<Json> records = json_lines(read_file(out).value_or(""));
+  ASSERT_EQ(records.size(), 6u);
+  const char* prompts[] = {"Type at a steady pace.",
+                           "Typing practice works best with steady attention.",
+                           "Complex phrases challenge rhythm, accuracy, and recovery."};
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(records[i]["target_text"], prompts[i]);
+  // The first adaptive sentence was chosen without a receipt; the next one has one.
+  EXPECT_TRUE(records[3]["lesson_decision_receipt"].is_null());
+  EXPECT_FALSE(records[4]["lesson_decision_receipt"].is_null());
+
+  // The adaptive start came between the prompts and the sentences.
+  std::vector<std::string> types;
+  for (const Json& e : json_lines(read_file(dir / "events.jsonl").value_or("")))
+    if (e["event_type"] == "gapp_plan_used" || e["event_type"] == "typing_session_saved")
+      types.push_back(e["event_type"]);
+  EXPECT_EQ(types, (std::vector<std::string>{"typing_session_saved", "typing_session_saved",
+                                             "typing_session_saved", "gapp_plan_used",
+                                             "typing_session_saved", "typing_session_saved",
+                                             "typing_session_saved"}));
+
+  expect_replay_agrees(out, "Bo", records);
 }
 
 TEST(SimulateTool, AnExistingFileIsAddedToOnlyWhenAskedAndNeverReplaced) {

@@ -115,6 +115,7 @@ std::optional<ks::SimulationOptions> parse_options(const ks::tool::Args& args) {
   options.user = ks::strip(args.value("--user", "Guest"));
   options.seed = static_cast<std::uint64_t>(*seed);
   options.typist = {*wpm, *rate, *slow};
+  options.baseline = args.has("--baseline");
   return options.user.empty() ? std::nullopt : std::optional(options);
 }
 
@@ -258,10 +259,11 @@ const ks::tool::Register reg{
       {"--seed", "S"},
       {"--wpm", "W"},
       {"--error-rate", "P"},
-      {"--slow", "PAIR:SECONDS,..."}},
+      {"--slow", "PAIR:SECONDS,..."},
+      {"--baseline", ""}},
      "type sentences through the lesson flow without a window, in a private folder; the "
      "records go to a new FILE (or are added to it with --append), the run's debug events "
-     "to --debug-log",
+     "to --debug-log; with --baseline the typist takes the baseline check first",
      run_simulate}};
 
 }  // namespace

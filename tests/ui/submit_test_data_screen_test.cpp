@@ -48,8 +48,9 @@ struct SubmitScreenFixture : ::testing::Test {
     }
     f.dir.write("typing_sessions.json", text);
   }
-  SubmitTestDataScreen* open(const std::string& origin = "https://127.0.0.1:" +
-                                                      std::to_string(testing::unused_loopback_port())) {
+  SubmitTestDataScreen* open(
+      const std::string& origin = "https://127.0.0.1:" +
+                                  std::to_string(testing::unused_loopback_port())) {
     f.start();
     f.window->submission_service = {origin, cert.cert.string()};
     SubmitTestDataScreen* screen = f.window->show_submit_test_data_screen();

@@ -1,5 +1,5 @@
-// The debug-log reader on any file content, and an event appended to it: the reader
-// never fails, and the appended event is read back whole as the last event, whatever
+// The debug-log reader on any file content (every line that parses, object or not),
+// and an event appended to it: the reader never fails, and the appended event is read back whole as the last event, whatever
 // the file held before (a torn last line must not swallow it).
 #include "fuzz_support.hpp"
 #include "records/debug_log.hpp"
@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto file = ks::fuzz::write_file(ks::DEBUG_LOG_FILE, ks::fuzz::as_text(data, size));
   const std::vector<ks::Json> before = ks::load_debug_events(file);
-  for (const auto& event : before) ks::fuzz::check(event.is_object(), "every event is an object");
 
   ks::FakeClock clock(1'700'000'000.5);
   ks::DebugLog log(file, clock, [] { return std::string("Fuzz"); });

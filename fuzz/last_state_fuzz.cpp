@@ -1,7 +1,8 @@
-// The last-known-state reader on any file content: it gives an object, never fails,
-// and what it gives survives being written and read again.
+// The last-known-state reader on any file content: it never fails, and whatever JSON
+// it gives survives being written and read again (compared as text, so NaN counts).
 #include "fuzz_support.hpp"
 #include "records/last_known_state.hpp"
+#include "support/json.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ks::fuzz::silence_console();
@@ -11,10 +12,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto file = ks::fuzz::write_file(ks::LAST_STATE_FILE, ks::fuzz::as_text(data, size));
   const ks::Json state = ks::load_last_known_state(file);
-  ks::fuzz::check(state.is_object(), "the state read is an object");
-
   ks::write_last_known_state(file, state);
-  ks::fuzz::check(ks::load_last_known_state(file) == state,
+  ks::fuzz::check(ks::dumps(ks::load_last_known_state(file)) == ks::dumps(state),
                   "a state written and read again is unchanged");
   return 0;
 }

@@ -1,6 +1,6 @@
 // The debug-log reader on any file content (every line that parses, object or not),
-// and an event appended to it: the reader never fails, and the appended event is read back whole as the last event, whatever
-// the file held before (a torn last line must not swallow it).
+// and an event appended to it: the reader never fails, and the appended event is read back whole as
+// the last event, whatever the file held before (a torn last line must not swallow it).
 #include "fuzz_support.hpp"
 #include "records/debug_log.hpp"
 

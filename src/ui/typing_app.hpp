@@ -96,7 +96,7 @@ class TypingApp : public QMainWindow, public ShellWindow {
   QFrame* add_gapp_plan_card(QBoxLayout* parent);
   QFrame* create_gapp_detail_card(const QString& title, const QString& body);
   void show_gapp_plan_screen();
-  QLabel* add_testing_progress_card(QBoxLayout* parent);
+  QLabel* add_testing_progress_card(QBoxLayout* parent, Qt::Alignment alignment = Qt::AlignLeft);
 
   // Intro wizard on wizard_frame; Return and space act on every page while it is shown.
   std::vector<WizardPage> current_wizard_pages;

@@ -20,6 +20,7 @@ void TypingApp::show_my_data_screen() {
                          .fg = "#aaaaaa",
                          .wrap = 640}),
              {18, 18});
+  add_testing_progress_card(screen, Qt::AlignHCenter);
   add_spaced(screen,
              screen_parts::make_text_box({.rows = 17, .columns = 78},
                                          QString::fromStdString(app().my_data_text()),

@@ -65,7 +65,7 @@ QFrame* TypingApp::add_gapp_plan_card(QBoxLayout* parent) {
   return card;
 }
 
-QLabel* TypingApp::add_testing_progress_card(QBoxLayout* parent) {
+QLabel* TypingApp::add_testing_progress_card(QBoxLayout* parent, Qt::Alignment alignment) {
   QFrame* card = make_panel({.bg = kCardBg, .pad_x = 14, .pad_y = 10});
   card->setObjectName("testing_progress_card");
   auto* label =
@@ -79,7 +79,7 @@ QLabel* TypingApp::add_testing_progress_card(QBoxLayout* parent) {
   panel_layout(card)->addWidget(label, 0, Qt::AlignLeft);
   tooltips.add_tooltip(
       card, "Shows testing time, gift card eligibility, and whether test data has been uploaded.");
-  add_spaced(parent, card, {16, 14}, Qt::AlignLeft);
+  add_spaced(parent, card, {16, 14}, alignment);
   return label;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/pattern_history.hpp"
+#include "records/session_store.hpp"
 #include "typed_sessions.hpp"
 
 namespace {

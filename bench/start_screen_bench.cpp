@@ -7,14 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <chrono>
 #include <memory>
 
 #include "../tests/flow/fakes.hpp"
-#include "records/session_scan_table.hpp"
+#include "core/session_record.hpp"
+#include "records/session_store.hpp"
 #include "records/settings.hpp"
+#include "records/summary_performance.hpp"
 #include "support/console.hpp"
 #include "support/files.hpp"
-#include "support/line_fold_cache.hpp"
 #include "typed_sessions.hpp"
 #include "ui/typing_app.hpp"
 
@@ -75,6 +77,8 @@ void BM_StartScreen(benchmark::State& state) {
   report(state, folder, wall);
 }
 
+// What the first start screen of a run costs before the background read has kept
+// anything: the testing-progress figures read through a store that has seen nothing.
 void BM_StartScreenNothingKept(benchmark::State& state) {
   application();
   const fs::path& folder =
@@ -83,9 +87,12 @@ void BM_StartScreenNothingKept(benchmark::State& state) {
   Window w(folder);
   std::vector<double> wall;
   for (auto _ : state) {
-    ks::forget_session_tables();
-    ks::forget_kept_line_folds();
-    wall.push_back(w.time_one_build());
+    const auto started = std::chrono::steady_clock::now();
+    ks::SessionStore cold(ks::sessions_file_path(folder));
+    benchmark::DoNotOptimize(ks::get_performance_summary(cold, "Guest"));
+    const double card =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    wall.push_back(card + w.time_one_build());
     state.SetIterationTime(wall.back());
   }
   report(state, folder, wall);

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "../tests/testing/session_records.hpp"
+#include "core/session_record.hpp"
 #include "records/submission_package.hpp"
 #include "records/summary_performance.hpp"
 #include "support/console.hpp"
@@ -39,7 +40,7 @@ void write_sessions(const fs::path& file, int records) {
 const fs::path& data_folder(int records) {
   static std::map<int, ks::testing::TempDir> folders;
   auto [it, made] = folders.try_emplace(records);
-  if (made) write_sessions(ks::typing_sessions_file(it->second.path()), records);
+  if (made) write_sessions(ks::sessions_file_path(it->second.path()), records);
   return it->second.path();
 }
 
@@ -62,7 +63,7 @@ void BM_CreatePackage(benchmark::State& state) {
   }
   state.counters["package_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["sessions_MB"] =
-      static_cast<double>(ks::file_size_or_zero(ks::typing_sessions_file(folder))) / 1e6;
+      static_cast<double>(ks::file_size_or_zero(ks::sessions_file_path(folder))) / 1e6;
   state.counters["peak_rss_MB"] = peak_rss_mb();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }

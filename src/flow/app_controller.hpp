@@ -113,7 +113,7 @@ class AppController {
   bool dismiss_feedback_hint(const std::string& source = "unknown");
   const Json& build_today_route();  // the plan for the focus and stage, kept in today_route
   // The testing-progress card of the current profile, read afresh from the session file.
-  std::string format_testing_progress_text() const;
+  std::string format_testing_progress_text();
 
   // Options screen: each changes its setting and saves; the window redraws the screen.
   void toggle_sound();

@@ -34,8 +34,8 @@ const Json& AppController::build_today_route() {
   return state.today_route;
 }
 
-std::string AppController::format_testing_progress_text() const {
-  const Json summary = get_performance_summary_for_profile(state.data_folder, state.current_user);
+std::string AppController::format_testing_progress_text() {
+  const Json summary = get_performance_summary(sessions(), state.current_user);
   const double minutes = summary.at("total_testing_minutes").get<double>();
   bool uploaded = false;
   if (const auto stats = state.profile_stats.find(state.current_user);

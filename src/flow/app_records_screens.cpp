@@ -1,6 +1,7 @@
 // The options and the figures behind the screens over the typist's own records.
 #include <iostream>
 
+#include "core/session_record.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/profile_texts.hpp"
 #include "records/feedback_events.hpp"
@@ -84,7 +85,7 @@ FeedbackForm AppController::submit_general_feedback(const std::string& feedback_
 namespace {
 
 TodayFacts today_facts_of(const AppState& state, const std::string& today) {
-  const auto file = typing_sessions_file(state.data_folder);
+  const auto file = sessions_file_path(state.data_folder);
   try {
     return *read_today_facts(file, state.current_user, today);
   } catch (const FileError& e) {
@@ -109,7 +110,7 @@ std::string AppController::build_today_learning_summary_text() {
   const std::string today = get_today_date_string(clock);
   return ks::build_today_learning_summary_text(
       state.current_user, today, today_facts_of(state, today),
-      get_performance_summary_for_profile(state.data_folder, state.current_user));
+      get_performance_summary(sessions(), state.current_user));
 }
 
 bool AppController::take_today_summary_hint() {

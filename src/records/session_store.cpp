@@ -127,7 +127,7 @@ RecentSessions SessionStore::recent_sessions(const std::string& user, int limit,
   if (limit <= 0) return recent;
   const auto wanted = static_cast<std::size_t>(limit);
   const auto kept = recent_.read(file_, recent_fold(user, wanted), std::move(stop));
-  for (const auto& entry : kept->newest) recent.newest.push_back(entry.signals);
+  for (const auto& entry : kept->newest) recent.newest.push_back(entry.session);
   recent.unparsable_passed =
       kept->newest.size() == wanted ? kept->newest.back().unparsable_after : kept->unparsable_total;
   return recent;

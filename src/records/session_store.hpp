@@ -36,7 +36,7 @@ struct RecentSessions {
 // with the number of lines after it (in file order) that do not parse.
 struct KeptRecentSessions {
   struct Entry {
-    RecentSessionSignals signals;
+    RecentSessionSignals session;
     long long unparsable_after = 0;
   };
   std::vector<Entry> newest;  // newest first, at most the limit

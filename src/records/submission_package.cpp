@@ -9,6 +9,7 @@
 #include "records/debug_log.hpp"
 #include "records/feedback_events.hpp"
 #include "records/last_known_state.hpp"
+#include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
 #include "records/summary_profile.hpp"
 #include "support/clock.hpp"
@@ -141,12 +142,12 @@ void write_package(const SubmissionSources& sources, const SubmissionPackage& he
   // Session records are the bulk of the package: each is read, trimmed and written
   // before the next is read.
   out.open_array("typing_sessions");
-  for_each_session_of_user(typing_sessions_file(folder), user, LineOrder::file_order,
-                           [&](Json& record, std::size_t) {
-                             record.erase("digraphs");
-                             out.array_item(record);
-                             return true;
-                           });
+  SessionStore(sessions_file_path(folder))
+      .for_each_record_of(user, LineOrder::file_order, [&](Json& record, std::size_t) {
+        record.erase("digraphs");
+        out.array_item(record);
+        return true;
+      });
   out.close_array();
   out.open_array("debug_events");
   for (const Json& event : debug_events) out.array_item(event);

@@ -121,8 +121,6 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void show_today_learning_summary_screen();
   void show_today_summary_hint_if_needed();
   void show_developer_tools_screen();
-  void show_quick_feedback_placeholder();
-  void start_baseline_check();
 
   // Screens over the typist's own records, each in its file under ui/screens/.
   void show_profile_details_screen();

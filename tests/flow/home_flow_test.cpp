@@ -109,7 +109,6 @@ TEST(TestingProgress, MarksAndRoundingAroundTheThreshold) {
 
 class HomeFlow : public ::testing::Test {
  protected:
-  void SetUp() override { forget_session_tables(); }
   // A session file of (profile, seconds) records.
   void write_sessions(std::initializer_list<std::pair<const char*, double>> sessions) {
     std::string text;
@@ -129,7 +128,6 @@ TEST_F(HomeFlow, TestingProgressOfAFreshProfileAndOneWithTwelveMinutes) {
   auto& app = f.start();
   EXPECT_NE(app.format_testing_progress_text().find("\u25cb Completed Testing Time: 0.0 / 10"),
             std::string::npos);
-  forget_session_tables();
   write_sessions({{"Guest", 300.0}, {"Ann", 900.0}, {"Guest", 240.0}, {"Guest", 180.0}});
   EXPECT_EQ(app.format_testing_progress_text(),
             "Testing Progress\n----------------\n"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.hpp"
+#include "core/session_record.hpp"
 #include "flow/profile_texts.hpp"
 #include "records/feedback_events.hpp"
 #include "records/settings.hpp"
@@ -66,7 +67,7 @@ TEST(OptionsOps, UiScaleIsStoredAsALabelOnly) {
 TEST(TodaySummaryHint, OncePerRunAndOnlyAfterACompletedLesson) {
   ControllerFixture f;
   auto& app = f.start();
-  append_line(typing_sessions_file(f.dir.path()),
+  append_line(sessions_file_path(f.dir.path()),
               dumps({{"timestamp", f.clock.peek()}, {"user", "Guest"}}));
   EXPECT_FALSE(app.take_today_summary_hint());  // nothing completed in this run
   app.state.lesson_completed_this_run = true;
@@ -81,7 +82,7 @@ TEST(TodaySummaryHint, OncePerRunAndOnlyAfterACompletedLesson) {
 TEST(TodaySummaryHint, TodayComesFromTheInjectedClock) {
   ControllerFixture f;
   auto& app = f.start();
-  append_line(typing_sessions_file(f.dir.path()),
+  append_line(sessions_file_path(f.dir.path()),
               dumps({{"timestamp", f.clock.peek()}, {"session_duration", 12}}));
   EXPECT_TRUE(app.has_today_learning_summary());
   EXPECT_NE(app.build_today_learning_summary_text().find("Date: " + local_date(f.clock.peek())),

@@ -52,7 +52,6 @@ std::vector<std::string> event_types(const AppFixture& f) {
 
 class HomeScreens : public ::testing::Test {
  protected:
-  void SetUp() override { forget_session_tables(); }
   // Starts on a folder whose beta intro was already confirmed.
   testing::TestTypingApp& start_home(const std::string& extra_settings = "") {
     f.dir.write(SETTINGS_FILE, "{\"beta_intro_seen\": true" + extra_settings + "}");

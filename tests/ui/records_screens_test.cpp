@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app_fixture.hpp"
+#include "core/session_record.hpp"
 #include "records/feedback_events.hpp"
 #include "records/settings.hpp"
 #include "records/summary_performance.hpp"
@@ -112,7 +113,7 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
   EXPECT_EQ(w.state().current_user, name.toStdString());
 
   f.type_sentence();
-  ASSERT_EQ(load_json_lines(typing_sessions_file(f.dir.path())).size(), 1u);
+  ASSERT_EQ(load_json_lines(sessions_file_path(f.dir.path())).size(), 1u);
   w.show_user_profile_screen();
   EXPECT_NE(button(f.frame(), shown + " - 1 session - Baseline: Not Completed"), nullptr);
 
@@ -197,7 +198,7 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
   EXPECT_TRUE(shows_label(f.frame(), "Choose User Profile"));
   EXPECT_TRUE(shows_label(f.frame(), "Current User: Guest"));
   EXPECT_EQ(saved_settings(f)["user_profiles"], Json::array({"Guest"}));
-  EXPECT_EQ(load_json_lines(typing_sessions_file(f.dir.path())).size(), 1u);
+  EXPECT_EQ(load_json_lines(sessions_file_path(f.dir.path())).size(), 1u);
   EXPECT_EQ(w.boxes.back().rfind("info Profile Deleted", 0), 0u);
 }
 
@@ -214,7 +215,7 @@ TEST(RecordsScreens, GuestCannotBeDeletedAndListScrolls) {
 
 TEST(RecordsScreens, NoHintBeforeALessonIsCompleted) {
   RecordsWalk f;
-  append_line(typing_sessions_file(f.dir.path()), dumps({{"timestamp", f.clock.peek()}}));
+  append_line(sessions_file_path(f.dir.path()), dumps({{"timestamp", f.clock.peek()}}));
   f.w.show_today_summary_hint_if_needed();
   EXPECT_FALSE(f.w.today_summary_hint);
   f.w.show_today_learning_summary_screen();

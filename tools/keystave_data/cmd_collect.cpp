@@ -15,19 +15,15 @@ void stop_on_signal(int) {
   if (running) running->stop();
 }
 
-int run_collect(const std::vector<std::string>& args) {
-  const std::string usage =
-      "usage: keystave-data collect --listen HOST:PORT --cert FILE --key FILE --dir DIR "
-      "--access-codes FILE\n";
-  const std::string listen = ks::tool::option_value(args, "--listen", "");
-  const std::string cert = ks::tool::option_value(args, "--cert", "");
-  const std::string key = ks::tool::option_value(args, "--key", "");
-  const std::string dir = ks::tool::option_value(args, "--dir", "");
-  const std::string codes_file = ks::tool::option_value(args, "--access-codes", "");
+int run_collect(const ks::tool::Args& args) {
+  const std::string listen = args.value("--listen");
+  const std::string cert = args.value("--cert");
+  const std::string key = args.value("--key");
+  const std::string dir = args.value("--dir");
+  const std::string codes_file = args.value("--access-codes");
   const auto colon = listen.rfind(':');
-  if (listen.empty() || cert.empty() || key.empty() || dir.empty() || codes_file.empty() ||
-      colon == std::string::npos || !ks::tool::positional(args).empty()) {
-    std::cerr << usage;
+  if (colon == std::string::npos) {
+    std::cerr << "keystave-data collect: --listen takes HOST:PORT\n";
     return 2;
   }
   int port = -1;
@@ -78,10 +74,14 @@ int run_collect(const std::vector<std::string>& args) {
   }
 }
 
-const ks::tool::Register reg{
-    {"collect",
-     "collect --listen HOST:PORT --cert FILE --key FILE --dir DIR --access-codes FILE   "
-     "stand-in HTTPS collection service",
-     run_collect}};
+const ks::tool::Register reg{{"collect",
+                              {},
+                              {{"--listen", "HOST:PORT", true},
+                               {"--cert", "FILE", true},
+                               {"--key", "FILE", true},
+                               {"--dir", "DIR", true},
+                               {"--access-codes", "FILE", true}},
+                              "stand-in HTTPS collection service",
+                              run_collect}};
 
 }  // namespace

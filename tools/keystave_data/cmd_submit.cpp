@@ -75,15 +75,11 @@ std::string read_access_code() {
   return ks::strip(line);
 }
 
-int run_submit(const std::vector<std::string>& args) {
-  const auto files = ks::tool::positional(args);
-  if (files.size() != 1) {
-    std::cerr << "usage: keystave-data submit PACKAGE_FILE [--service ORIGIN] [--ca-file FILE]\n";
-    return 2;
-  }
+int run_submit(const ks::tool::Args& args) {
+  const auto& files = args.positional;
   ks::SubmissionService service = ks::default_submission_service();
-  service.origin = ks::tool::option_value(args, "--service", service.origin);
-  service.ca_file = ks::tool::option_value(args, "--ca-file", "");
+  service.origin = args.value("--service", service.origin);
+  service.ca_file = args.value("--ca-file");
   if (!std::regex_match(service.origin, std::regex("^https://[^/?#@\\s]+$"))) {
     std::cerr << "keystave-data submit: --service must be an https origin such as "
                  "https://example.org\n";
@@ -120,10 +116,10 @@ int run_submit(const std::vector<std::string>& args) {
   return result.confirmed ? 0 : 1;
 }
 
-const ks::tool::Register reg{
-    {"submit",
-     "submit PACKAGE_FILE [--service ORIGIN] [--ca-file FILE]   upload a local submission "
-     "package (access code on standard input)",
-     run_submit}};
+const ks::tool::Register reg{{"submit",
+                              {"PACKAGE_FILE"},
+                              {{"--service", "ORIGIN"}, {"--ca-file", "FILE"}},
+                              "upload a local submission package (access code on standard input)",
+                              run_submit}};
 
 }  // namespace

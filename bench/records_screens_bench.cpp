@@ -16,7 +16,6 @@
 #include "support/console.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
-#include "support/line_fold_cache.hpp"
 #include "typed_sessions.hpp"
 #include "ui/typing_app.hpp"
 
@@ -108,7 +107,7 @@ void BM_TodaySummaryNothingKept(benchmark::State& state) {
   ks::SilentConsole quiet;
   Window w(folder);
   for (auto _ : state) {
-    ks::forget_kept_line_folds();
+    ks::forget_kept_today_facts();
     const bench::Stopwatch watch;
     w.window->show_today_learning_summary_details_screen();
     QApplication::processEvents();

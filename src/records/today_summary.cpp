@@ -116,6 +116,8 @@ LineFoldCache<TodayFacts>& kept_today_facts() {
 
 }  // namespace
 
+void forget_kept_today_facts() { kept_today_facts().forget(); }
+
 std::shared_ptr<const TodayFacts> read_today_facts(const std::filesystem::path& sessions_file,
                                                    const std::string& user,
                                                    const std::string& today) {

@@ -76,6 +76,8 @@ TodayFacts today_facts_from_sessions(const std::vector<Json>& sessions);
 std::shared_ptr<const TodayFacts> read_today_facts(const std::filesystem::path& sessions_file,
                                                    const std::string& user,
                                                    const std::string& today);
+// Drops what read_today_facts keeps, so the next read starts from the file (benchmarks).
+void forget_kept_today_facts();
 
 // Slowest transitions first (mean flight time), ties in order of first appearance.
 std::vector<WatchPattern> get_today_watch_patterns(const TodayFacts& facts,

@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "core/session_record.hpp"
 #include "records/summary_performance.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
@@ -179,7 +180,7 @@ class TodaySessionsFile : public ::testing::Test {
         get_sessions_for_current_user_today(load_json_lines(file), user, kToday));
   }
   testing::TempDir dir;
-  std::filesystem::path file = typing_sessions_file(dir.path());
+  std::filesystem::path file = sessions_file_path(dir.path());
 };
 
 TEST_F(TodaySessionsFile, OnlyTheProfilesRecordsOfTheLocalDateCount) {

@@ -114,8 +114,8 @@ TEST_F(HomeScreens, GuidePanelFeedbackButtonDismissesTheHint) {
             Json({{"source", "feedback_button_clicked"}}));
   EXPECT_EQ(w.shown_frame(), w.start_frame);
   EXPECT_NE(label(w.start_frame, "Feedback / Lesson Issues"), nullptr);
-  press(w, "Back");
-  EXPECT_NE(label(w.start_frame, "Main Actions"), nullptr);
+  press(w, "Back to Lesson");
+  EXPECT_EQ(w.shown_frame(), w.lesson_frame);
 }
 
 TEST_F(HomeScreens, StartHerePromptOnTheFirstStartScreenOnly) {
@@ -216,6 +216,8 @@ TEST_F(HomeScreens, PlanScreenAndProgressWithTwelveMinutesOfSessions) {
   // Save Feedback returns to the plan screen, Back leads home.
   press(w, "Save Feedback");
   EXPECT_NE(label(w.start_frame, "Feedback"), nullptr);
+  press(w, "Back");
+  EXPECT_NE(label(w.start_frame, "Your KeyStave Plan"), nullptr);
   press(w, "Back");
   EXPECT_NE(label(w.start_frame, "Main Actions"), nullptr);
 }

@@ -153,13 +153,16 @@ TEST(KeyboardFocus, EveryPanelButtonHandsTheKeyboardBackToTheInputBox) {
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   GuidePanel* panel = w.lesson_frame->coach_panel;
-  for (QPushButton* button :
-       {panel->coach_sound_button, panel->coach_result_card_button, panel->coach_feedback_button}) {
+  for (QPushButton* button : {panel->coach_sound_button, panel->coach_result_card_button}) {
     button->setFocus(Qt::MouseFocusReason);  // where a real press leaves it
     testing::click(button);
     EXPECT_EQ(QApplication::focusWidget(), w.lesson_frame->input_box)
         << button->objectName().toStdString();
   }
+  // The feedback button opens its own screen, which takes the keyboard.
+  panel->coach_feedback_button->setFocus(Qt::MouseFocusReason);
+  testing::click(panel->coach_feedback_button);
+  EXPECT_EQ(w.shown_frame(), w.start_frame);
 }
 
 TEST(KeyboardFocus, ReturnAndEscapeCloseTheResultCardAsContinueDoes) {

@@ -2,6 +2,18 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
+# With ccache installed, unchanged files are not compiled again, also in a fresh clone:
+# paths are taken relative to the folder that holds the clone, and the build folder's
+# own path is left out of the cache key.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE)
+export CCACHE_BASEDIR ?= $(abspath $(CURDIR)/..)
+export CCACHE_NOHASHDIR ?= 1
+# A fresh clone's files are all new; the precompiled header needs its defines accepted.
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
+endif
+
 .PHONY: all deps configure build run test bench format format-check sanitize sanitize-asan \
 	sanitize-tsan configure-asan fuzz clean
 
@@ -11,7 +23,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -38,7 +50,7 @@ format-check:
 # precompiled header so every file must include what it uses. One clang build serves both the
 # AddressSanitizer/UndefinedBehaviorSanitizer test run and the fuzz targets: its code also
 # carries libFuzzer's coverage hooks, which do nothing outside a fuzz target.
-SANITIZE_CMAKE = -DKEYSTAVE_BUILD_UI=OFF -DKEYSTAVE_BUILD_BENCH=OFF \
+SANITIZE_CMAKE = $(LAUNCHER) -DKEYSTAVE_BUILD_UI=OFF -DKEYSTAVE_BUILD_BENCH=OFF \
 	-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DCMAKE_BUILD_TYPE=Sanitize $(CMAKE_FLAGS)
 SANITIZE_FLAGS = -O1 -g1 -fno-omit-frame-pointer
 SANITIZE_SUITES = support core engine records flow tools

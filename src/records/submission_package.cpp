@@ -190,7 +190,9 @@ std::string submission_file_name(const std::string& profile_name, double epoch_s
 PackageOutcome create_local_submission_package(const SubmissionSources& sources,
                                                const SubmissionAnswers& answers) {
   const Json performance =
-      get_performance_summary_for_profile(sources.data_folder, sources.current_user);
+      sources.sessions
+          ? get_performance_summary_for_profile(*sources.sessions, sources.current_user)
+          : get_performance_summary_for_profile(sources.data_folder, sources.current_user);
   const bool eligible =
       performance.at("total_testing_minutes").get<double>() >= GIFT_CARD_THRESHOLD_MINUTES;
   if (auto refusal = gift_card_refusal(answers, eligible)) return {*refusal, std::nullopt};

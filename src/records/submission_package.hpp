@@ -13,6 +13,8 @@
 
 namespace ks {
 
+class SessionStore;
+
 inline constexpr const char* SUBMISSION_FILE_PREFIX = "keystave_submission_";
 inline constexpr double GIFT_CARD_THRESHOLD_MINUTES = 10.0;
 inline constexpr const char* GIFT_CARD_REQUEST_DEADLINE = "2026-08-31";
@@ -38,6 +40,9 @@ struct SubmissionSources {
   std::function<long long(const std::string& profile_name)> count_sessions_for_profile;
   double now = 0.0;           // seconds since the epoch
   std::string submission_id;  // a fresh version-4 UUID
+  // The app's session store, whose kept table gives the performance summary without
+  // reading the file again; without one the file is read. Safe to use from any thread.
+  SessionStore* sessions = nullptr;
 };
 
 // The small members of a written package: what the upload exchanges send about it.

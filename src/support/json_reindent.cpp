@@ -1,6 +1,8 @@
 #include "support/json_reindent.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "support/json.hpp"
@@ -9,6 +11,20 @@ namespace ks {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Bytes that stand for themselves inside a string the writer printed.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
+// A cheap fingerprint of a key's text, to skip comparing keys that cannot be equal.
+std::uint64_t key_bit(std::string_view key) {
+  const auto mix = key.size() * 131 + static_cast<unsigned char>(key[1]) * 31 +
+                   static_cast<unsigned char>(key[key.size() - 2]);
+  return std::uint64_t{1} << (mix & 63);
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -74,14 +90,11 @@ class Reindenter {
     if (peek() != '"') return false;
     std::size_t i = at_ + 1;
     for (;;) {
+      while (i < s_.size() && kPlain[static_cast<unsigned char>(s_[i])]) ++i;
       if (i >= s_.size()) return false;
-      const auto c = static_cast<unsigned char>(s_[i]);
+      const char c = s_[i];
       if (c == '"') break;
-      if (c < 0x20 || c >= 0x7F) return false;
-      if (c != '\\') {
-        ++i;
-        continue;
-      }
+      if (c != '\\') return false;  // a control character or a byte beyond ASCII
       if (i + 1 >= s_.size()) return false;
       const char e = s_[i + 1];
       if (e == '"' || e == '\\' || e == 'n' || e == 'r' || e == 't' || e == 'b' || e == 'f') {
@@ -196,9 +209,16 @@ class Reindenter {
     }
     const std::size_t first_key = keys_.size();
     std::size_t written = 0;
+    std::uint64_t seen = 0;  // key_bit of every key so far, while there are few
     for (;;) {
       std::string_view key;
       if (!string_token(key) || !take(": ")) return false;
+      if (keys_.size() - first_key < kFewKeys) {
+        const std::uint64_t bit = key_bit(key);
+        const auto begin = keys_.begin() + static_cast<std::ptrdiff_t>(first_key);
+        if ((seen & bit) != 0 && std::find(begin, keys_.end(), key) != keys_.end()) return false;
+        seen |= bit;
+      }
       keys_.push_back(key);
       const std::string_view bare = key.substr(1, key.size() - 2);
       const bool dropped = top && !top->drop_key.empty() && bare == top->drop_key;
@@ -222,7 +242,7 @@ class Reindenter {
       if (take("}")) break;
       if (!take(", ")) return false;
     }
-    if (!distinct_keys(first_key)) return false;
+    if (keys_.size() - first_key > kFewKeys && !distinct_keys(first_key)) return false;
     keys_.resize(first_key);
     if (written == 0) {
       out_ += "{}";
@@ -233,16 +253,14 @@ class Reindenter {
     return true;
   }
 
-  // Whether the keys of one object, keys_[first...], are all different. A parse keeps
-  // one member of a repeated key, so such a text does not print back as it stands. The
-  // raw texts are compared: each text has only one spelling in this form.
+  // A parse keeps one member of a repeated key, so such a text does not print back as
+  // it stands. Raw texts are compared: each text has only one spelling in this form.
+  // The first kFewKeys keys of an object are checked as they come, the rest of a
+  // larger object all at once at its end.
+  static constexpr std::size_t kFewKeys = 24;
+
   bool distinct_keys(std::size_t first) {
     const auto begin = keys_.begin() + static_cast<std::ptrdiff_t>(first);
-    if (keys_.end() - begin <= 16) {
-      for (auto a = begin; a != keys_.end(); ++a)
-        if (std::find(a + 1, keys_.end(), *a) != keys_.end()) return false;
-      return true;
-    }
     sorted_.assign(begin, keys_.end());
     std::sort(sorted_.begin(), sorted_.end());
     return std::adjacent_find(sorted_.begin(), sorted_.end()) == sorted_.end();

@@ -3,6 +3,7 @@
 #include <QScrollArea>
 
 #include "flow/intro_wizard.hpp"
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
 
@@ -72,7 +73,7 @@ QWidget* TypingApp::add_bottom_utility_bar(QBoxLayout* parent, Command back_comm
   row->setContentsMargins(40, 0, 40, 0);
   if (back_command) {
     auto* back = make_button({.text = back_text, .size = 10, .bg = "#00ACC1", .width_chars = 14});
-    connect(back, &QPushButton::clicked, this, [back_command] { back_command(); });
+    connect(back, &QPushButton::clicked, this, guarded(back, [back_command] { back_command(); }));
     tooltips.add_tooltip(back, "Return to the previous screen.");
     row->addWidget(back);
   }
@@ -81,9 +82,10 @@ QWidget* TypingApp::add_bottom_utility_bar(QBoxLayout* parent, Command back_comm
     auto* feedback = save_feedback_button(18);
     const Command return_to = choose_feedback_return(
         feedback_return_command, current_screen_command, [this] { show_start_screen(); });
-    connect(feedback, &QPushButton::clicked, this, [this, return_to, feedback_return_text] {
-      show_general_feedback_screen(return_to, feedback_return_text);
-    });
+    connect(feedback, &QPushButton::clicked, this,
+            guarded(feedback, [this, return_to, feedback_return_text] {
+              show_general_feedback_screen(return_to, feedback_return_text);
+            }));
     tooltips.add_tooltip(feedback,
                          "Save general feedback or report a bug locally for later upload.");
     row->addWidget(feedback);
@@ -99,9 +101,10 @@ QPushButton* TypingApp::add_feedback_button(QBoxLayout* parent, Command feedback
   auto* button = save_feedback_button(16);
   const Command return_to = choose_feedback_return(feedback_return_command, current_screen_command,
                                                    [this] { show_start_screen(); });
-  connect(button, &QPushButton::clicked, this, [this, return_to, feedback_return_text] {
-    show_general_feedback_screen(return_to, feedback_return_text);
-  });
+  connect(button, &QPushButton::clicked, this,
+          guarded(button, [this, return_to, feedback_return_text] {
+            show_general_feedback_screen(return_to, feedback_return_text);
+          }));
   tooltips.add_tooltip(button, "Send general feedback or report a bug locally for later upload.");
   add_spaced(parent, button, {6, 0});
   return button;

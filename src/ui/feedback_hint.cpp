@@ -1,4 +1,5 @@
 // The first-run hint under the guide panel's buttons that points at the feedback button.
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
 
@@ -45,7 +46,8 @@ void TypingApp::show_feedback_hint_if_needed() {
   auto* hint_layout = panel_layout(feedback_hint_frame->findChild<QFrame*>());
   auto* got_it = make_button({.text = "Got it!", .size = 9, .bg = "#E0B84F", .fg = "#2F3E46"});
   got_it->setObjectName("feedback_hint_got_it_button");
-  connect(got_it, &QPushButton::clicked, this, [this] { dismiss_feedback_hint("got_it_button"); });
+  connect(got_it, &QPushButton::clicked, this,
+          guarded(got_it, [this] { dismiss_feedback_hint("got_it_button"); }));
   hint_layout->addWidget(got_it, 0, Qt::AlignRight);
   column->layout()->addWidget(feedback_hint_frame);
   controller_->record_feedback_hint_shown(

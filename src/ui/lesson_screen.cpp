@@ -316,7 +316,7 @@ void LessonScreen::show_start_adaptive_button(std::function<void()> on_press) {
   area->insertWidget(area->count() - 1, row);
   start_adaptive_row_ = row;
   connect(start_adaptive_button, &QPushButton::clicked, this,
-          [command = std::move(on_press)] { command(); });
+          guarded(start_adaptive_button, [command = std::move(on_press)] { command(); }));
   QWidget::setTabOrder(back_to_start_button, start_adaptive_button);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/qt_timers.hpp"
 
+#include "ui/guarded.hpp"
+
 namespace ks {
 
 Timers::Id QtTimers::start_timer(int ms, std::function<void()> callback) {
@@ -7,11 +9,11 @@ Timers::Id QtTimers::start_timer(int ms, std::function<void()> callback) {
   auto* timer = new QTimer(owner_);
   timer->setSingleShot(true);
   QObject::connect(timer, &QTimer::timeout, timer,
-                   [this, id, timer, command = std::move(callback)] {
+                   guarded(timer, [this, id, timer, command = std::move(callback)] {
                      timers_.erase(id);
                      timer->deleteLater();
                      command();
-                   });
+                   }));
   timers_[id] = timer;
   timer->start(ms);
   return id;

@@ -1,5 +1,6 @@
 // The first screen of a new installation: what the beta is and what it asks of a tester.
 #include "flow/home_texts.hpp"
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
 
@@ -30,7 +31,7 @@ void TypingApp::show_beta_intro_screen() {
 
   auto* next =
       make_button({.text = "Continue to KeyStave", .size = 13, .bg = "#4CAF50", .width_chars = 24});
-  connect(next, &QPushButton::clicked, this, [this] { continue_to_keystave(); });
+  connect(next, &QPushButton::clicked, this, guarded(next, [this] { continue_to_keystave(); }));
   tooltips.add_tooltip(next, "Continue to the KeyStave start screen.");
   add_spaced(screen, next, {0, 12});
   screen->addStretch(1);

@@ -1,5 +1,6 @@
 // "Create Profile": a name entry whose button creates the profile and switches to it.
 #include "support/text.hpp"
+#include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -25,16 +26,16 @@ void TypingApp::show_create_profile_screen() {
   add_spaced(screen, status, {0, 12});
   auto* create =
       make_button({.text = "Create Profile", .size = 12, .bg = "#4CAF50", .width_chars = 20});
-  connect(create, &QPushButton::clicked, this, [this, entry, status] {
-    const std::string name = strip(entry->text().toStdString());
-    std::string result_text = app().create_profile_from_entry(name);
-    // The name leads the result; set apart, a right-to-left name keeps the line in order.
-    if (!name.empty() && result_text.starts_with(name))
-      result_text = screen_parts::isolated(name) + result_text.substr(name.size());
-    const QString result = QString::fromStdString(result_text);
-    status->setText(result);
-    status->setAccessibleName(result);
-  });
+  connect(create, &QPushButton::clicked, this, guarded(create, [this, entry, status] {
+            const std::string name = strip(entry->text().toStdString());
+            std::string result_text = app().create_profile_from_entry(name);
+            // The name leads the result; set apart, a right-to-left name keeps the line in order.
+            if (!name.empty() && result_text.starts_with(name))
+              result_text = screen_parts::isolated(name) + result_text.substr(name.size());
+            const QString result = QString::fromStdString(result_text);
+            status->setText(result);
+            status->setAccessibleName(result);
+          }));
   tooltips.add_tooltip(create, "Create and switch to this profile name.");
   add_spaced(screen, create, {8, 24});
   screen->addStretch(1);

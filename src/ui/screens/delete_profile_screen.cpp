@@ -2,6 +2,7 @@
 #include <QHBoxLayout>
 
 #include "support/text.hpp"
+#include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -51,9 +52,10 @@ void TypingApp::show_delete_profile_confirmation_screen() {
   row->addWidget(confirm);
   row->addStretch(1);
   screen->addLayout(row);
-  connect(cancel, &QPushButton::clicked, this, [this] { show_user_profile_screen(); });
+  connect(cancel, &QPushButton::clicked, this,
+          guarded(cancel, [this] { show_user_profile_screen(); }));
   connect(confirm, &QPushButton::clicked, this,
-          [this, name] { app().perform_delete_current_profile(name); });
+          guarded(confirm, [this, name] { app().perform_delete_current_profile(name); }));
   connect(entry, &QLineEdit::textChanged, this, [confirm, status](const QString& text) {
     const bool unlocked = strip(text.toStdString()) == "DELETE";
     confirm->setEnabled(unlocked);

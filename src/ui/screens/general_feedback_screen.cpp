@@ -1,6 +1,7 @@
 // "Feedback": a free-text note saved locally as a bug report or general feedback.
 #include <QHBoxLayout>
 
+#include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -44,7 +45,7 @@ void TypingApp::show_general_feedback_screen(Command return_command, const QStri
   const auto button = [&](const QString& text, const QString& bg, const QString& tip,
                           std::string type) {
     auto* b = make_button({.text = text, .size = 11, .bg = bg, .width_chars = 18});
-    connect(b, &QPushButton::clicked, this, [save, type] { save(type); });
+    connect(b, &QPushButton::clicked, this, guarded(b, [save, type] { save(type); }));
     tooltips.add_tooltip(b, tip);
     row->addSpacing(6);
     row->addWidget(b);

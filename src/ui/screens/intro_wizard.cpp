@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <iostream>
 
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
 
@@ -159,18 +160,18 @@ void TypingApp::show_wizard_page() {
   row->setSpacing(16);
   QPushButton* first =
       state().wizard_step == 0 ? soft_button("Back to Start", 16) : soft_button("\u2190 Back", 14);
-  connect(first, &QPushButton::clicked, this, [this] {
-    if (state().wizard_step == 0) {
-      return_to_start();
-    } else {
-      previous_wizard_page();
-    }
-  });
+  connect(first, &QPushButton::clicked, this, guarded(first, [this] {
+            if (state().wizard_step == 0) {
+              return_to_start();
+            } else {
+              previous_wizard_page();
+            }
+          }));
   auto* forward = make_button({.text = QString::fromStdString(page.button),
                                .size = 12,
                                .bg = "#00ACC1",
                                .width_chars = 18});
-  connect(forward, &QPushButton::clicked, this, [this] { next_wizard_page(); });
+  connect(forward, &QPushButton::clicked, this, guarded(forward, [this] { next_wizard_page(); }));
   row->addWidget(first);
   row->addWidget(forward);
   add_spaced(layout, buttons, {10, 12});
@@ -180,7 +181,7 @@ void TypingApp::show_wizard_page() {
                             .style = FontStyle::normal,
                             .bg = kCardBg,
                             .fg = "#6B8A92"});
-  connect(skip, &QPushButton::clicked, this, [this] { finish_wizard(); });
+  connect(skip, &QPushButton::clicked, this, guarded(skip, [this] { finish_wizard(); }));
   add_spaced(layout, skip, {4, 0});
 
   grid->addWidget(card, 0, 0, Qt::AlignCenter);

@@ -2,6 +2,7 @@
 // the transparency statement and to submitting test data.
 #include <QScrollArea>
 
+#include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -28,14 +29,16 @@ void TypingApp::show_my_data_screen() {
              {0, 18});
   auto* records = make_button(
       {.text = "What KeyStave Records", .size = 12, .bg = "#00ACC1", .width_chars = 24});
-  connect(records, &QPushButton::clicked, this, [this] { show_data_transparency_screen(); });
+  connect(records, &QPushButton::clicked, this,
+          guarded(records, [this] { show_data_transparency_screen(); }));
   tooltips.add_tooltip(records,
                        "See a plain-English explanation of what KeyStave saves during beta "
                        "testing.");
   add_spaced(screen, records, {0, 10});
   auto* submit =
       make_button({.text = "Submit Test Data", .size = 12, .bg = "#4CAF50", .width_chars = 22});
-  connect(submit, &QPushButton::clicked, this, [this] { show_submit_test_data_screen(); });
+  connect(submit, &QPushButton::clicked, this,
+          guarded(submit, [this] { show_submit_test_data_screen(); }));
   tooltips.add_tooltip(submit, "Review and prepare your local testing data for submission.");
   add_spaced(screen, submit, {0, 22});
   screen->addStretch(1);

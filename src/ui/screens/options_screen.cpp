@@ -1,6 +1,7 @@
 // "Options": sound and visual feedback toggles, window size and UI scale.
 #include <QComboBox>
 
+#include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -63,7 +64,7 @@ void TypingApp::show_options_screen() {
   const auto toggle = [&](const QString& text, const QString& tip, void (TypingApp::*act)()) {
     auto* button =
         make_button({.text = text, .size = 12, .style = FontStyle::normal, .width_chars = 22});
-    connect(button, &QPushButton::clicked, this, [this, act] { (this->*act)(); });
+    connect(button, &QPushButton::clicked, this, guarded(button, [this, act] { (this->*act)(); }));
     tooltips.add_tooltip(button, tip);
     add_spaced(screen, button, {8, 8});
   };
@@ -81,7 +82,7 @@ void TypingApp::show_options_screen() {
   const auto apply = [&](const QString& text, const QString& tip, void (TypingApp::*act)(),
                          int below) {
     auto* button = make_button({.text = text, .size = 11, .bg = "#4CAF50", .width_chars = 24});
-    connect(button, &QPushButton::clicked, this, [this, act] { (this->*act)(); });
+    connect(button, &QPushButton::clicked, this, guarded(button, [this, act] { (this->*act)(); }));
     tooltips.add_tooltip(button, tip);
     add_spaced(screen, button, {6, below});
   };

@@ -1,5 +1,6 @@
 // A screen with a title, the badge, one message and a way back to the start screen:
 // for features that are not offered yet.
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
 
@@ -14,7 +15,7 @@ void TypingApp::show_placeholder_screen(const QString& title, const QString& mes
   add_spaced(screen, make_label({.text = message, .size = 13, .fg = "#aaaaaa", .wrap = 500}),
              {0, 30});
   auto* back = make_button({.text = "Back", .size = 12, .bg = "#4CAF50", .width_chars = 16});
-  connect(back, &QPushButton::clicked, this, [this] { show_start_screen(); });
+  connect(back, &QPushButton::clicked, this, guarded(back, [this] { show_start_screen(); }));
   add_spaced(screen, back, {10, 10});
   screen->addStretch(1);
 }

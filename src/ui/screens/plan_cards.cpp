@@ -1,6 +1,7 @@
 // The two cards of the start screen's identity panel: the practice-plan card and the
 // testing-progress card (also used by My Data).
 #include "flow/practice_plan.hpp"
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
 
@@ -52,7 +53,7 @@ QFrame* TypingApp::add_gapp_plan_card(QBoxLayout* parent) {
                             .width_chars = 14,
                             .pressed_bg = "#87CEEB",
                             .pressed_fg = "#1e1e1e"});
-  connect(view, &QPushButton::clicked, this, [this] { show_gapp_plan_screen(); });
+  connect(view, &QPushButton::clicked, this, guarded(view, [this] { show_gapp_plan_screen(); }));
   layout->addWidget(view, 0, Qt::AlignLeft);
   tooltips.add_tooltip(
       card,

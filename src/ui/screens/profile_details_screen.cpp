@@ -1,4 +1,5 @@
 // "Profile Details: {user}": the current profile's overview and baseline timing.
+#include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -37,7 +38,8 @@ void TypingApp::show_profile_details_screen() {
                          .wrap = 560}),
              {0, 18});
   auto* advanced = make_button({.text = "View Advanced Stats", .size = 12, .width_chars = 22});
-  connect(advanced, &QPushButton::clicked, this, [this] { show_advanced_stats_screen(); });
+  connect(advanced, &QPushButton::clicked, this,
+          guarded(advanced, [this] { show_advanced_stats_screen(); }));
   tooltips.add_tooltip(advanced, "Open the deeper diagnostic stats view for this profile.");
   add_spaced(screen, advanced, {0, 10});
   screen->addStretch(1);

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 
 #include "flow/profile_texts.hpp"
+#include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -40,7 +41,8 @@ void TypingApp::show_user_profile_screen() {
   add_spaced(screen, summary, {0, 14});
   auto* details =
       make_button({.text = "View Profile Details", .size = 11, .bg = "#00ACC1", .width_chars = 22});
-  connect(details, &QPushButton::clicked, this, [this] { show_profile_details_screen(); });
+  connect(details, &QPushButton::clicked, this,
+          guarded(details, [this] { show_profile_details_screen(); }));
   tooltips.add_tooltip(details, "Display deeper stats and diagnostics for this profile.");
   add_spaced(screen, details, {0, 8});
 
@@ -66,7 +68,8 @@ void TypingApp::show_user_profile_screen() {
          .size = 12,
          .bg = current ? "#4CAF50" : "#2b2b2b",
          .width_chars = 52});
-    connect(button, &QPushButton::clicked, this, [this, name] { app().select_profile(name); });
+    connect(button, &QPushButton::clicked, this,
+            guarded(button, [this, name] { app().select_profile(name); }));
     tooltips.add_tooltip(button, q("Switch to the " + screen_parts::isolated(name) + " profile."));
     add_spaced(list_layout, button, {5, 5});
   }
@@ -88,11 +91,13 @@ void TypingApp::show_user_profile_screen() {
       "QPushButton { color: white; background-color: #2b2b2b; border: none;"
       " padding: 5px 8px; }");
   create->setMinimumWidth(columns_width(create->font(), 24) + 16);
-  connect(create, &QPushButton::clicked, this, [this] { show_create_profile_screen(); });
+  connect(create, &QPushButton::clicked, this,
+          guarded(create, [this] { show_create_profile_screen(); }));
   tooltips.add_tooltip(create, "Create separate saved progress for a different user.");
   auto* remove = make_button(
       {.text = "Delete Selected Profile", .size = 10, .bg = "#7A2E2E", .width_chars = 24});
-  connect(remove, &QPushButton::clicked, this, [this] { app().delete_current_profile(); });
+  connect(remove, &QPushButton::clicked, this,
+          guarded(remove, [this] { app().delete_current_profile(); }));
   tooltips.add_tooltip(remove, "Delete the selected profile.");
   columns->addWidget(create, 0, 0, Qt::AlignLeft);
   columns->addWidget(remove, 0, 1, Qt::AlignRight);

@@ -4,6 +4,7 @@
 
 #include "flow/app_controller.hpp"
 #include "flow/quick_feedback.hpp"
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 
 namespace ks {
@@ -71,22 +72,22 @@ QuickFeedbackScreen add_quick_feedback_screen(QBoxLayout* layout, AppController&
     QPushButton* button = named_button(
         {.text = choice.label, .size = 12, .bg = "#2b2b2b", .fg = "white", .width_chars = 24});
     add_spaced(layout, button, {3, 3});
-    QObject::connect(
-        button, &QPushButton::clicked, screen.status,
-        [&app, kind = std::string(choice.kind), status = screen.status, note = screen.note_box] {
-          const FeedbackForm form = app.submit_quick_feedback(
-              kind, {status->text().toStdString(), note->toPlainText().toStdString()});
-          status->setText(QString::fromStdString(form.status));
-          status->setAccessibleName(status->text());
-        });
+    QObject::connect(button, &QPushButton::clicked, screen.status,
+                     guarded(button, [&app, kind = std::string(choice.kind), status = screen.status,
+                                      note = screen.note_box] {
+                       const FeedbackForm form = app.submit_quick_feedback(
+                           kind, {status->text().toStdString(), note->toPlainText().toStdString()});
+                       status->setText(QString::fromStdString(form.status));
+                       status->setAccessibleName(status->text());
+                     }));
     screen.feedback_buttons.push_back(button);
   }
   screen.back_to_lesson_button = named_button(
       {.text = "Back to Lesson", .size = 12, .bg = "#00ACC1", .fg = "white", .width_chars = 18});
   add_spaced(layout, screen.back_to_lesson_button, {12, 10});
-  QObject::connect(screen.back_to_lesson_button, &QPushButton::clicked,
-                   screen.back_to_lesson_button,
-                   [command = std::move(back_to_lesson)] { command(); });
+  QObject::connect(
+      screen.back_to_lesson_button, &QPushButton::clicked, screen.back_to_lesson_button,
+      guarded(screen.back_to_lesson_button, [command = std::move(back_to_lesson)] { command(); }));
   layout->addStretch(1);
   return screen;
 }

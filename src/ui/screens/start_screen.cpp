@@ -2,6 +2,7 @@
 #include <QTimer>
 
 #include "flow/home_texts.hpp"
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
 
@@ -43,7 +44,7 @@ void TypingApp::show_start_screen() {
       {0, 18}, Qt::AlignLeft);
   auto add_action = [&](QPushButton* button, Spacing spacing, Command command,
                         const char* tooltip = nullptr) {
-    connect(button, &QPushButton::clicked, this, [command] { command(); });
+    connect(button, &QPushButton::clicked, this, guarded(button, [command] { command(); }));
     if (tooltip) tooltips.add_tooltip(button, tooltip);
     add_spaced(actions, button, spacing, Qt::AlignLeft);
   };
@@ -53,7 +54,7 @@ void TypingApp::show_start_screen() {
   QWidget* wizard_row = make_row(kActionBg);
   auto* wizard_layout = static_cast<QBoxLayout*>(wizard_row->layout());
   auto* wizard = make_button(action_look("Setup Wizard", "#00ACC1"));
-  connect(wizard, &QPushButton::clicked, this, [this] { show_intro_wizard(); });
+  connect(wizard, &QPushButton::clicked, this, guarded(wizard, [this] { show_intro_wizard(); }));
   wizard_layout->addWidget(wizard);
   QLabel* start_here = nullptr;
   if (!state().start_here_prompt_seen) {

@@ -14,6 +14,7 @@
 #include "support/numbers.hpp"
 #include "support/pytext.hpp"
 #include "support/text.hpp"
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
 
@@ -141,6 +142,7 @@ struct SubmitTestDataScreen::Job {
   long long session_count = 0;
   double now = 0.0;
   std::string submission_id;
+  SessionStore* sessions = nullptr;  // the app's, which outlives the worker
   SubmissionAnswers answers;
   std::string access_code;  // in memory only, for the two exchanges that carry it
 };
@@ -341,7 +343,8 @@ void SubmitTestDataScreen::build(QWidget* page) {
   submit_button->setAccessibleName("Submit Test Data");
   app_.tooltips.add_tooltip(submit_button,
                             "Create a local backup and upload your test submission online.");
-  connect(submit_button, &QPushButton::clicked, this, [this] { submit_test_data(); });
+  connect(submit_button, &QPushButton::clicked, this,
+          guarded(submit_button, [this] { submit_test_data(); }));
   add(submit_button, {4, 10});
   layout->addStretch(1);
 }
@@ -387,6 +390,7 @@ void SubmitTestDataScreen::submit_test_data() {
   job.profile_stats = state.profile_stats;
   job.profile_baselines = state.profile_baselines;
   job.session_count = controller.count_sessions_for_profile(job.user);
+  job.sessions = &controller.sessions();
   job.now = controller.clock.now();
   job.submission_id = controller.random.uuid4();
   if (worker_.joinable()) worker_.join();  // the previous run has posted its end already
@@ -406,7 +410,7 @@ void SubmitTestDataScreen::run_job(const Job& job, std::stop_token stop) {
   try {
     outcome = create_local_submission_package(
         {job.data_folder, job.user, job.profile_stats, job.profile_baselines,
-         [count](const std::string&) { return count; }, job.now, job.submission_id},
+         [count](const std::string&) { return count; }, job.now, job.submission_id, job.sessions},
         job.answers);
   } catch (const std::exception& e) {
     std::cout << "Failed to create submission package: " << e.what() << std::endl;

@@ -2,6 +2,7 @@
 #include <QHBoxLayout>
 
 #include "flow/popup_geometry.hpp"
+#include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -44,10 +45,10 @@ void TypingApp::show_today_summary_hint_if_needed() {
   row->addStretch(1);
   layout->addLayout(row);
   layout->addStretch(1);
-  connect(open, &QPushButton::clicked, this, [this, popup] {
-    popup->close();
-    show_today_learning_summary_screen();
-  });
+  connect(open, &QPushButton::clicked, this, guarded(open, [this, popup] {
+            popup->close();
+            show_today_learning_summary_screen();
+          }));
   connect(later, &QPushButton::clicked, popup, &QDialog::close);
   screen_parts::name_by_text(popup);
   today_summary_hint = popup;

@@ -1,6 +1,7 @@
 // "What KeyStave Learned Today": the day's story in a hero card and four cards.
 #include <QGridLayout>
 
+#include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -111,7 +112,7 @@ void TypingApp::show_today_learning_summary_screen() {
   auto* details = make_button(
       {.text = "Show Details", .size = 11, .style = FontStyle::bold, .width_chars = 18});
   connect(details, &QPushButton::clicked, this,
-          [this] { show_today_learning_summary_details_screen(); });
+          guarded(details, [this] { show_today_learning_summary_details_screen(); }));
   tooltips.add_tooltip(details, "Open the more detailed beta-style summary report.");
   add_spaced(screen, details, {18, 18});
   screen->addStretch(1);

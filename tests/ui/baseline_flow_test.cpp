@@ -86,8 +86,11 @@ TEST(BaselineWindow, ThreePromptsTheClosingScreenAndOneAdaptiveSentence) {
   EXPECT_EQ(f.lesson.start_adaptive_button, nullptr);
   EXPECT_TRUE(f.lesson.input_box->isEnabled());
   EXPECT_TRUE(f.lesson.input_box->hasFocus())
-      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
-                                      : std::string("none"));
+      << (QApplication::focusWidget()
+              ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
+                    QApplication::focusWidget()->objectName().toStdString() + " " +
+                    QApplication::focusWidget()->accessibleName().toStdString()
+              : std::string("none"));
   EXPECT_EQ(f.lesson_type(), "Lesson Type: Build Comfort (comfort)");
   EXPECT_EQ(f.prompt(), f.state().target_text);
   f.type(f.state().target_text);

@@ -117,6 +117,12 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
   w.show_user_profile_screen();
   EXPECT_NE(button(f.frame(), shown + " - 1 session - Baseline: Not Completed"), nullptr);
 
+  // Due while the typist is already back at the lesson: it waits for the next start
+  // screen instead of taking the keys from the lesson.
+  w.show_start_screen();
+  w.show_lesson_screen();
+  w.show_today_summary_hint_if_needed();
+  EXPECT_FALSE(w.today_summary_hint);
   w.show_start_screen();
   w.show_today_summary_hint_if_needed();
   ASSERT_TRUE(w.today_summary_hint);

@@ -132,7 +132,7 @@ void TypingApp::show_start_screen() {
     animate_start_here_label(start_here);
     controller_->mark_start_here_prompt_seen();
   }
-  QTimer::singleShot(250, this, [this] { show_today_summary_hint_if_needed(); });
+  QTimer::singleShot(250, this, guarded(this, [this] { show_today_summary_hint_if_needed(); }));
 }
 
 void TypingApp::animate_start_here_label(QPointer<QLabel> label, long long step) {

@@ -10,6 +10,9 @@
 namespace ks {
 
 void TypingApp::show_today_summary_hint_if_needed() {
+  // The start screen schedules this shortly after it is built; a typist who has moved
+  // on by then keeps the keys, and the hint waits for the next start screen.
+  if (shown_frame() != start_frame) return;
   if (!app().take_today_summary_hint()) return;
   auto* popup = new QDialog(this);
   popup->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,8 +2,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench format format-check sanitize sanitize-asan \
-	sanitize-tsan configure-asan fuzz clean
+.PHONY: all deps configure build run test bench package install format format-check sanitize \
+	sanitize-asan sanitize-tsan configure-asan fuzz clean
 
 all: build
 
@@ -23,6 +23,14 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package: $(BUILD_DIR)/keystave_<version>_<arch>.deb.
+package: build
+	@cmake --build $(BUILD_DIR) --target package
+
+# Installs into /opt/keystave and the CMAKE_INSTALL_PREFIX (/usr/local unless configured).
+install: build
+	@cmake --install $(BUILD_DIR)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b; done

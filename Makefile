@@ -30,7 +30,7 @@ package: build
 
 # Installs into /opt/keystave and the CMAKE_INSTALL_PREFIX (/usr/local unless configured).
 install: build
-	@cmake --install $(BUILD_DIR)
+	@cmake --install $(BUILD_DIR) --strip
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b; done

@@ -14,8 +14,8 @@ export CCACHE_NOHASHDIR ?= 1
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 endif
 
-.PHONY: all deps configure build run test bench format format-check sanitize sanitize-asan \
-	sanitize-tsan configure-asan fuzz clean
+.PHONY: all deps configure build run test bench package install format format-check sanitize \
+	sanitize-asan sanitize-tsan configure-asan fuzz clean
 
 all: build
 
@@ -35,6 +35,14 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package: $(BUILD_DIR)/keystave_<version>_<arch>.deb.
+package: build
+	@cmake --build $(BUILD_DIR) --target package
+
+# Installs into /opt/keystave and the CMAKE_INSTALL_PREFIX (/usr/local unless configured).
+install: build
+	@cmake --install $(BUILD_DIR) --strip
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b; done

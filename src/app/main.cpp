@@ -11,6 +11,7 @@
 #include "support/folder_lock.hpp"
 #include "support/random.hpp"
 #include "ui/keystave_application.hpp"
+#include "ui/termination_signals.hpp"
 #include "ui/typing_app.hpp"
 
 int main(int argc, char** argv) {
@@ -32,7 +33,14 @@ int main(int argc, char** argv) {
   }
   ks::SystemClock clock;
   ks::SeededRandom random;
+  // A logout, shutdown or `kill` closes the window as its close button does; one that comes
+  // while the window is being built is answered as soon as the event loop runs.
+  ks::TypingApp* main_window = nullptr;
+  const ks::TerminationSignals termination([&main_window] {
+    if (main_window) main_window->close();
+  });
   ks::TypingApp window(folder, clock, random);
+  main_window = &window;
   window.show();
   window.activateWindow();  // so typing can start at once, also without a window manager
   return application.exec();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "support/clock.hpp"
 
@@ -19,6 +20,37 @@ std::string text_or(const Json& object, const char* key, std::string fallback) {
   const auto it = object.find(key);
   return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
+
+// The local date of a time stamp, worked out once per day: sessions in time order
+// mostly fall on the day of the one before.
+class LocalDays {
+ public:
+  std::string operator()(double t) {
+    if (t >= start_ && t < end_) return name_;
+    name_ = local_date(t);
+    auto midnight = static_cast<std::time_t>(std::floor(t));
+    std::tm day{};
+    if (!localtime_r(&midnight, &day)) return forget();
+    day.tm_hour = day.tm_min = day.tm_sec = 0;
+    day.tm_isdst = -1;
+    std::tm next = day;
+    ++next.tm_mday;
+    const std::time_t start = std::mktime(&day), end = std::mktime(&next);
+    if (start == -1 || end == -1) return forget();
+    start_ = static_cast<double>(start);
+    end_ = static_cast<double>(end);
+    return name_;
+  }
+
+ private:
+  std::string forget() {
+    start_ = 1.0;
+    end_ = 0.0;
+    return name_;
+  }
+  double start_ = 1.0, end_ = 0.0;  // the day of name_, [start_, end_); empty at first
+  std::string name_;
+};
 
 struct Bucket {
   double time = 0.0;
@@ -52,12 +84,14 @@ SpeedSeries build_speed_series(std::span<const ProgressSession> sessions,
   std::vector<const ProgressSession*> timed;
   for (const ProgressSession& s : sessions)
     if (s.timestamp) timed.push_back(&s);
-  std::stable_sort(timed.begin(), timed.end(),
-                   [](const auto* a, const auto* b) { return *a->timestamp < *b->timestamp; });
+  const auto earlier = [](const auto* a, const auto* b) { return *a->timestamp < *b->timestamp; };
+  if (!std::is_sorted(timed.begin(), timed.end(), earlier))
+    std::stable_sort(timed.begin(), timed.end(), earlier);
   SpeedSeries series;
   series.per_day = timed.size() > session_points_limit;
+  LocalDays local_days;
   const auto buckets = buckets_of(
-      timed, series.per_day, day_of ? day_of : [](double t) { return local_date(t); });
+      timed, series.per_day, day_of ? day_of : [&local_days](double t) { return local_days(t); });
   for (std::size_t i = 0; i < buckets.size(); ++i) {
     SpeedPoint p;
     p.time = buckets[i].time;

@@ -221,6 +221,19 @@ struct UtcZone {
   }
 };
 
+TEST(ProgressFigures, LocalDaysSplitAtLocalMidnight) {
+  UtcZone utc;
+  std::vector<ProgressSession> sessions;
+  // From 22:13:20 on one day, every 1000 s: seven sessions before midnight.
+  for (int i = 0; i < 70; ++i) sessions.push_back(session_at(1700000000.0 + i * 1000, 30, true));
+  const SpeedSeries series = build_speed_series(sessions);
+  ASSERT_TRUE(series.per_day);
+  ASSERT_EQ(series.points.size(), 2u);
+  EXPECT_EQ(series.points[0].sessions, 7u);
+  EXPECT_EQ(series.points[0].time, 1700006000.0);
+  EXPECT_EQ(series.points[1].sessions, 63u);
+}
+
 TEST(ProgressExport, CsvQuotesByRfc4180AndJsonLinesCarryTheSameRows) {
   UtcZone utc;
   ProgressFile f;

@@ -85,6 +85,9 @@ TEST_F(ProgressScreen, WithSessionsShowsChartHeatmapPatternsAndConfusions) {
   EXPECT_EQ(heat_key(screen, "I: ")->accessibleName(),
             "I: too few samples for the error rate (expected 4 times)");
   EXPECT_NE(heat_key(screen, "Space: "), nullptr);
+  // The chosen measure is the green one.
+  EXPECT_TRUE(button(screen, "Error rate")->styleSheet().contains("#4CAF50"));
+  EXPECT_FALSE(button(screen, "Time to reach")->styleSheet().contains("#4CAF50"));
 
   EXPECT_TRUE(shows(screen, "\u201ci\u201d \u2192 \u201co\u201d"));
   EXPECT_TRUE(shows(screen, "\u201cI\u201d \u2192 \u201co\u201d"));

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QPointer>
+#include <memory>
 
 #include "records/progress_export.hpp"
 #include "records/progress_figures.hpp"
@@ -147,6 +148,12 @@ ButtonLook measure_look(const QString& text, bool chosen) {
   return look;
 }
 
+// The style sheet of a measure button, chosen or not, to restyle one in place.
+QString measure_style(const QString& text, bool chosen) {
+  const std::unique_ptr<QPushButton> sample(make_button(measure_look(text, chosen)));
+  return sample->styleSheet();
+}
+
 std::string export_file_name(const std::string& user) {
   std::string name;
   for (const char c : user)
@@ -276,8 +283,7 @@ void TypingApp::show_progress_screen() {
           make_key_heatmap(build_key_heat(*table, choices[chosen].second, key_names),
                            choices[chosen].second, tooltips));
       for (std::size_t i = 0; i < buttons->size(); ++i)
-        if (QPushButton* b = (*buttons)[i])
-          b->setStyleSheet(make_button(measure_look(b->text(), i == chosen))->styleSheet());
+        if (QPushButton* b = (*buttons)[i]) b->setStyleSheet(measure_style(b->text(), i == chosen));
       screen_parts::name_by_text(holder);
     };
     for (std::size_t i = 0; i < std::size(choices); ++i) {

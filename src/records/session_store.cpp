@@ -92,6 +92,47 @@ LineFold<KeptRecentSessions> recent_fold(const std::string& profile, std::size_t
           }};
 }
 
+// The progress table: every line of the profile, forward.
+LineFold<ProgressTable> progress_fold(const std::string& user) {
+  return forward_line_fold<ProgressTable>(
+      user, [user](ProgressTable& table, std::string_view line) {
+        const auto record = read_json_line_fields(line, PROGRESS_RECORD_FIELDS);
+        if (record && record_user(*record) == user) table.add(*record);
+      });
+}
+
+// The newest record of the profile with a pattern history, read from the end.
+constexpr std::string_view kNewestPatternFields[] = {"timestamp", "user", "pattern_history"};
+
+bool take_newest_patterns(NewestPatternHistory& newest, std::string_view line,
+                          const std::string& user) {
+  const auto record = read_json_line_fields(line, kNewestPatternFields);
+  if (!record || record_user(*record) != user) return false;
+  const auto history = record->find("pattern_history");
+  if (history == record->end() || !history->is_object()) return false;
+  const auto patterns = history->find("patterns");
+  if (patterns == history->end() || !patterns->is_object()) return false;
+  newest.found = true;
+  newest.timestamp = time_stamp_of(*record);
+  newest.patterns = patterns_of_history(*history);
+  return true;
+}
+
+LineFold<NewestPatternHistory> newest_patterns_fold(const std::string& user) {
+  return {user,
+          [user](const LineFile& file, std::uint64_t committed_end) {
+            NewestPatternHistory newest;
+            file.for_each_line_backward(committed_end, [&](std::string_view line) {
+              return !take_newest_patterns(newest, line, user);
+            });
+            return newest;
+          },
+          [user](NewestPatternHistory& newest, std::string_view line) {
+            NewestPatternHistory taken;
+            if (take_newest_patterns(taken, line, user)) newest = std::move(taken);
+          }};
+}
+
 }  // namespace
 
 SessionStore::SessionStore(std::filesystem::path sessions_file) : file_(std::move(sessions_file)) {}
@@ -131,6 +172,16 @@ RecentSessions SessionStore::recent_sessions(const std::string& user, int limit,
   recent.unparsable_passed =
       kept->newest.size() == wanted ? kept->newest.back().unparsable_after : kept->unparsable_total;
   return recent;
+}
+
+std::shared_ptr<const ProgressTable> SessionStore::progress(const std::string& user,
+                                                            std::stop_token stop) {
+  return progress_.read(file_, progress_fold(user), std::move(stop));
+}
+
+std::shared_ptr<const NewestPatternHistory> SessionStore::newest_pattern_history(
+    const std::string& user, std::stop_token stop) {
+  return newest_patterns_.read(file_, newest_patterns_fold(user), std::move(stop));
 }
 
 std::shared_ptr<const TodayFacts> SessionStore::today_facts(const std::string& user,

@@ -17,6 +17,8 @@
 
 #include "core/recent_sessions.hpp"
 #include "engine/pattern_history_items.hpp"
+#include "records/progress_figures.hpp"
+#include "records/progress_table.hpp"
 #include "records/session_scan_table.hpp"
 #include "records/today_summary.hpp"
 #include "support/json.hpp"
@@ -73,6 +75,11 @@ class SessionStore {
       std::stop_token stop = {});
   RecentSessions recent_sessions(const std::string& user, int limit = RECENT_SESSION_LIMIT,
                                  std::stop_token stop = {});
+  // Every record of the profile folded for the progress screen, and the pattern
+  // history of its newest record that has one.
+  std::shared_ptr<const ProgressTable> progress(const std::string& user, std::stop_token stop = {});
+  std::shared_ptr<const NewestPatternHistory> newest_pattern_history(const std::string& user,
+                                                                     std::stop_token stop = {});
   // The profile's sessions of one local date ("YYYY-MM-DD"), for today's summary.
   std::shared_ptr<const TodayFacts> today_facts(const std::string& user, const std::string& today,
                                                 std::stop_token stop = {});
@@ -100,6 +107,8 @@ class SessionStore {
   LineFoldCache<SessionCounts> counts_{1};
   LineFoldCache<PatternHistoryItems> histories_{4};  // profiles used in one run
   LineFoldCache<KeptRecentSessions> recent_{8};
+  LineFoldCache<ProgressTable> progress_{2};
+  LineFoldCache<NewestPatternHistory> newest_patterns_{2};
   LineFoldCache<TodayFacts> today_{4};
   void keep_failure(const char* what) noexcept;
 

@@ -118,6 +118,9 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void show_delete_profile_confirmation_screen() override;
   void show_options_screen();
   void show_my_data_screen();
+  void show_progress_screen();
+  // Where to save an export; empty when the typist cancels. Tests answer it directly.
+  virtual QString ask_save_file_name(const QString& title, const QString& suggested);
   void show_general_feedback_screen(Command return_command, const QString& back_text = "Back");
   bool has_today_learning_summary();
   void show_today_learning_summary_screen();

@@ -28,6 +28,11 @@ class TestTypingApp : public TypingApp {
     boxes.push_back("ask " + title + " | " + text);
     return answer_yes;
   }
+  QString save_path;  // the save dialog's answer; empty: cancelled
+  QString ask_save_file_name(const QString& title, const QString& suggested) override {
+    boxes.push_back("save " + title.toStdString() + " | " + suggested.toStdString());
+    return save_path;
+  }
 };
 
 struct AppFixture {

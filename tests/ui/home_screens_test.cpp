@@ -164,9 +164,9 @@ TEST_F(HomeScreens, StartScreenTabOrderFollowsTheColumnsAndEveryWidgetIsNamed) {
       order.push_back(b->text());
     at = at->nextInFocusChain();
   } while (at != first);
-  EXPECT_EQ(order,
-            (std::vector<QString>{"Begin Lessons", "Setup Wizard", "Choose User Profile", "Options",
-                                  "My Data", "Save Feedback / Report Bug", "View Plan"}));
+  EXPECT_EQ(order, (std::vector<QString>{"Begin Lessons", "Setup Wizard", "Choose User Profile",
+                                         "Options", "My Data", "Progress",
+                                         "Save Feedback / Report Bug", "View Plan"}));
   for (QLabel* l : w.start_frame->findChildren<QLabel*>())
     EXPECT_FALSE(l->text().isEmpty() && l->accessibleName().isEmpty())
         << l->objectName().toStdString();

@@ -86,6 +86,10 @@ void TypingApp::show_start_screen() {
   add_action(
       make_button(quiet_look("My Data")), {8, 8}, [this] { show_my_data_screen(); },
       "See what data KeyStave has saved for the current user profile.");
+  add_action(
+      make_button(quiet_look("Progress")), {8, 8}, [this] { show_progress_screen(); },
+      "See your speed over time, your slowest keys and patterns, and the mistakes that come "
+      "back.");
   ButtonLook feedback = action_look("Save Feedback / Report Bug", "#6A4C93");
   feedback.pressed_bg = "#7B5AAF";
   feedback.pressed_fg = "white";

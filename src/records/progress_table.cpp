@@ -1,0 +1,106 @@
+#include "records/progress_table.hpp"
+
+#include <cmath>
+
+#include "records/summary_tally.hpp"
+#include "support/text.hpp"
+
+namespace ks {
+namespace {
+
+const std::string* text_of(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
+std::optional<double> finite_number(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_number()) return std::nullopt;
+  const double value = it->get<double>();
+  return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// The heatmap's key for a logged character: one code point, lower-cased.
+std::optional<std::string> key_of(const std::string& character) {
+  if (text_length(character) != 1) return std::nullopt;
+  return to_lower(character);
+}
+
+}  // namespace
+
+std::optional<double> time_stamp_of(const Json& record) {
+  const auto t = finite_number(record, "timestamp");
+  // Beyond this a time stamp is no date a calendar can show (nor a time_t converts).
+  constexpr double kFarest = 1e11;
+  return t && std::abs(*t) < kFarest ? t : std::nullopt;
+}
+
+const std::string_view PROGRESS_RECORD_FIELDS[10] = {
+    "timestamp",    "user",           "target_text",      "final_typed_text", "completed_clean",
+    "error_events", "error_pressure", "session_duration", "session_quality",  "keystrokes"};
+
+void ProgressTable::add(const Json& record) {
+  if (!record.is_object()) return;
+  ProgressSession session;
+  session.timestamp = time_stamp_of(record);
+  if (const auto* target = text_of(record, "target_text")) session.target_text = *target;
+  if (const auto* typed = text_of(record, "final_typed_text"))
+    session.typed_length = text_length(*typed);
+  const SessionFacts facts = session_facts_from_record(record);
+  session.wpm = session_wpm(facts.figures);
+  session.errors = facts.figures.error_event_count;
+  session.duration = facts.figures.duration;
+  session.completed_clean = facts.figures.completed_clean;
+  if (const auto* pressure = text_of(record, "error_pressure")) session.pressure = *pressure;
+  if (const auto it = record.find("session_quality"); it != record.end() && it->is_object())
+    if (const auto* quality = text_of(*it, "quality")) session.quality = *quality;
+
+  for (const char32_t cp : decode_utf8(session.target_text))
+    ++keys[to_lower(encode_utf8(cp))].expected;
+  if (const auto it = record.find("keystrokes"); it != record.end()) add_keystrokes(*it);
+  if (const auto it = record.find("error_events"); it != record.end()) add_error_events(*it);
+  sessions.push_back(std::move(session));
+}
+
+void ProgressTable::add_keystrokes(const Json& keystrokes) {
+  if (!keystrokes.is_array()) return;
+  for (const Json& entry : keystrokes) {
+    if (!entry.is_object()) continue;
+    const auto* type = text_of(entry, "event_type");
+    const auto* character = text_of(entry, "key");
+    if (!character || (type && *type == "CORRECTION")) continue;
+    const auto key = key_of(*character);
+    if (!key) continue;
+    const auto flight = finite_number(entry, "flight_time");
+    const auto dwell = finite_number(entry, "dwell_time");
+    if (!flight && !dwell) continue;
+    KeyTally& tally = keys[*key];
+    if (flight) {
+      tally.flight_sum += *flight;
+      ++tally.flight_count;
+    }
+    if (dwell) {
+      tally.dwell_sum += *dwell;
+      ++tally.dwell_count;
+    }
+  }
+}
+
+void ProgressTable::add_error_events(const Json& events) {
+  if (!events.is_array()) return;
+  for (const Json& event : events) {
+    if (!event.is_object()) continue;
+    const auto* expected = text_of(event, "expected_char");
+    const auto* typed = text_of(event, "typed_char");
+    if (!expected || !typed) continue;
+    if (const auto key = key_of(*expected)) ++keys[*key].mistakes_began;
+    std::string pair = *expected;
+    pair.push_back('\0');
+    pair += *typed;
+    const auto [it, added] = confusion_index_.try_emplace(std::move(pair), confusions.size());
+    if (added) confusions.push_back({*expected, *typed, 0});
+    ++confusions[it->second].count;
+  }
+}
+
+}  // namespace ks

@@ -93,7 +93,7 @@ void TypingApp::show_start_screen() {
       [this] { show_general_feedback_screen([this] { show_start_screen(); }, "Back"); },
       "Save general feedback or report a bug. Saved feedback is included when test data "
       "is submitted.");
-  if (AppState::developer_mode) {
+  if (state().developer_mode) {
     add_action(
         make_button(action_look("Developer Tools", "#6A4C93")), {8, 8},
         [this] { show_developer_tools_screen(); },

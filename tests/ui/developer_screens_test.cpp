@@ -16,10 +16,14 @@ namespace {
 using testing::AppFixture;
 using testing::click;
 
+// By the text a person reads: a button's "&&" shows as "&".
 template <class W>
 W* find_by_text(QWidget* root, const QString& text) {
-  for (W* widget : root->findChildren<W*>())
-    if (widget->text() == text) return widget;
+  for (W* widget : root->findChildren<W*>()) {
+    QString shown = widget->text();
+    if (qobject_cast<QAbstractButton*>(widget)) shown.replace("&&", "&");
+    if (shown == text) return widget;
+  }
   return nullptr;
 }
 QPushButton* button(QWidget* root, const QString& text) {
@@ -89,6 +93,9 @@ TEST_F(DeveloperScreens, EachScreenOpensFromTheStartScreenAndLeadsBack) {
                   "Developer-only tools for reviewing local feedback, bug reports, "
                   "profile data, and beta testing information."),
             nullptr);
+  QPushButton* review = button(w.start_frame, "Feedback & Data Review");
+  ASSERT_NE(review, nullptr);
+  EXPECT_EQ(review->accessibleName(), "Feedback & Data Review");
   QPushButton* coming = button(w.start_frame, "Bug Report Filters - Coming Soon");
   ASSERT_NE(coming, nullptr);
   EXPECT_FALSE(coming->isEnabled());

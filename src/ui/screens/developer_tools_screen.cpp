@@ -25,7 +25,10 @@ void TypingApp::show_developer_tools_screen() {
   tools->setSpacing(12);
   auto add_tool = [&](const QString& text, const QString& bg, Command command,
                       const char* tooltip) {
-    QPushButton* button = make_button({.text = text, .size = 12, .bg = bg, .width_chars = 28});
+    // "&" would mark a shortcut key; doubled it shows as itself.
+    QPushButton* button = make_button(
+        {.text = QString(text).replace("&", "&&"), .size = 12, .bg = bg, .width_chars = 28});
+    button->setAccessibleName(text);
     connect(button, &QPushButton::clicked, this, guarded(button, std::move(command)));
     tooltips.add_tooltip(button, tooltip);
     tools->addWidget(button);

@@ -13,6 +13,7 @@
 #include "records/last_known_state.hpp"
 #include "records/settings.hpp"
 #include "support/files.hpp"
+#include "support/json_line_scan.hpp"
 #include "support/line_file.hpp"
 #include "support/pytext.hpp"
 #include "support/text.hpp"
@@ -132,11 +133,13 @@ SelfTestCheck check_json_document(const std::filesystem::path& folder, const std
   }
 }
 
-// Whether one stripped line holds one JSON value of any kind. The validating pass
-// builds nothing, which matters for session files of many megabytes; values only
-// the lenient reader takes (NaN, lone surrogate escapes) go to it.
-bool readable_json_line(const std::string& line) {
-  return Json::accept(line) || loads(line).has_value();
+// Blank, or readable when it parses as one JSON value of any kind. The session file's
+// single-pass checker validates a record without building it, which matters for a
+// session file of many megabytes.
+JsonLineKind scan_line(std::string_view line) {
+  JsonLineScan scan;
+  scan_json_line(line, {}, scan);
+  return scan.kind;
 }
 
 SelfTestCheck check_json_lines(const std::filesystem::path& folder, const std::string& label,
@@ -152,10 +155,10 @@ SelfTestCheck check_json_lines(const std::filesystem::path& folder, const std::s
       if (const std::size_t bad = find_invalid_utf8(line); bad != std::string::npos)
         throw FileError("line " + std::to_string(line_number) + " is " +
                         invalid_utf8_text(line, bad));
-      const std::string stripped = strip(line);
-      if (stripped.empty()) return;
+      const JsonLineKind kind = scan_line(line);
+      if (kind == JsonLineKind::blank) return;
       ++counted;
-      if (!readable_json_line(stripped)) ++unreadable;
+      if (kind == JsonLineKind::unparsable) ++unreadable;
     });
     if (unreadable == 0)
       return pass(label, std::to_string(counted) + " readable record(s) in " + name);

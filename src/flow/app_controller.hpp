@@ -227,7 +227,9 @@ class AppController {
   bool settings_unwritable_ = false;
   std::optional<std::pair<std::string, std::string>> settings_notice_;  // title, text
   // Last, so its background read is stopped and joined before anything else goes.
-  SessionStore sessions_;
+  // Its readings keep what they read; reading through a const controller is still
+  // only reading.
+  mutable SessionStore sessions_;
 };
 
 }  // namespace ks

@@ -5,6 +5,7 @@
 #include "flow/app_controller.hpp"
 #include "flow/profile_texts.hpp"
 #include "records/feedback_events.hpp"
+#include "records/profiles.hpp"
 #include "records/summary_performance.hpp"
 #include "records/summary_profile.hpp"
 #include "support/files.hpp"
@@ -42,8 +43,10 @@ std::string AppController::apply_ui_scale() {
 }
 
 Json AppController::current_profile_summary() const {
-  return get_current_profile_summary(
-      {state.data_folder, state.current_user, state.profile_stats, state.profile_baselines, {}});
+  return get_current_profile_summary({state.data_folder, state.current_user, state.profile_stats,
+                                      state.profile_baselines, [this](const std::string& name) {
+                                        return ks::count_sessions_for_profile(sessions_, name);
+                                      }});
 }
 
 std::string AppController::current_profile_summary_text() const {
@@ -71,9 +74,9 @@ std::string AppController::advanced_stats_text() const {
 
 std::string AppController::my_data_text() const {
   const Json summary = current_profile_summary();
-  return my_data_profile_text(
-      summary, summary.value("feedback_events", 0LL),
-      format_performance_summary_for_profile(state.data_folder, state.current_user));
+  return my_data_profile_text(summary, summary.value("feedback_events", 0LL),
+                              format_performance_summary(get_performance_summary_for_profile(
+                                  sessions_, state.current_user)));
 }
 
 FeedbackForm AppController::submit_general_feedback(const std::string& feedback_type,

@@ -77,12 +77,16 @@ Json get_performance_summary_from_records(const std::vector<Json>& records,
   return tally.summary(profile_name);
 }
 
+Json get_performance_summary_for_profile(SessionStore& sessions, const std::string& profile_name) {
+  return or_when_unreadable(
+      sessions.file(), [&] { return get_performance_summary(sessions, profile_name); },
+      [&] { return PerformanceTally().summary(profile_name); });
+}
+
 Json get_performance_summary_for_profile(const std::filesystem::path& data_folder,
                                          const std::string& profile_name) {
-  const auto file = sessions_file_path(data_folder);
-  return or_when_unreadable(
-      file, [&] { return get_performance_summary_from_file(file, profile_name); },
-      [&] { return PerformanceTally().summary(profile_name); });
+  SessionStore sessions(sessions_file_path(data_folder));
+  return get_performance_summary_for_profile(sessions, profile_name);
 }
 
 std::string format_performance_summary(const Json& s) {

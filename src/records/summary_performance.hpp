@@ -26,6 +26,8 @@ double calculate_wpm_from_saved_session(const Json& session);
 // The performance summary map, keys in file-format order.
 Json get_performance_summary_for_profile(const std::filesystem::path& data_folder,
                                          const std::string& profile_name);
+// The same through the app's session store, which keeps the file's table between calls.
+Json get_performance_summary_for_profile(SessionStore& sessions, const std::string& profile_name);
 // The "TESTING PERFORMANCE SUMMARY" text block.
 std::string format_performance_summary_for_profile(const std::filesystem::path& data_folder,
                                                    const std::string& profile_name);

@@ -152,7 +152,8 @@ std::string full_recent(const std::filesystem::path& file, const std::string& pr
 
 std::string kept_history(SessionStore& store, const std::string& user, int limit) {
   Json items = Json::array();
-  for (const auto& item : *store.pattern_history(user, limit))
+  const auto history = store.pattern_history(user, limit);  // held while walked
+  for (const auto& item : *history)
     items.push_back({item.timestamp, item.session_quality, *item.pattern_summary});
   return dumps(items);
 }

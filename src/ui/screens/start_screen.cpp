@@ -2,6 +2,7 @@
 #include <QTimer>
 
 #include "flow/home_texts.hpp"
+#include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
 
@@ -131,7 +132,11 @@ void TypingApp::show_start_screen() {
     animate_start_here_label(start_here);
     controller_->mark_start_here_prompt_seen();
   }
-  QTimer::singleShot(250, this, [this] { show_today_summary_hint_if_needed(); });
+  // Only over this start screen: once the typist has moved on (another screen cleared
+  // it, or the lesson screen is shown), a popup would take the focus from their typing.
+  QTimer::singleShot(250, columns, guarded(columns, [this] {
+                       if (shown_frame() == start_frame) show_today_summary_hint_if_needed();
+                     }));
 }
 
 void TypingApp::animate_start_here_label(QPointer<QLabel> label, long long step) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../tests/flow/fakes.hpp"
+#include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
 #include "records/today_summary.hpp"
 #include "support/console.hpp"
@@ -99,18 +100,17 @@ void BM_TodaySummaryDetails(benchmark::State& s) {
   time_screen(s, &ks::TypingApp::show_today_learning_summary_details_screen);
 }
 
-// The first build of a run: nothing kept, the session file read whole.
-void BM_TodaySummaryNothingKept(benchmark::State& state) {
-  application();
+// The first reading of a run: today's facts from a store that keeps nothing yet, the
+// session file read whole (at start-up the store's background read does this).
+void BM_TodayFactsNothingKept(benchmark::State& state) {
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
-  ks::SilentConsole quiet;
-  Window w(folder);
+  ks::FakeClock clock{kRecordsDay};
+  const std::string today = ks::get_today_date_string(clock);
   for (auto _ : state) {
-    ks::forget_kept_today_facts();
+    ks::SessionStore fresh(ks::sessions_file_path(folder));
     const bench::Stopwatch watch;
-    w.window->show_today_learning_summary_details_screen();
-    QApplication::processEvents();
+    benchmark::DoNotOptimize(fresh.today_facts("Guest", today));
     state.SetIterationTime(watch.wall_seconds());
   }
 }
@@ -142,7 +142,7 @@ SCREEN_BENCH(BM_ProfileDetails);
 SCREEN_BENCH(BM_AdvancedStats);
 SCREEN_BENCH(BM_TodaySummary);
 SCREEN_BENCH(BM_TodaySummaryDetails);
-BENCHMARK(BM_TodaySummaryNothingKept)
+BENCHMARK(BM_TodayFactsNothingKept)
     ->Arg(100)
     ->Arg(10000)
     ->Iterations(2)

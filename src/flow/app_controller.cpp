@@ -39,7 +39,7 @@ void AppController::record_app_started() {
   // A practised profile's file runs to gigabytes: counting its records the first time
   // takes seconds, and the history and recent sessions of a profile with few records
   // may be far back. The typist should not wait for that after the first sentence.
-  sessions_.start_background_read(state.current_user);
+  sessions_.start_background_read(state.current_user, get_today_date_string(clock));
 }
 
 std::string AppController::typed_text() const {

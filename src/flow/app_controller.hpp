@@ -143,6 +143,7 @@ class AppController {
 
   // Today's learning summary of the current profile, "today" from the clock.
   TodayFacts today_facts();
+  TodayFacts today_facts_of(const std::string& today) const;
   bool has_today_learning_summary();
   Json build_today_learning_story_data();
   std::string build_today_learning_summary_text();

@@ -16,7 +16,7 @@ void AppController::update_current_user(const std::string& name) {
   window_.relabel_current_user_badges(badge);
   if (view_) view_->set_user_badge_text(badge);
   save_settings();
-  sessions_.start_background_read(name);
+  sessions_.start_background_read(name, get_today_date_string(clock));
 }
 
 void AppController::select_profile(const std::string& name) {

@@ -85,23 +85,17 @@ FeedbackForm AppController::submit_general_feedback(const std::string& feedback_
   return ks::submit_general_feedback(context, feedback_type, std::move(form));
 }
 
-namespace {
-
-TodayFacts today_facts_of(const AppState& state, const std::string& today) {
-  const auto file = sessions_file_path(state.data_folder);
+TodayFacts AppController::today_facts_of(const std::string& today) const {
   try {
-    return *read_today_facts(file, state.current_user, today);
+    return *sessions_.today_facts(state.current_user, today);
   } catch (const FileError& e) {
-    std::cout << "Could not read " << file.filename().string() << ": " << e.what() << std::endl;
+    std::cout << "Could not read " << sessions_.file().filename().string() << ": " << e.what()
+              << std::endl;
     return {};
   }
 }
 
-}  // namespace
-
-TodayFacts AppController::today_facts() {
-  return today_facts_of(state, get_today_date_string(clock));
-}
+TodayFacts AppController::today_facts() { return today_facts_of(get_today_date_string(clock)); }
 
 bool AppController::has_today_learning_summary() { return today_facts().session_count > 0; }
 
@@ -112,8 +106,8 @@ Json AppController::build_today_learning_story_data() {
 std::string AppController::build_today_learning_summary_text() {
   const std::string today = get_today_date_string(clock);
   return ks::build_today_learning_summary_text(
-      state.current_user, today, today_facts_of(state, today),
-      get_performance_summary(sessions(), state.current_user));
+      state.current_user, today, today_facts_of(today),
+      get_performance_summary_for_profile(sessions_, state.current_user));
 }
 
 bool AppController::take_today_summary_hint() {

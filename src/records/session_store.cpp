@@ -133,6 +133,12 @@ RecentSessions SessionStore::recent_sessions(const std::string& user, int limit,
   return recent;
 }
 
+std::shared_ptr<const TodayFacts> SessionStore::today_facts(const std::string& user,
+                                                            const std::string& today,
+                                                            std::stop_token stop) {
+  return today_.read(file_, today_facts_fold(user, today), std::move(stop));
+}
+
 void SessionStore::for_each_record_of(const std::string& user, LineOrder order,
                                       const SessionVisitor& visit) const {
   read_json_lines(file_, order, {[&](Json& record, std::size_t line_number) {
@@ -140,20 +146,22 @@ void SessionStore::for_each_record_of(const std::string& user, LineOrder order,
                   }});
 }
 
-void SessionStore::read_ahead(const std::string& user, std::stop_token stop) {
+void SessionStore::read_ahead(const std::string& user, std::stop_token stop,
+                              const std::string& today) {
   counts_.read(file_, counts_fold(), stop);
   pattern_history(user, PATTERN_HISTORY_MAX_SESSIONS, stop);
   recent_sessions(user, RECENT_SESSION_LIMIT, stop);
+  if (!today.empty()) today_facts(user, today, stop);
 }
 
-void SessionStore::start_background_read(const std::string& user) {
+void SessionStore::start_background_read(const std::string& user, const std::string& today) {
   if (background_.joinable()) {
     background_.request_stop();
     background_.join();
   }
-  background_ = std::jthread([this, user](std::stop_token stop) {
+  background_ = std::jthread([this, user, today](std::stop_token stop) {
     try {
-      read_ahead(user, stop);
+      read_ahead(user, stop, today);
     } catch (const ReadsStopped&) {
     } catch (const std::exception& error) {
       keep_failure(error.what());

@@ -18,6 +18,7 @@
 #include "core/recent_sessions.hpp"
 #include "engine/pattern_history_items.hpp"
 #include "records/session_scan_table.hpp"
+#include "records/today_summary.hpp"
 #include "support/json.hpp"
 #include "support/json_lines.hpp"
 #include "support/line_fold_cache.hpp"
@@ -72,6 +73,9 @@ class SessionStore {
       std::stop_token stop = {});
   RecentSessions recent_sessions(const std::string& user, int limit = RECENT_SESSION_LIMIT,
                                  std::stop_token stop = {});
+  // The profile's sessions of one local date ("YYYY-MM-DD"), for today's summary.
+  std::shared_ptr<const TodayFacts> today_facts(const std::string& user, const std::string& today,
+                                                std::stop_token stop = {});
 
   // Walks the whole records of one profile (records without "user" are Guest's),
   // skipping what the common reading rule skips; nothing is kept.
@@ -79,14 +83,16 @@ class SessionStore {
                           const SessionVisitor& visit) const;
 
   // Starts reading ahead for the profile on a background thread, first stopping one
-  // still running. Whatever that thread throws is caught and kept for
-  // take_background_failure; a stop leaves what was kept exact.
-  void start_background_read(const std::string& user);
+  // still running; with `today`, the facts of that date are read last. Whatever that
+  // thread throws is caught and kept for take_background_failure; a stop leaves what
+  // was kept exact.
+  void start_background_read(const std::string& user, const std::string& today = {});
   void wait_for_background_read();
   // The failure of the last background read, once; nullopt when it had none.
   std::optional<std::string> take_background_failure();
-  // What the background thread does: every reading completion needs, for the profile.
-  void read_ahead(const std::string& user, std::stop_token stop);
+  // What the background thread does: every reading completion needs, for the profile,
+  // then today's facts when `today` is given.
+  void read_ahead(const std::string& user, std::stop_token stop, const std::string& today = {});
 
  private:
   std::filesystem::path file_;
@@ -94,6 +100,7 @@ class SessionStore {
   LineFoldCache<SessionCounts> counts_{1};
   LineFoldCache<PatternHistoryItems> histories_{4};  // profiles used in one run
   LineFoldCache<KeptRecentSessions> recent_{8};
+  LineFoldCache<TodayFacts> today_{4};
   void keep_failure(const char* what) noexcept;
 
   std::mutex failure_mutex_;

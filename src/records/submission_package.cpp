@@ -9,13 +9,13 @@
 #include "records/debug_log.hpp"
 #include "records/feedback_events.hpp"
 #include "records/last_known_state.hpp"
-#include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
 #include "records/summary_profile.hpp"
 #include "support/clock.hpp"
 #include "support/file_stream_writer.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
+#include "support/json_reindent.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -91,6 +91,28 @@ class PackageStream {
   }
   void close_array() { out_.write(items_ == 0 ? "]" : "\n  ]"); }
 
+  // One line of the session file, as an item of the open array when it is a record of
+  // the profile, without its "digraphs". A line in the program's compact form is
+  // re-indented as bytes; any other goes through the common reading rule and is
+  // printed from its parsed value, with the same result.
+  void session_line(std::string_view raw, const std::string& user, const std::string& user_text) {
+    chunk_.assign(items_ == 0 ? "\n    " : ",\n    ");
+    ReindentTop top{.drop_key = "digraphs", .capture_key = "user"};
+    if (raw.starts_with('{') && raw.ends_with('}') &&
+        reindent_compact_json(chunk_, raw, kIndent, 2, &top)) {
+      if (top.captured_found ? top.captured != user_text : user != "Guest") return;
+      ++items_;
+      out_.write(chunk_);
+      return;
+    }
+    const std::string line = strip(raw);
+    if (line.empty()) return;
+    auto record = loads(line);
+    if (!record || !record->is_object() || record_user(*record) != user) return;
+    record->erase("digraphs");
+    array_item(*record);
+  }
+
   void finish() { out_.write(members_ == 0 ? "{}" : "\n}"); }
 
  private:
@@ -139,15 +161,14 @@ void write_package(const SubmissionSources& sources, const SubmissionPackage& he
   out.open_array("feedback_events");
   for (const Json& event : feedback) out.array_item(event);
   out.close_array();
-  // Session records are the bulk of the package: each is read, trimmed and written
-  // before the next is read.
+  // Session records are the bulk of the package: each line is read, trimmed and
+  // written before the next is read.
   out.open_array("typing_sessions");
-  SessionStore(sessions_file_path(folder))
-      .for_each_record_of(user, LineOrder::file_order, [&](Json& record, std::size_t) {
-        record.erase("digraphs");
-        out.array_item(record);
-        return true;
-      });
+  const std::string user_text = dumps(Json(user));
+  for_each_line(sessions_file_path(folder), [&](std::string_view line) {
+    out.session_line(line, user, user_text);
+    return true;
+  });
   out.close_array();
   out.open_array("debug_events");
   for (const Json& event : debug_events) out.array_item(event);

@@ -109,23 +109,13 @@ void add_line_if_today(TodayFacts& facts, std::string_view line, const std::stri
   if (const auto session = read_json_line_fields(line, fields)) facts.add(*session);
 }
 
-LineFoldCache<TodayFacts>& kept_today_facts() {
-  static LineFoldCache<TodayFacts> cache(8);
-  return cache;
-}
-
 }  // namespace
 
-void forget_kept_today_facts() { kept_today_facts().forget(); }
-
-std::shared_ptr<const TodayFacts> read_today_facts(const std::filesystem::path& sessions_file,
-                                                   const std::string& user,
-                                                   const std::string& today) {
-  const auto fold = forward_line_fold<TodayFacts>(
-      "today " + today + '\0' + user, [user, today](TodayFacts& facts, std::string_view line) {
-        add_line_if_today(facts, line, user, today);
-      });
-  return kept_today_facts().read(sessions_file, fold);
+LineFold<TodayFacts> today_facts_fold(const std::string& user, const std::string& today) {
+  return forward_line_fold<TodayFacts>("today " + today + '\0' + user,
+                                       [user, today](TodayFacts& facts, std::string_view line) {
+                                         add_line_if_today(facts, line, user, today);
+                                       });
 }
 
 std::vector<WatchPattern> get_today_watch_patterns(const TodayFacts& facts, std::size_t max_count) {

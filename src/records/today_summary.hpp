@@ -13,6 +13,7 @@
 
 #include "support/clock.hpp"
 #include "support/json.hpp"
+#include "support/line_fold_cache.hpp"
 
 namespace ks {
 
@@ -70,14 +71,9 @@ inline constexpr const char* today_session_fields[] = {"session_duration", "keys
 
 TodayFacts today_facts_from_sessions(const std::vector<Json>& sessions);
 
-// The facts of a session file for one profile and date. Kept between calls and
-// extended by appended records only; a missing file gives none, an unreadable one
-// throws FileError.
-std::shared_ptr<const TodayFacts> read_today_facts(const std::filesystem::path& sessions_file,
-                                                   const std::string& user,
-                                                   const std::string& today);
-// Drops what read_today_facts keeps, so the next read starts from the file (benchmarks).
-void forget_kept_today_facts();
+// Gathers the facts of one profile and date from a session file's lines, for a
+// LineFoldCache (the session store keeps them).
+LineFold<TodayFacts> today_facts_fold(const std::string& user, const std::string& today);
 
 // Slowest transitions first (mean flight time), ties in order of first appearance.
 std::vector<WatchPattern> get_today_watch_patterns(const TodayFacts& facts,

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 
+#include "support/file_stream_writer.hpp"
 #include "support/line_file.hpp"
 
 namespace ks {
@@ -130,42 +131,69 @@ void append_line(const fs::path& path, std::string_view line) {
   write_all(f.fd, data, path);
 }
 
-void replace_file_atomically(const fs::path& path, std::string_view content, FileSync sync) {
-  const fs::path target = resolve_links(path);
+namespace {
+constexpr std::size_t kWriteBufferBytes = 1 << 20;
+}
+
+FileStreamWriter::FileStreamWriter(fs::path target, FileSync sync)
+    : path_(std::move(target)), target_(resolve_links(path_)), sync_(sync) {
   struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
-  if (replacing && !S_ISREG(old.st_mode)) throw FileError(not_regular(path));
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const std::string prefix = "." + target.filename().string() + std::string(kTempMarker);
-  std::string temp;
-  Fd f;
-  for (int attempt = 0; f.fd < 0; ++attempt) {
-    temp = (folder / (prefix + random_suffix())).string();
+  replacing_ = ::stat(target_.c_str(), &old) == 0;
+  if (replacing_ && !S_ISREG(old.st_mode)) throw FileError(not_regular(path_));
+  old_uid_ = old.st_uid;
+  old_gid_ = old.st_gid;
+  old_mode_ = old.st_mode & 07777;
+  const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+  const std::string prefix = "." + target_.filename().string() + std::string(kTempMarker);
+  for (int attempt = 0; fd_ < 0; ++attempt) {
+    temp_ = (folder / (prefix + random_suffix())).string();
     // A new file gets the usual mode under the umask; a replaced one keeps its own.
-    f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
-    if (f.fd < 0 && (errno != EEXIST || attempt > 100))
-      throw FileError(describe_errno(errno, path));
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing_ ? 0600 : 0666);
+    if (fd_ < 0 && (errno != EEXIST || attempt > 100))
+      throw FileError(describe_errno(errno, path_));
   }
-  try {
-    write_all(f.fd, content, path);
-    if (replacing) {
-      // Keeping the owner works only for root; anyone else keeps their own.
-      if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-          ::fchown(f.fd, old.st_uid, old.st_gid) != 0) {
-      }
-      if (::fchmod(f.fd, old.st_mode & 07777) != 0) throw FileError(describe_errno(errno, path));
+}
+
+FileStreamWriter::~FileStreamWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_) ::unlink(temp_.c_str());
+}
+
+void FileStreamWriter::write(std::string_view data) {
+  written_ += data.size();
+  if (buffer_.size() + data.size() > kWriteBufferBytes) flush();
+  if (data.size() >= kWriteBufferBytes)
+    write_all(fd_, data, path_);  // large pieces go straight out
+  else
+    buffer_.append(data);
+}
+
+void FileStreamWriter::flush() {
+  write_all(fd_, buffer_, path_);
+  buffer_.clear();
+}
+
+void FileStreamWriter::commit() {
+  flush();
+  if (replacing_) {
+    // Keeping the owner works only for root; anyone else keeps their own.
+    if ((old_uid_ != ::geteuid() || old_gid_ != ::getegid()) &&
+        ::fchown(fd_, old_uid_, old_gid_) != 0) {
     }
-    if (sync == FileSync::full && ::fsync(f.fd) != 0) throw FileError(describe_errno(errno, path));
-    if (::close(f.fd) != 0) {
-      f.fd = -1;
-      throw FileError(describe_errno(errno, path));
-    }
-    f.fd = -1;
-    if (::rename(temp.c_str(), target.c_str()) != 0) throw FileError(describe_errno(errno, path));
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
+    if (::fchmod(fd_, old_mode_) != 0) throw FileError(describe_errno(errno, path_));
   }
+  if (sync_ == FileSync::full && ::fsync(fd_) != 0) throw FileError(describe_errno(errno, path_));
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) throw FileError(describe_errno(errno, path_));
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) throw FileError(describe_errno(errno, path_));
+  committed_ = true;
+}
+
+void replace_file_atomically(const fs::path& path, std::string_view content, FileSync sync) {
+  FileStreamWriter out(path, sync);
+  out.write(content);
+  out.commit();
 }
 
 std::optional<std::string> read_file(const fs::path& path) {

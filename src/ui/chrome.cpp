@@ -21,7 +21,7 @@ QPushButton* save_feedback_button(int width_chars) {
 
 }  // namespace
 
-QVBoxLayout* TypingApp::switch_to_start_frame() {
+QVBoxLayout* TypingApp::switch_to_start_frame(FrameScroll scrolling) {
   tooltips.hide_tooltip();
   frames_->setCurrentWidget(start_frame);
   const QObjectList children = start_frame->children();  // a copy: deleting edits the list
@@ -29,6 +29,10 @@ QVBoxLayout* TypingApp::switch_to_start_frame() {
 
   auto* outer = new QVBoxLayout(start_frame);
   outer->setContentsMargins(0, 0, 0, 0);
+  if (scrolling == FrameScroll::none) {
+    outer->setSpacing(0);
+    return outer;
+  }
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);

@@ -148,9 +148,9 @@ void TypingApp::return_to_start() {
 }
 
 SubmitTestDataScreen* TypingApp::show_submit_test_data_screen() {
-  QVBoxLayout* layout = switch_to_start_frame();
+  QVBoxLayout* layout = switch_to_start_frame(FrameScroll::none);
   auto* screen = new SubmitTestDataScreen(*this, submission_service, start_frame);
-  layout->addWidget(screen);
+  layout->addWidget(screen, 1);
   return screen;
 }
 

@@ -66,8 +66,10 @@ class TypingApp : public QMainWindow, public ShellWindow {
   SubmissionService submission_service = default_submission_service();
   SubmitTestDataScreen* show_submit_test_data_screen();
   // Shows start_frame alone, empties it and returns the layout of the new screen's
-  // content, which scrolls when the window is smaller than the screen.
-  QVBoxLayout* switch_to_start_frame();
+  // content, which scrolls when the window is smaller than the screen. A screen that
+  // brings its own scrolling page asks for a content area that does not scroll.
+  enum class FrameScroll { page, none };
+  QVBoxLayout* switch_to_start_frame(FrameScroll scroll = FrameScroll::page);
   QWidget* shown_frame() const;
 
   // Chrome shared by the start-frame screens.

@@ -8,6 +8,7 @@
 #include "records/last_known_state.hpp"
 #include "records/submission_review.hpp"
 #include "support/files.hpp"
+#include "support/json_lines.hpp"
 #include "testing/session_records.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -85,6 +86,54 @@ TEST_F(PackageFixture, FileIsThePrettyFormOfWhatItHolds) {
                                           {"gift_card_request_deadline", "2026-08-31"},
                                           {"reward_name", "Ann"},
                                           {"reward_email", ""}}));
+}
+
+// Lines the program wrote are re-indented as bytes, others are parsed and printed:
+// either way each record of the profile is packed as parsing it would give it.
+TEST_F(PackageFixture, SessionLinesInEveryFormPackAsTheirParsedRecords) {
+  SeededRandom r(3);
+  const std::string user = "Zo\xc3\xab";
+  auto parts = testing::realistic_session_record(r, user, 1.7e9);
+  const std::string canonical = parts.line();
+  const Json record = *loads(canonical);
+  std::string quoted = canonical;  // another writer's spelling of the same record
+  const std::string escaped = "\"Zo\\u00eb\"";
+  quoted.replace(quoted.find(escaped), escaped.size(), "\"" + user + "\"");
+  const std::vector<std::string> lines = {
+      canonical,
+      record.dump(),  // no spaces after separators
+      quoted,
+      "  " + canonical + "\t",
+      R"({"user": "Bo", "session_duration": 1.50, "user": ")" + user + R"("})",
+      R"({"user": ")" + user + R"(", "session_duration": 2.0, "user": "Bo"})",
+      R"({"user": ")" + user + R"(", "digraphs": [], "n": 1e-05})",
+      R"({"user": "Zo\u00EB", "n": 1})",
+      R"({"user": 7, "n": 2})",
+      R"({"n": 3})",
+      "[1, 2]",
+      "not json",
+      "",
+  };
+  std::string file;
+  for (const std::string& line : lines) file += line + "\n";
+  dir.write("typing_sessions.json", file);
+
+  for (const std::string& profile : {user, std::string("Guest"), std::string("Bo")}) {
+    Json expected = Json::array();
+    for (Json& r : load_json_lines(dir / "typing_sessions.json"))
+      if (record_user(r) == profile) {
+        r.erase("digraphs");
+        expected.push_back(std::move(r));
+      }
+    const auto out = create_local_submission_package(sources(profile), {});
+    ASSERT_TRUE(out.package) << out.status;
+    const std::string bytes = *read_file(out.package->path);
+    const Json package = *loads(bytes);
+    EXPECT_EQ(bytes, dumps_indent(package, 2)) << profile;
+    EXPECT_EQ(package["typing_sessions"], expected) << profile;
+    EXPECT_EQ(dumps(package["typing_sessions"]), dumps(expected)) << profile;
+    std::filesystem::remove(out.package->path);
+  }
 }
 
 TEST_F(PackageFixture, EmptyProfilePacksEmptyListsAndAnEmptyState) {

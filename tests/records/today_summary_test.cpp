@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/session_record.hpp"
+#include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
@@ -179,8 +180,15 @@ class TodaySessionsFile : public ::testing::Test {
     return today_facts_from_sessions(
         get_sessions_for_current_user_today(load_json_lines(file), user, kToday));
   }
+  std::shared_ptr<const TodayFacts> read_today_facts(const std::filesystem::path& path,
+                                                     const std::string& user,
+                                                     const std::string& today) {
+    if (path != file) return SessionStore(path).today_facts(user, today);
+    return store.today_facts(user, today);
+  }
   testing::TempDir dir;
   std::filesystem::path file = sessions_file_path(dir.path());
+  SessionStore store{file};
 };
 
 TEST_F(TodaySessionsFile, OnlyTheProfilesRecordsOfTheLocalDateCount) {

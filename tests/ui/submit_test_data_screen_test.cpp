@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QThread>
 #include <atomic>
 
@@ -100,6 +101,8 @@ TEST_F(SubmitScreenFixture, RefusalsComeInOrderAndWriteNothing) {
 TEST_F(SubmitScreenFixture, ProfileBelowTheThresholdCannotAskForTheGiftCard) {
   practise(7.5);
   SubmitTestDataScreen* s = open();
+  // One scrolling page: the screen's own, not one inside the start frame's.
+  EXPECT_EQ(f.window->start_frame->findChildren<QScrollArea*>().size(), 1);
   EXPECT_FALSE(s->gift_card_box->isEnabled());
   EXPECT_FALSE(s->gift_card_box->isChecked());
   EXPECT_EQ(s->gift_card_box->text(),

@@ -33,6 +33,12 @@ run: build
 	@mkdir -p data
 	cd data && ../$(BUILD_DIR)/keystave
 
+# The developer build (developer screens, library check at start-up) on the same ./data.
+.PHONY: run-dev
+run-dev: build
+	@mkdir -p data
+	cd data && ../$(BUILD_DIR)/keystave-dev
+
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 

@@ -2,6 +2,8 @@
 // current working directory (where the typist's data lives), and the event loop.
 // The data folder is locked first: a second copy in the same folder would overwrite
 // the first one's settings, so it says so and leaves without writing anything.
+// Built twice: KEYSTAVE_DEVELOPER_BUILD is 1 only for keystave-dev, and nothing at run
+// time (no argument, variable or setting) turns the developer mode on.
 #include <QMessageBox>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +15,13 @@
 #include "ui/keystave_application.hpp"
 #include "ui/termination_signals.hpp"
 #include "ui/typing_app.hpp"
+
+namespace {
+
+constexpr ks::DeveloperMode kDeveloperMode =
+    KEYSTAVE_DEVELOPER_BUILD ? ks::DeveloperMode::on : ks::DeveloperMode::off;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ks::KeyStaveApplication application(argc, argv);
@@ -39,7 +48,7 @@ int main(int argc, char** argv) {
   const ks::TerminationSignals termination([&main_window] {
     if (main_window) main_window->close();
   });
-  ks::TypingApp window(folder, clock, random);
+  ks::TypingApp window(folder, clock, random, kDeveloperMode);
   main_window = &window;
   window.show();
   window.activateWindow();  // so typing can start at once, also without a window manager

@@ -34,7 +34,4 @@ inline constexpr const char* COLOR_DANGER = "#7A2E2E";
 inline constexpr const char* FONT_UI_FAMILY = "Arial";
 inline constexpr const char* FONT_MONO_FAMILY = "Consolas";
 
-// Shows the developer screens and runs the library smoke test at start-up; off in every build.
-inline constexpr bool DEVELOPER_MODE = false;
-
 }  // namespace ks

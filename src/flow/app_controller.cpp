@@ -10,8 +10,9 @@
 namespace ks {
 
 AppController::AppController(std::filesystem::path data_folder, Clock& clock_, Random& random_,
-                             ShellWindow& window)
-    : library(build_lesson_library()),
+                             ShellWindow& window, DeveloperMode developer_mode)
+    : state(developer_mode),
+      library(build_lesson_library()),
       clock(clock_),
       random(random_),
       window_(window),
@@ -21,7 +22,7 @@ AppController::AppController(std::filesystem::path data_folder, Clock& clock_, R
   state.current_lesson_id = random.uuid4();
   state.wizard_background_path = resource_path("wizard_background.png");
   state.baseline_prompts = library.baseline_prompts;
-  if constexpr (AppState::developer_mode) run_lesson_library_smoke_test(library);
+  if (state.developer_mode) run_lesson_library_smoke_test(library);
 }
 
 void AppController::attach_lesson_view(LessonView& view) { view_ = &view; }

@@ -40,7 +40,7 @@ class AppController {
  public:
   // Creates the state with its defaults (settings not loaded yet).
   AppController(std::filesystem::path data_folder, Clock& clock, Random& random,
-                ShellWindow& window);
+                ShellWindow& window, DeveloperMode developer_mode = DeveloperMode::off);
   AppController(const AppController&) = delete;
   AppController& operator=(const AppController&) = delete;
 
@@ -133,6 +133,13 @@ class AppController {
   std::string advanced_stats_text() const;
   std::string my_data_text() const;
   FeedbackForm submit_general_feedback(const std::string& feedback_type, FeedbackForm form);
+
+  // The developer screens' texts, built afresh on every call. The self-test runs all its
+  // checks again and writes its debug event each time.
+  std::string feedback_review_overview_text() const;
+  std::string feedback_review_preview_text() const;
+  std::string submission_package_review_text() const;
+  std::string build_beta_self_test_report();
 
   // Today's learning summary of the current profile, "today" from the clock.
   TodayFacts today_facts();

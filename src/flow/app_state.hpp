@@ -28,7 +28,14 @@ struct PressRecord {
   std::optional<double> flight_time;
 };
 
+// Which build runs: the developer build shows the developer screens and checks the
+// lesson library at start-up. Chosen when the program is built, never changed later.
+enum class DeveloperMode : bool { off, on };
+
 struct AppState : Settings {
+  AppState() = default;
+  explicit AppState(DeveloperMode mode) : developer_mode(mode == DeveloperMode::on) {}
+
   std::filesystem::path data_folder;  // where every data file lives
   std::filesystem::path file(const std::string& name) const { return data_folder / name; }
 
@@ -78,7 +85,7 @@ struct AppState : Settings {
   static constexpr const auto& window_size_options = WINDOW_SIZE_OPTIONS;
   static constexpr const auto& ui_scale_options = UI_SCALE_OPTIONS;
   static constexpr const auto& practice_focus_options = PRACTICE_FOCUS_OPTIONS;
-  static constexpr bool developer_mode = DEVELOPER_MODE;
+  const bool developer_mode = false;
   bool today_summary_hint_seen_this_run = false;
   Json today_route = Json::array();
 

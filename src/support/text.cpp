@@ -26,6 +26,23 @@ std::u32string decode_utf8(std::string_view s) {
   return out;
 }
 
+std::size_t find_invalid_utf8(std::string_view s) {
+  const auto* base = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
+  std::size_t at = 0;
+  while (at < s.size()) {
+    if (base[at] < 0x80) {
+      ++at;
+      continue;
+    }
+    utf8proc_int32_t cp = 0;
+    const utf8proc_ssize_t n =
+        utf8proc_iterate(base + at, static_cast<utf8proc_ssize_t>(s.size() - at), &cp);
+    if (n <= 0) return at;
+    at += static_cast<std::size_t>(n);
+  }
+  return std::string_view::npos;
+}
+
 std::string encode_utf8(char32_t cp) {
   utf8proc_uint8_t buf[4];
   const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(cp), buf);

@@ -8,6 +8,8 @@
 namespace ks {
 
 std::u32string decode_utf8(std::string_view s);  // invalid bytes become U+FFFD
+// Offset of the first byte that does not begin a valid UTF-8 sequence; npos when none.
+std::size_t find_invalid_utf8(std::string_view s);
 std::string encode_utf8(std::u32string_view s);
 std::string encode_utf8(char32_t cp);
 

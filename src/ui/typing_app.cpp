@@ -18,10 +18,10 @@
 namespace ks {
 
 TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Random& random,
-                     QWidget* parent)
+                     DeveloperMode developer_mode, QWidget* parent)
     : QMainWindow(parent) {
   setWindowTitle("KeyStave Beta");
-  controller_ = std::make_unique<AppController>(data_folder, clock, random, *this);
+  controller_ = std::make_unique<AppController>(data_folder, clock, random, *this, developer_mode);
   controller_->set_tone_player(tone_player_);
   connect_profile_summary();
   install_callback_error_hook();

@@ -39,7 +39,7 @@ class TypingApp : public QMainWindow, public ShellWindow {
 
  public:
   TypingApp(const std::filesystem::path& data_folder, Clock& clock, Random& random,
-            QWidget* parent = nullptr);
+            DeveloperMode developer_mode = DeveloperMode::off, QWidget* parent = nullptr);
   ~TypingApp() override;
 
   AppController& app() { return *controller_; }
@@ -125,7 +125,11 @@ class TypingApp : public QMainWindow, public ShellWindow {
   bool has_today_learning_summary();
   void show_today_learning_summary_screen();
   void show_today_summary_hint_if_needed();
+  // Developer screens, reached only from the developer build's start screen.
   void show_developer_tools_screen();
+  void show_feedback_data_review_screen();
+  void show_submission_package_review_screen();
+  void show_beta_self_test_screen();
 
   // Screens over the typist's own records, each in its file under ui/screens/.
   void show_profile_details_screen();

@@ -62,7 +62,6 @@ TEST(Constants, EndpointsExtendTheServiceOrigin) {
             base + "/functions/v1/create-submission-upload");
   EXPECT_EQ(std::string(CONFIRM_SUBMISSION_URL), base + "/functions/v1/confirm-submission");
   EXPECT_EQ(std::string(APP_VERSION), "0.1.7-beta");
-  EXPECT_FALSE(DEVELOPER_MODE);
 }
 
 }  // namespace

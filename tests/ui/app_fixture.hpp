@@ -39,11 +39,12 @@ struct AppFixture {
   TempDir dir;
   FakeClock clock{1700000000.5};
   ScriptedRandom random;
+  DeveloperMode developer_mode = DeveloperMode::off;  // as shipped, unless a test says
   std::unique_ptr<TestTypingApp> window;
 
   // The app as it starts, on its first screen (the beta intro or the start screen).
   TestTypingApp& start_at_first_screen(const std::filesystem::path& folder) {
-    window = std::make_unique<TestTypingApp>(folder, clock, random);
+    window = std::make_unique<TestTypingApp>(folder, clock, random, developer_mode);
     window->show();
     QApplication::processEvents();
     return *window;

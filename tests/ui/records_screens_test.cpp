@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "app_fixture.hpp"
 #include "core/session_record.hpp"
@@ -226,6 +227,23 @@ TEST(RecordsScreens, NoHintBeforeALessonIsCompleted) {
   EXPECT_FALSE(f.w.today_summary_hint);
   f.w.show_today_learning_summary_screen();
   EXPECT_TRUE(shows_label(f.frame(), "Today looked manageable overall."));
+}
+
+// The popup a start screen schedules opens over that start screen only, never over the
+// lesson the typist went on to (it would take the focus from their typing).
+TEST(RecordsScreens, HintWaitsWhileTheTypistHasLeftTheStartScreen) {
+  RecordsWalk f;
+  f.type_sentence();
+  bool passed = false;
+  f.w.show_start_screen();
+  f.w.show_lesson_screen();
+  QTimer::singleShot(300, [&passed] { passed = true; });  // due after the hint's 250 ms
+  QTRY_VERIFY_WITH_TIMEOUT(passed, 10000);
+  EXPECT_FALSE(f.w.today_summary_hint);
+  EXPECT_EQ(f.w.shown_frame(), f.w.lesson_frame);
+
+  f.w.show_start_screen();
+  QTRY_VERIFY_WITH_TIMEOUT(f.w.today_summary_hint, 10000);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ void TypingApp::show_start_screen() {
       [this] { show_general_feedback_screen([this] { show_start_screen(); }, "Back"); },
       "Save general feedback or report a bug. Saved feedback is included when test data "
       "is submitted.");
-  if (AppState::developer_mode) {
+  if (state().developer_mode) {
     add_action(
         make_button(action_look("Developer Tools", "#6A4C93")), {8, 8},
         [this] { show_developer_tools_screen(); },
@@ -136,7 +136,9 @@ void TypingApp::show_start_screen() {
     animate_start_here_label(start_here);
     controller_->mark_start_here_prompt_seen();
   }
-  QTimer::singleShot(250, this, guarded(this, [this] { show_today_summary_hint_if_needed(); }));
+  // Tied to this start screen's widgets: a screen that clears it cancels the hint.
+  QTimer::singleShot(250, columns,
+                     guarded(columns, [this] { show_today_summary_hint_if_needed(); }));
 }
 
 void TypingApp::animate_start_here_label(QPointer<QLabel> label, long long step) {

@@ -1,0 +1,62 @@
+// "Developer Tools": the developer build's menu of review and check screens.
+#include "ui/guarded.hpp"
+#include "ui/screens/screen_parts.hpp"
+#include "ui/style.hpp"
+#include "ui/typing_app.hpp"
+
+namespace ks {
+
+void TypingApp::show_developer_tools_screen() {
+  QVBoxLayout* screen = switch_to_start_frame();
+  add_spaced(screen, make_label({.text = "Developer Tools", .size = 28, .style = FontStyle::bold}),
+             {70, 16});
+  add_current_user_badge(screen);
+  add_spaced(screen,
+             make_label({.text = "Developer-only tools for reviewing local feedback, bug "
+                                 "reports, profile data, and beta testing information.",
+                         .size = 13,
+                         .fg = "#aaaaaa",
+                         .wrap = 620}),
+             {20, 24});
+
+  QFrame* panel = make_panel(
+      {.bg = "#2b2b2b", .border = "#3f3f3f", .border_width = 2, .pad_x = 28, .pad_y = 24});
+  QVBoxLayout* tools = panel_layout(panel);
+  tools->setSpacing(12);
+  auto add_tool = [&](const QString& text, const QString& bg, Command command,
+                      const char* tooltip) {
+    // "&" would mark a shortcut key; doubled it shows as itself.
+    QPushButton* button = make_button(
+        {.text = QString(text).replace("&", "&&"), .size = 12, .bg = bg, .width_chars = 28});
+    button->setAccessibleName(text);
+    connect(button, &QPushButton::clicked, this, guarded(button, std::move(command)));
+    tooltips.add_tooltip(button, tooltip);
+    tools->addWidget(button);
+  };
+  add_tool(
+      "Feedback & Data Review", "#6A4C93", [this] { show_feedback_data_review_screen(); },
+      "Review saved feedback, bug reports, and local testing data.");
+  add_tool(
+      "Submission Package Review", "#2b2b2b", [this] { show_submission_package_review_screen(); },
+      "review local submission packages created from tester data.");
+  add_tool(
+      "Beta Self-Test", "#00ACC1", [this] { show_beta_self_test_screen(); },
+      "Run a local health check for the current beta build.");
+  QPushButton* coming = make_button({.text = "Bug Report Filters - Coming Soon",
+                                     .size = 12,
+                                     .bg = "#2b2b2b",
+                                     .fg = "#aaaaaa",
+                                     .width_chars = 28});
+  coming->setStyleSheet(coming->styleSheet() + "QPushButton:disabled { color: #aaaaaa; }");
+  coming->setEnabled(false);
+  tools->addWidget(coming);
+  add_spaced(screen, panel, {0, 24});
+
+  screen->addStretch(1);
+  add_bottom_utility_bar(
+      screen, [this] { show_start_screen(); }, "Back", true, {}, "Back",
+      [this] { show_developer_tools_screen(); });
+  screen_parts::name_by_text(start_frame);
+}
+
+}  // namespace ks

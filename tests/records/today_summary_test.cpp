@@ -242,7 +242,7 @@ TEST_F(TodaySessionsFile, OnlyTheProfilesRecordsOfTheLocalDateCount) {
 }
 
 TEST_F(TodaySessionsFile, KeptFactsFollowAppendedRecords) {
-  Session s{.digraphs = {digraph("th", 0.2)}};
+  Session s{.digraphs = Json::array({digraph("th", 0.2)})};
   append(record(s));
   EXPECT_EQ(read_today_facts(file, "Ana", kToday)->session_count, 1);
   s.digraphs = {digraph("th", 0.4), digraph("qu", 0.1)};

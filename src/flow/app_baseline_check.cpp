@@ -65,10 +65,10 @@ void AppController::show_baseline_prompt() {
   if (view_) view_->focus_input();
 }
 
-void AppController::handle_baseline_complete(const Json& statistics) {
+void AppController::handle_baseline_complete(const SessionStatistics& statistics) {
   if (!state.baseline_active) return;
   state.current_baseline_stats.push_back(
-      build_baseline_prompt_summary(statistics, Json(state.error_events)));
+      build_baseline_prompt_summary(statistics, state.error_events));
   ++state.baseline_step;
   if (static_cast<std::size_t>(state.baseline_step) < state.baseline_prompts.size()) {
     show_baseline_prompt();

@@ -181,7 +181,7 @@ class AppController {
   // A check rests on its own three prompts alone: starting one forgets what an earlier
   // check of this run collected.
   void start_baseline_check();
-  void handle_baseline_complete(const Json& statistics);
+  void handle_baseline_complete(const SessionStatistics& statistics);
   void show_baseline_complete_screen();
   void show_adaptive_ready_message();
   // The first adaptive sentence, from the last quick feedback or the practice focus.

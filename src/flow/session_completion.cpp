@@ -75,7 +75,7 @@ void SessionCompletion::run() {
   if (!save_record()) return;
   record_statistics();
   if (app_.state.baseline_active) {
-    app_.state.wpm_history.push_back(statistics_["wpm"]);
+    app_.state.wpm_history.push_back(statistics_.wpm_json());
     app_.handle_baseline_complete(statistics_);
     return;
   }
@@ -87,7 +87,8 @@ void SessionCompletion::run() {
 
 void SessionCompletion::analyse_sentence() {
   AppState& s = app_.state;
-  slowest_ = analyze_digraphs(Json(s.digraph_log));
+  digraphs_ = to_records(s.digraph_log);
+  slowest_ = analyze_digraphs(digraphs_);
   averages_ = current_pattern_averages(slowest_);
   trends_ = compare_pattern_averages(averages_, s.previous_digraph_averages);
   for (const SlowTransition& t : slowest_) slowest_names_.push_back(t.digraph);
@@ -109,7 +110,7 @@ void SessionCompletion::analyse_sentence() {
     confidence_ = get_confidence_message(s.digraph_mastery, trends_.improving.front());
   else if (!trends_.stable.empty())
     confidence_ = get_confidence_message(s.digraph_mastery, trends_.stable.front());
-  keystrokes_ = Json(s.keystroke_log);
+  keystrokes_ = to_records(s.keystroke_log);
   signals_ = collect_session_signals(slowest_, mode_, s.keystroke_log, s.user_baselines);
 }
 
@@ -117,9 +118,8 @@ void SessionCompletion::judge_attempt() {
   AppState& s = app_.state;
   typed_ = app_.typed_text();
   clean_ = typed_ == s.target_text;
-  if (s.active_error) s.error_events[*s.active_error]["ended_session_unresolved"] = true;
-  digraphs_ = Json(s.digraph_log);
-  errors_ = Json(s.error_events);
+  if (s.active_error) s.error_events[*s.active_error].ended_session_unresolved = true;
+  errors_ = to_records(s.error_events);
   std::shared_ptr<const PatternHistoryItems> items;
   const auto load_history = [&]() -> std::span<const PatternHistoryItem> {
     try {
@@ -228,10 +228,10 @@ void SessionCompletion::record_statistics() {
   std::cout << "AFTER FILE WRITE\n"
             << dumps_indent(keystrokes_, 4) << "\n"
             << dumps_indent(digraphs_, 4) << "\n";
-  statistics_ = session_statistics(keystrokes_, s.error_latencies, app_.event_log());
-  s.user_baselines.flight_time.push_back(statistics_["avg_flight"].get<double>());
-  s.user_baselines.space_time.push_back(statistics_["avg_space_time"].get<double>());
-  s.user_baselines.punctuation_time.push_back(statistics_["avg_punctuation_time"].get<double>());
+  statistics_ = session_statistics(keystrokes_, s.error_latencies, app_.event_log(), std::cout);
+  s.user_baselines.flight_time.push_back(statistics_.avg_flight);
+  s.user_baselines.space_time.push_back(statistics_.avg_space_time);
+  s.user_baselines.punctuation_time.push_back(statistics_.avg_punctuation_time);
 }
 
 void SessionCompletion::show_results() {
@@ -239,12 +239,12 @@ void SessionCompletion::show_results() {
   drop_oldest_beyond(s.user_baselines.flight_time, BASELINE_LIST_LIMIT);
   drop_oldest_beyond(s.user_baselines.space_time, BASELINE_LIST_LIMIT);
   drop_oldest_beyond(s.user_baselines.punctuation_time, BASELINE_LIST_LIMIT);
-  const Json& wpm = statistics_["wpm"];
+  const Json wpm = statistics_.wpm_json();
   wpm_text_ = speed_text(wpm);
   app_.show_final_speed(wpm_text_);
   s.wpm_history.push_back(wpm);
   if (s.wpm_history.size() > WPM_HISTORY_LIMIT) s.wpm_history.erase(s.wpm_history.begin());
-  const double speed = wpm.get<double>();
+  const double speed = statistics_.wpm_or_zero();
   if (!s.baseline_wpm) s.baseline_wpm = speed;
   const std::string detail = "Slowest transitions: " + py_repr(Json(slowest_names_)) +
                              "\nWPM Change: " + format_speed_change(speed - *s.baseline_wpm) +

@@ -138,8 +138,9 @@ TEST(BaselineCheck, CorrectedErrorsGiveEachPromptItsPressureAndTheStrongestIsSto
     f.app->start_baseline_check();
     for (int n : c.corrected) f.type_prompt(n);
     for (std::size_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(f.state().current_baseline_stats[i]["errors"], c.corrected[i]);
-      EXPECT_EQ(f.state().current_baseline_stats[i]["error_pressure"], c.pressures[i]);
+      EXPECT_EQ(f.state().current_baseline_stats[i].errors,
+                static_cast<std::size_t>(c.corrected[i]));
+      EXPECT_EQ(f.state().current_baseline_stats[i].error_pressure, c.pressures[i]);
     }
     const Json record = f.stored_baseline()["Guest"];
     EXPECT_EQ(record["baseline_errors"], c.errors);

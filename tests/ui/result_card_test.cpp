@@ -30,8 +30,8 @@ struct CardFixture : AppFixture {
   // The card of the n-th regular sentence, as completion would show it.
   ResultCard* show_card(long long sentence, const std::string& insight = "Smooth rhythm.") {
     window->app().state.session_count = sentence;
-    window->app().result_cards.show_lesson_result_card(Json{{"wpm", 42.25}}, "low", "No errors",
-                                                       insight, true, 0, {"th", "he"});
+    window->app().result_cards.show_lesson_result_card(SessionStatistics{.wpm = 42.25}, "low",
+                                                       "No errors", insight, true, 0, {"th", "he"});
     QApplication::processEvents();
     return host->card();
   }

@@ -1,6 +1,6 @@
 // Keystroke capture: timing each key of the lesson input box, the keystroke, digraph and
 // error logs, the live feedback trigger and the end of the sentence.
-#include <iostream>
+#include <ostream>
 
 #include "core/keystroke_capture.hpp"
 #include "flow/app_controller.hpp"
@@ -41,7 +41,7 @@ void AppController::key_pressed(const KeyInput& key) {
   std::optional<double> flight_time;
   if (state.last_release_time) {
     flight_time = press_time - *state.last_release_time;
-    std::cout << "FLIGHT: " << key.character << " " << seconds_text(*flight_time) << "\n";
+    console_ << "FLIGHT: " << key.character << " " << seconds_text(*flight_time) << "\n";
   }
   state.press_times[key.code] = PressRecord{press_time, flight_time};
 }
@@ -86,11 +86,11 @@ void AppController::check_backspace_release() {
   if (!log.empty() && log.back().event_type == "CHARACTER") {
     const double latency = release_time - log.back().release_time;
     state.error_latencies.push_back(latency);
-    std::cout << "ERROR DETECTION LATENCY: " << seconds_text(latency) << "\n";
+    console_ << "ERROR DETECTION LATENCY: " << seconds_text(latency) << "\n";
   }
   log.push_back(
       build_correction_entry(static_cast<long long>(text_length(typed)) + 1, release_time));
-  std::cout << "BACKSPACE logged\n";
+  console_ << "BACKSPACE logged\n";
   if (!state.active_error) return;
   ErrorEvent& error = state.error_events[*state.active_error];
   ++error.backspaces_used;
@@ -108,8 +108,8 @@ void AppController::log_timed_character(const KeyInput& key, long long index, do
   const auto found = state.press_times.find(key.code);
   if (found == state.press_times.end()) return;
   const PressRecord& press = found->second;
-  std::cout << "DWELL: " << key.character << " " << seconds_text(release_time - press.press_time)
-            << "\n";
+  console_ << "DWELL: " << key.character << " " << seconds_text(release_time - press.press_time)
+           << "\n";
   state.keystroke_log.push_back(build_character_entry({.index = index,
                                                        .key = key.character,
                                                        .press_time = press.press_time,

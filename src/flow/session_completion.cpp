@@ -1,6 +1,6 @@
 #include "flow/session_completion.hpp"
 
-#include <iostream>
+#include <ostream>
 
 #include "core/insights.hpp"
 #include "core/recent_sessions.hpp"
@@ -40,23 +40,24 @@ void drop_oldest_beyond(std::vector<double>& values, std::size_t limit) {
 
 // The newest sessions' analysis; prints what the reading passed over, as reading the
 // file from its end does.
-Json recent_session_analysis(SessionStore& sessions, const std::string& user) {
+Json recent_session_analysis(SessionStore& sessions, const std::string& user,
+                             std::ostream& console) {
   RecentSessions recent;
   try {
     recent = sessions.recent_sessions(user);
   } catch (const FileError& e) {
-    std::cout << "Could not read the session file: " << e.what() << std::endl;
+    console << "Could not read the session file: " << e.what() << std::endl;
     return nullptr;
   }
   for (long long i = recent.unparsable_passed; i > 0; --i)
-    std::cout << "Skipped corrupted session log line." << std::endl;
+    console << "Skipped corrupted session log line." << std::endl;
   return analyze_recent_sessions(recent.newest);
 }
 
 }  // namespace
 
 void SessionCompletion::run() {
-  std::cout << "ENTERED handle_session_complete\n";
+  app_.console() << "ENTERED handle_session_complete\n";
   app_.write_debug_event("entered_handle_session_complete");
   app_.update_last_known_state("entered_handle_session_complete");
   // The background read keeps nothing when it fails, so the readings below read for
@@ -98,9 +99,10 @@ void SessionCompletion::analyse_sentence() {
         repeated_.push_back(name);
         break;
       }
-  const Json recent = recent_session_analysis(app_.sessions(), s.current_user);
+  const Json recent = recent_session_analysis(app_.sessions(), s.current_user, app_.console());
   if (s.session_count >= 1) {
-    LessonModeChoice choice = choose_lesson_mode_with_history(slowest_, recent, app_.random);
+    LessonModeChoice choice =
+        choose_lesson_mode_with_history(slowest_, recent, app_.random, app_.console());
     mode_ = choice.mode;
     mode_scores_ = std::move(choice.scores);
   } else {
@@ -225,10 +227,11 @@ bool SessionCompletion::save_record() {
 
 void SessionCompletion::record_statistics() {
   AppState& s = app_.state;
-  std::cout << "AFTER FILE WRITE\n"
-            << dumps_indent(keystrokes_, 4) << "\n"
-            << dumps_indent(digraphs_, 4) << "\n";
-  statistics_ = session_statistics(keystrokes_, s.error_latencies, app_.event_log(), std::cout);
+  app_.console() << "AFTER FILE WRITE\n"
+                 << dumps_indent(keystrokes_, 4) << "\n"
+                 << dumps_indent(digraphs_, 4) << "\n";
+  statistics_ =
+      session_statistics(keystrokes_, s.error_latencies, app_.event_log(), app_.console());
   s.user_baselines.flight_time.push_back(statistics_.avg_flight);
   s.user_baselines.space_time.push_back(statistics_.avg_space_time);
   s.user_baselines.punctuation_time.push_back(statistics_.avg_punctuation_time);
@@ -266,11 +269,11 @@ void SessionCompletion::show_results() {
 
 void SessionCompletion::print_results() const {
   const AppState& s = app_.state;
-  std::cout << "\nTop Slowest Digraphs:\n"
-            << dumps_indent(slowest_transitions_to_json(slowest_), 4) << "\n";
-  const Json recent = recent_session_analysis(app_.sessions(), s.current_user);
+  app_.console() << "\nTop Slowest Digraphs:\n"
+                 << dumps_indent(slowest_transitions_to_json(slowest_), 4) << "\n";
+  const Json recent = recent_session_analysis(app_.sessions(), s.current_user, app_.console());
   if (!recent.is_null())
-    std::cout << "\nRECENT SESSION ANALYSIS:\n" << dumps_indent(recent, 4) << "\n";
+    app_.console() << "\nRECENT SESSION ANALYSIS:\n" << dumps_indent(recent, 4) << "\n";
 }
 
 void SessionCompletion::choose_next_sentence() {
@@ -283,8 +286,8 @@ void SessionCompletion::choose_next_sentence() {
                             s.digraph_mastery, s.recent_target_digraphs, app_.random);
   final_target_ = choose_target_pattern_from_candidates(
       candidates_, fallback_target_, s.recent_target_digraphs, app_.random, app_.event_log());
-  std::cout << "FALLBACK TARGET DIGRAPH: " << py_str(optional_json(fallback_target_)) << "\n"
-            << "FINAL TARGET DIGRAPH: " << py_str(optional_json(final_target_)) << "\n";
+  app_.console() << "FALLBACK TARGET DIGRAPH: " << py_str(optional_json(fallback_target_)) << "\n"
+                 << "FINAL TARGET DIGRAPH: " << py_str(optional_json(final_target_)) << "\n";
   difficulty_ =
       adjust_difficulty_with_feedback(choose_difficulty_level({.statistics = statistics_,
                                                                .worsening = trends_.worsening,
@@ -292,7 +295,8 @@ void SessionCompletion::choose_next_sentence() {
                                                                .stable = trends_.stable,
                                                                .error_pressure = pressure_}),
                                       s.last_quick_feedback);
-  std::cout << "CHOSEN DIFFICULTY: " << difficulty_ << "\nERROR PRESSURE: " << pressure_ << "\n";
+  app_.console() << "CHOSEN DIFFICULTY: " << difficulty_ << "\nERROR PRESSURE: " << pressure_
+                 << "\n";
 
   completed_target_ = s.target_text;
   LessonChoosers choosers{app_.library, s.recent_sentences, app_.random};

@@ -4,7 +4,6 @@
 #include "records/settings.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
-#include "testing/console_capture.hpp"
 #include "typing_fixture.hpp"
 
 namespace ks {
@@ -198,11 +197,11 @@ TEST(KeystrokeCapture, ARepeatedPressBeforeOneReleaseGivesOneEntryFromTheLastPre
 
 TEST(KeystrokeCapture, ConsoleLinesForFlightDwellLatencyAndBackSpace) {
   TypingFixture f("cat");
-  testing::ConsoleCapture out;
+  f.console.str("");
   f.type("c", 1000.0);
   f.type("x", 1000.25);
   f.backspace(1001.0);
-  EXPECT_EQ(out.text(),
+  EXPECT_EQ(f.console.text(),
             "DWELL: c 0.125\nFLIGHT: x 0.125\nDWELL: x 0.125\n"
             "ERROR DETECTION LATENCY: 0.75\nBACKSPACE logged\n");
 }
@@ -211,13 +210,13 @@ TEST(KeystrokeCapture, AFailedCounterSaveIsReportedAndTheKeyIsStillCaptured) {
   TypingFixture f("cat");
   std::filesystem::remove(f.dir / SETTINGS_FILE);
   std::filesystem::create_directory(f.dir / SETTINGS_FILE);
-  testing::ConsoleCapture out;
+  f.console.str("");
   f.type("c", 1000.0);
   f.backspace(1000.5);
   EXPECT_EQ(f.state().keystroke_log.size(), 2u);
   EXPECT_EQ(stats_of(f)["total_keys_pressed"], 2);
   EXPECT_EQ(stats_of(f)["total_backspaces"], 1);
-  EXPECT_NE(out.text().find("Could not save settings: "), std::string::npos);
+  EXPECT_NE(f.console.text().find("Could not save settings: "), std::string::npos);
 }
 
 TEST(KeystrokeCapture, EachCharacterAndBackSpaceReleaseSavesTheLastKnownState) {

@@ -78,7 +78,7 @@ TEST(RecordBytes, RegularSentencesStoreTheSameBytes) {
 TEST(RecordBytes, BaselineCheckStoresTheSameBytes) {
   TypingFixture f("an abandoned sentence");
   f.state().baseline_prompts = {"Hi, you.", "No.", "ok"};
-  testing::ConsoleCapture console;
+  f.console.str("");
   f.app->start_baseline_check();
   double t = type_text(f, "Hi, ", 1000.0);
   t = type_text(f, "z", t);
@@ -90,13 +90,13 @@ TEST(RecordBytes, BaselineCheckStoresTheSameBytes) {
   ASSERT_FALSE(f.state().baseline_active);
 
   expect_fixture(file_text(f.dir / "typing_sessions.json"), "baseline_sessions.jsonl");
-  const std::string text = console.text();
+  const std::string text = f.console.text();
   const auto from = text.find("PROFILE BASELINE SAVED:\n");
   ASSERT_NE(from, std::string::npos);
   const auto to = text.find("\n}\n", from);
   ASSERT_NE(to, std::string::npos);
-  const Json stored =
-      load_settings_file(f.dir / "settings.json", 0).settings.profile_baselines["Guest"];
+  const Json stored = load_settings_file(f.dir / "settings.json", 0, testing::quiet_console())
+                          .settings.profile_baselines["Guest"];
   expect_fixture(text.substr(from, to + 3 - from) + dumps(stored) + "\n", "baseline_record.txt");
 }
 

@@ -251,10 +251,10 @@ TEST(AppTeardown, ClosingWithACardOpenAndTimersPendingLeavesNothingBehind) {
 TEST(ProfileSummary, SelectingOrCreatingAProfilePrintsItsSummary) {
   AppFixture f;
   auto& w = f.start();
-  testing::ConsoleCapture out;
+  f.console.str("");
   w.app().create_profile_from_entry("Ana");
   w.app().select_profile("Guest");
-  const std::string text = out.text();
+  const std::string text = f.console.text();
   const auto first = text.find("\nCURRENT PROFILE SUMMARY:\n{\n    \"user\": \"Ana\"");
   ASSERT_NE(first, std::string::npos) << text;
   EXPECT_NE(text.find("\nCURRENT PROFILE SUMMARY:\n{\n    \"user\": \"Guest\"", first),

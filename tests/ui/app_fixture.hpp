@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,10 @@ struct AppFixture {
   TestTypingApp& start() { return start(dir.path()); }
 };
 
-// A left click delivered like a real one, through the application's notify.
+// A left click delivered like a real one, through the application's notify. A widget that
+// is not there fails the test instead of crashing it.
 inline void click(QWidget* widget) {
+  if (!widget) throw std::runtime_error("click on a widget that is not on screen");
   const QPointF centre = QRectF(widget->rect()).center();
   const QPointF global = widget->mapToGlobal(centre);
   QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,

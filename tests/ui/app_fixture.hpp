@@ -10,6 +10,7 @@
 
 #include "testing/temp_dir.hpp"
 #include "ui/typing_app.hpp"
+#include "widget_find.hpp"
 
 namespace ks::testing {
 
@@ -72,6 +73,22 @@ inline void click(QWidget* widget) {
   QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(widget, &release);
+}
+
+// Runs pending events and deletes what asked to be deleted, as the event loop would.
+inline void settle() {
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+// Clicks the enabled button with that text on the shown frame and lets the next screen draw.
+inline void press(TestTypingApp& w, const QString& text) {
+  QPushButton* target = button(w.shown_frame(), text);
+  ASSERT_NE(target, nullptr) << text.toStdString();
+  ASSERT_TRUE(target->isEnabled()) << text.toStdString();
+  click(target);
+  settle();
 }
 
 }  // namespace ks::testing

@@ -23,19 +23,8 @@ QPlainTextEdit* text_box(QWidget* root, const QString& name) {
   return testing::find_by_name<QPlainTextEdit>(root, name);
 }
 
-void settle() {
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
-}
-
-void press(testing::TestTypingApp& w, const QString& text) {
-  QPushButton* target = button(w.shown_frame(), text);
-  ASSERT_NE(target, nullptr) << text.toStdString();
-  ASSERT_TRUE(target->isEnabled()) << text.toStdString();
-  click(target);
-  settle();
-}
+using testing::press;
+using testing::settle;
 
 long long self_test_events(const AppFixture& f) {
   long long n = 0;

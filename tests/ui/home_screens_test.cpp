@@ -20,19 +20,8 @@ using testing::button;
 using testing::click;
 using testing::label;
 
-void settle() {
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
-}
-
-// Clicks the button with that text on the shown frame and lets the next screen draw.
-void press(testing::TestTypingApp& w, const QString& text) {
-  QPushButton* target = button(w.shown_frame(), text);
-  ASSERT_NE(target, nullptr) << text.toStdString();
-  click(target);
-  settle();
-}
+using testing::press;
+using testing::settle;
 
 Json saved_settings(const AppFixture& f) { return *loads(f.dir.read(SETTINGS_FILE)); }
 

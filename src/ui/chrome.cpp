@@ -3,6 +3,7 @@
 #include <QScrollArea>
 
 #include "flow/intro_wizard.hpp"
+#include "ui/focus_in_view.hpp"
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -46,6 +47,7 @@ QVBoxLayout* TypingApp::switch_to_start_frame(FrameScroll scrolling) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   scroll->setWidget(content);
+  keep_focus_in_view(scroll);
   outer->addWidget(scroll);
   return layout;
 }

@@ -1,5 +1,7 @@
 #include "ui/guide_panel.hpp"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "ui/style.hpp"
@@ -48,7 +50,25 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   setStyleSheet(QString("QFrame#coach_panel { background-color: %1; border: 2px solid #9ACBD6; }")
                     .arg(kGuideBg));
-  auto* layout = new QVBoxLayout(this);
+  // In a short window (and while the first-run hint adds to the button column) the lines
+  // scroll inside the panel instead of being crushed; the bottom, where the buttons and
+  // the hint are, stays in view.
+  auto* frame_layout = new QVBoxLayout(this);
+  frame_layout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName("coach_scroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  set_background(scroll->viewport(), kGuideBg);
+  auto* content = new QWidget;
+  set_background(content, kGuideBg);
+  scroll->setWidget(content);
+  frame_layout->addWidget(scroll);
+  QScrollBar* bar = scroll->verticalScrollBar();
+  connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int max) { bar->setValue(max); });
+  auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(0);
 

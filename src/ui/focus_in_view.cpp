@@ -20,7 +20,11 @@ void show_focused(QScrollArea* page) {
   // The page scrolls by the laid-out positions, which a newly built screen has only after
   // its pending layout requests have run.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  page->ensureWidgetVisible(focus, 0, kMargin);
+  // The whole widget, not only its text cursor (which is all ensureWidgetVisible keeps in
+  // view for a text box).
+  const QRect box(focus->mapTo(content, QPoint(0, 0)), focus->size());
+  page->ensureVisible(box.center().x(), box.center().y(), box.width() / 2,
+                      box.height() / 2 + kMargin);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ QPlainTextEdit* make_text_box(const TextBoxLook& look, const QString& text,
   palette.setColor(QPalette::Text, QColor(look.fg));
   box->setPalette(palette);
   box->setCursorWidth(1);
+  box->setTabChangesFocus(true);  // Tab moves on, so the keyboard is never caught in the box
   box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   box->setWordWrapMode(QTextOption::WordWrap);
   const QFontMetrics metrics(box->font());

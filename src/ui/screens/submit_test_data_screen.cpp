@@ -14,6 +14,7 @@
 #include "support/numbers.hpp"
 #include "support/pytext.hpp"
 #include "support/text.hpp"
+#include "ui/focus_in_view.hpp"
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -155,6 +156,7 @@ SubmitTestDataScreen::SubmitTestDataScreen(TypingApp& app, SubmissionService ser
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the page is no Tab stop of its own; its inputs are
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll->verticalScrollBar()->setStyleSheet("QScrollBar:vertical { width: 24px; }");
@@ -162,6 +164,7 @@ SubmitTestDataScreen::SubmitTestDataScreen(TypingApp& app, SubmissionService ser
   set_background(page, kScreenBg);
   build(page);
   scroll->setWidget(page);
+  keep_focus_in_view(scroll);
   outer->addWidget(scroll, 1);
   inputs_.append(app_.add_bottom_utility_bar(
       outer, [app = &app_] { app->show_my_data_screen(); }, "Back", true, {}, "Back",
@@ -256,7 +259,8 @@ void SubmitTestDataScreen::build(QWidget* page) {
     if (std::string(spec.key) == "would_use_again")
       questionnaire->addWidget(
           card_label("Beta Experience Questions (Optional)", 12, FontStyle::bold, kSkyBlue, 0));
-    questionnaire->addWidget(card_label(spec.text, 10, FontStyle::bold, kSecondaryText, 560));
+    QLabel* asked = card_label(spec.text, 10, FontStyle::bold, kSecondaryText, 560);
+    questionnaire->addWidget(asked);
     Question question{spec.key};
     if (spec.lines == 0) {
       auto* combo = new QComboBox;
@@ -274,6 +278,7 @@ void SubmitTestDataScreen::build(QWidget* page) {
       auto* text = new QPlainTextEdit;
       text->setFont(ui_font(10));
       text->setWordWrapMode(QTextOption::WordWrap);
+      text->setTabChangesFocus(true);  // Tab moves on, so the keyboard is never caught here
       text->setFixedWidth(columns_width(text->font(), 58) + 12);
       text->setFixedHeight(text->fontMetrics().lineSpacing() * spec.lines + 12);
       text->setStyleSheet(QString("QPlainTextEdit { color: %1; background-color: %2; }")
@@ -282,6 +287,9 @@ void SubmitTestDataScreen::build(QWidget* page) {
       question.text = text;
     }
     QWidget* input = question.choice ? static_cast<QWidget*>(question.choice) : question.text;
+    // A screen reader on Linux names a drop-down by its current answer and reads the
+    // question from the label that is its buddy.
+    asked->setBuddy(input);
     questionnaire->addWidget(input, 0, Qt::AlignLeft);
     questionnaire->addSpacing(8);
     inputs_.append(input);

@@ -10,7 +10,6 @@
 namespace ks {
 namespace {
 
-constexpr const char* kGuideBg = "#EAF7FA";
 constexpr const char* kHeadingFg = kGreyTeal;
 constexpr const char* kValueFg = kSlate;
 
@@ -48,8 +47,8 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
   setObjectName("coach_panel");
   setFixedWidth(WIDTH);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-  setStyleSheet(QString("QFrame#coach_panel { background-color: %1; border: 2px solid #9ACBD6; }")
-                    .arg(kGuideBg));
+  setStyleSheet(QString("QFrame#coach_panel { background-color: %1; border: 2px solid %2; }")
+                    .arg(kGuideBg, kGuideBorder));
   // In a short window (and while the first-run hint adds to the button column) the lines
   // scroll inside the panel instead of being crushed; the bottom, where the buttons and
   // the hint are, stays in view.
@@ -67,6 +66,11 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
   scroll->setWidget(content);
   frame_layout->addWidget(scroll);
   QScrollBar* bar = scroll->verticalScrollBar();
+  bar->setStyleSheet(QString("QScrollBar:vertical { background: %1; width: 8px; margin: 0; }"
+                             "QScrollBar::handle:vertical { background: %2; min-height: 24px; }"
+                             "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical "
+                             "{ height: 0; }")
+                         .arg(kGuideBg, kGuideBorder));
   connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int max) { bar->setValue(max); });
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(16, 16, 16, 16);

@@ -45,11 +45,13 @@ inline constexpr const char* kMarkPending = kMutedText;
 inline constexpr const char* kMarkWrong = "#FF5252";
 
 // The light theme of the guide panel, the intro wizard and the tooltips.
-inline constexpr const char* kPaleBlue = "#DDEFF3";  // light buttons, separators
-inline constexpr const char* kDeepTeal = "#1B4F5A";  // ink on the light buttons, tooltips
-inline constexpr const char* kSlate = "#2F3E46";     // body text, entries
-inline constexpr const char* kGreyTeal = "#6B8A92";  // headings, small print
-inline constexpr const char* kDarkCyan = "#008FA3";  // figures
+inline constexpr const char* kGuideBg = "#EAF7FA";
+inline constexpr const char* kGuideBorder = "#9ACBD6";  // also its scroll bar
+inline constexpr const char* kPaleBlue = "#DDEFF3";     // light buttons, separators
+inline constexpr const char* kDeepTeal = "#1B4F5A";     // ink on the light buttons, tooltips
+inline constexpr const char* kSlate = "#2F3E46";        // body text, entries
+inline constexpr const char* kGreyTeal = "#6B8A92";     // headings, small print
+inline constexpr const char* kDarkCyan = "#008FA3";     // figures
 
 // Notices: the feedback hint and the submission screen's notice.
 inline constexpr const char* kNoticeBg = "#FFF4D6";

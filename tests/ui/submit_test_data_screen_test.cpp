@@ -285,6 +285,8 @@ TEST_F(SubmitScreenFixture, TheKeyboardAloneWalksThePageTopToBottomAndSeesEachSt
     }
   }
 
+  testing::expect_named(s);
+
   // Space ticks the acknowledgement and types into the boxes, Down picks an answer.
   s->acknowledge_box->setFocus();
   QTest::keyClick(s->acknowledge_box, Qt::Key_Space);

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 
 #include "flow/profile_texts.hpp"
+#include "ui/focus_in_view.hpp"
 #include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
@@ -47,6 +48,7 @@ void TypingApp::show_user_profile_screen() {
   QFrame* outer = screen_parts::make_card(kRaisedBg, kBorder, 2, 8);
   auto* canvas = new QScrollArea;
   canvas->setFrameShape(QFrame::NoFrame);
+  canvas->setFocusPolicy(Qt::NoFocus);  // the profile buttons are the stops, not the list
   canvas->setFixedSize(560 + 16, 130);
   canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -73,6 +75,7 @@ void TypingApp::show_user_profile_screen() {
   }
   list_layout->addStretch(1);
   canvas->setWidget(list);
+  keep_focus_in_view(canvas);
   canvas->setWidgetResizable(true);
   outer->layout()->addWidget(canvas);
   add_spaced(screen, outer, {0, 10});

@@ -51,6 +51,16 @@ double peak_rss_mb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Both sides write a new file: freeing the blocks of the last run's output is the
+// file system's cost of deleting a file, not of writing one.
+void remove_untimed(benchmark::State& state, const fs::path& file) {
+  state.PauseTiming();
+  std::error_code ignored;
+  fs::remove(file, ignored);
+  ::sync();
+  state.ResumeTiming();
+}
+
 // As the app writes it: through its session store, whose table and counts its start-up
 // read has already kept, so the session file is read once, for the package itself.
 void BM_CreatePackage(benchmark::State& state) {
@@ -62,13 +72,19 @@ void BM_CreatePackage(benchmark::State& state) {
   store.table();
   const auto count = static_cast<long long>(store.count_of("Ana"));
   std::uintmax_t bytes = 0;
+  fs::path last;
   for (auto _ : state) {
+    remove_untimed(state, last);
     const auto out = ks::create_local_submission_package(
         {folder, "Ana", stats, stats, [count](const std::string&) { return count; }, 1.7e9,
          "00000000-0000-4000-8000-000000000000", &store},
         {});
-    if (!out.package) state.SkipWithError("package not written");
-    bytes = ks::file_size_or_zero(out.package->path);
+    if (!out.package) {
+      state.SkipWithError("package not written");
+      break;
+    }
+    last = out.package->path;
+    bytes = ks::file_size_or_zero(last);
   }
   state.counters["package_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["sessions_MB"] =
@@ -92,6 +108,7 @@ void BM_CopySameBytes(benchmark::State& state) {
   }
   const std::uintmax_t bytes = ks::file_size_or_zero(package);
   for (auto _ : state) {
+    remove_untimed(state, folder / "copy.json");
     std::FILE* in = std::fopen(package.c_str(), "rb");
     std::FILE* out = std::fopen((folder / "copy.json").c_str(), "wb");
     std::vector<char> buffer(1 << 20);

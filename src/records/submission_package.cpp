@@ -96,15 +96,21 @@ class PackageStream {
   // re-indented as bytes; any other goes through the common reading rule and is
   // printed from its parsed value, with the same result.
   void session_line(std::string_view raw, const std::string& user, const std::string& user_text) {
-    chunk_.assign(items_ == 0 ? "\n    " : ",\n    ");
+    std::string& text = out_.pending();  // built in place: these lines are the bulk
+    const std::size_t mark = text.size();
+    text += items_ == 0 ? "\n    " : ",\n    ";
     ReindentTop top{.drop_key = "digraphs", .capture_key = "user"};
     if (raw.starts_with('{') && raw.ends_with('}') &&
-        reindent_compact_json(chunk_, raw, kIndent, 2, &top)) {
-      if (top.captured_found ? top.captured != user_text : user != "Guest") return;
+        reindent_compact_json(text, raw, kIndent, 2, &top)) {
+      if (top.captured_found ? top.captured != user_text : user != "Guest") {
+        text.resize(mark);
+        return;
+      }
       ++items_;
-      out_.write(chunk_);
+      out_.settle();
       return;
     }
+    text.resize(mark);
     const std::string line = strip(raw);
     if (line.empty()) return;
     auto record = loads(line);

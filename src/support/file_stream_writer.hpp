@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,10 +31,20 @@ class FileStreamWriter {
   // Flushes, forces the content to the disk (unless FileSync::skip) and renames it
   // over the target.
   void commit();
-  std::uintmax_t bytes_written() const { return written_; }
+  // The buffer itself, for a writer that builds its text in place instead of in a
+  // string of its own: append to it (or cut back what was appended), then settle().
+  std::string& pending() { return buffer_; }
+  void settle();
+  std::uintmax_t bytes_written() const { return handed_ + buffer_.size(); }
 
  private:
+  // A large file's pieces are written by a second thread while the next piece is
+  // built; `Background` holds it, started with the first full buffer.
+  struct Background;
   void flush();
+  void send(std::string_view data);
+  void wait_for_background();
+  void stop_background() noexcept;
 
   std::filesystem::path path_;    // as given, for messages
   std::filesystem::path target_;  // the file a link chain ends at
@@ -45,8 +56,11 @@ class FileStreamWriter {
   std::string temp_;
   int fd_ = -1;
   std::string buffer_;
-  std::uintmax_t written_ = 0;
+  std::uintmax_t handed_ = 0;   // out of the buffer, written or being written
+  std::uintmax_t sent_ = 0;     // written, by whichever thread writes now
+  std::uintmax_t started_ = 0;  // of which writeback has been started
   bool committed_ = false;
+  std::unique_ptr<Background> background_;
 };
 
 }  // namespace ks

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "support/file_stream_writer.hpp"
 #include "support/line_file.hpp"
@@ -133,7 +136,8 @@ void append_line(const fs::path& path, std::string_view line) {
 
 namespace {
 constexpr std::size_t kWriteBufferBytes = 1 << 20;
-}
+constexpr std::uintmax_t kWritebackBytes = 8 << 20;
+}  // namespace
 
 FileStreamWriter::FileStreamWriter(fs::path target, FileSync sync)
     : path_(std::move(target)), target_(resolve_links(path_)), sync_(sync) {
@@ -155,26 +159,110 @@ FileStreamWriter::FileStreamWriter(fs::path target, FileSync sync)
 }
 
 FileStreamWriter::~FileStreamWriter() {
+  stop_background();
   if (fd_ >= 0) ::close(fd_);
   if (!committed_) ::unlink(temp_.c_str());
 }
 
+struct FileStreamWriter::Background {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string piece;  // being written while `busy`
+  bool busy = false;
+  bool stopping = false;
+  std::optional<std::string> error;  // the first failure, reported on the next call
+  std::thread thread;
+};
+
 void FileStreamWriter::write(std::string_view data) {
-  written_ += data.size();
   if (buffer_.size() + data.size() > kWriteBufferBytes) flush();
-  if (data.size() >= kWriteBufferBytes)
-    write_all(fd_, data, path_);  // large pieces go straight out
-  else
+  if (data.size() >= kWriteBufferBytes) {
+    wait_for_background();
+    handed_ += data.size();
+    send(data);  // large pieces go straight out
+  } else {
     buffer_.append(data);
+  }
 }
 
+void FileStreamWriter::settle() {
+  if (buffer_.size() >= kWriteBufferBytes) flush();
+}
+
+// The full buffer goes to the writing thread, whose last piece, written by now,
+// becomes the buffer to fill next.
 void FileStreamWriter::flush() {
-  write_all(fd_, buffer_, path_);
+  if (buffer_.empty()) return;
+  if (!background_) {
+    background_ = std::make_unique<Background>();
+    background_->thread = std::thread([this, &b = *background_] {
+      std::unique_lock lock(b.mutex);
+      for (;;) {
+        b.changed.wait(lock, [&b] { return b.busy || b.stopping; });
+        if (!b.busy) return;
+        lock.unlock();
+        std::optional<std::string> failed;
+        try {
+          send(b.piece);
+        } catch (const std::exception& e) {
+          failed = e.what();
+        }
+        lock.lock();
+        if (failed && !b.error) b.error = std::move(failed);
+        b.busy = false;
+        b.changed.notify_all();
+      }
+    });
+  }
+  wait_for_background();
+  Background& b = *background_;
+  handed_ += buffer_.size();
+  {
+    const std::lock_guard lock(b.mutex);
+    std::swap(buffer_, b.piece);
+    b.busy = true;
+  }
+  b.changed.notify_all();
   buffer_.clear();
 }
 
+void FileStreamWriter::wait_for_background() {
+  if (!background_) return;
+  Background& b = *background_;
+  std::unique_lock lock(b.mutex);
+  b.changed.wait(lock, [&b] { return !b.busy; });
+  if (b.error) throw FileError(*b.error);
+}
+
+void FileStreamWriter::stop_background() noexcept {
+  if (!background_ || !background_->thread.joinable()) return;
+  Background& b = *background_;
+  {
+    const std::lock_guard lock(b.mutex);
+    b.stopping = true;
+  }
+  b.changed.notify_all();
+  b.thread.join();  // a piece in progress is finished first
+}
+
+void FileStreamWriter::send(std::string_view data) {
+  write_all(fd_, data, path_);
+  sent_ += data.size();
+  // A large file to be forced to the disk has its written part sent on its way as it
+  // grows, so the final fsync waits for the last few megabytes only instead of all.
+  if (sync_ == FileSync::full && sent_ - started_ >= kWritebackBytes) {
+    ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(sent_ - started_),
+                      SYNC_FILE_RANGE_WRITE);
+    started_ = sent_;
+  }
+}
+
 void FileStreamWriter::commit() {
-  flush();
+  wait_for_background();
+  handed_ += buffer_.size();
+  send(buffer_);
+  buffer_.clear();
+  stop_background();
   if (replacing_) {
     // Keeping the owner works only for root; anyone else keeps their own.
     if ((old_uid_ != ::geteuid() || old_gid_ != ::getegid()) &&

@@ -90,7 +90,8 @@ void append_float(std::string& out, double x) {
   } else if (std::isinf(x)) {
     out += x > 0 ? "Infinity" : "-Infinity";
   } else {
-    out += format_float(x);
+    char text[kFloatTextMax];
+    out.append(text, write_float(text, x));
   }
 }
 

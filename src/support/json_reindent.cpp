@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <system_error>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "support/json.hpp"
+#include "support/numbers.hpp"
 
 namespace ks {
 namespace {
@@ -38,16 +46,14 @@ int hex_value(char c) {
 // is the shortest text of its double, so it prints back as it is when spelled as
 // the writer spells it (no trailing zeros but ".0", fixed notation between 1e-4 and
 // 1e16). Everything else is converted and printed to compare.
-bool canonical_number(std::string_view token) {
-  std::string_view digits = token;
-  if (digits.front() == '-') digits.remove_prefix(1);
-  const std::size_t point = digits.find('.');
-  const bool exponent = digits.find_first_of("eE") != std::string_view::npos;
-  if (!exponent && point == std::string_view::npos) {
-    if (digits.size() <= 18 && token != "-0") return true;
+// `whole` and `fraction` are the digits before and after the point (`fraction` empty
+// without one); `exponent` tells whether the token has one.
+bool canonical_number(std::string_view token, std::string_view whole, std::string_view fraction,
+                      bool exponent) {
+  const bool point = !fraction.empty();
+  if (!exponent && !point) {
+    if (whole.size() <= 18 && token != "-0") return true;
   } else if (!exponent) {
-    const std::string_view whole = digits.substr(0, point);
-    const std::string_view fraction = digits.substr(point + 1);
     const bool tidy = fraction == "0" || fraction.back() != '0';
     if (tidy && whole == "0") {
       if (fraction == "0") return true;
@@ -58,53 +64,132 @@ bool canonical_number(std::string_view token) {
       return true;
     }
   }
+  // A decimal the reader takes as a double prints as the writer's text of that
+  // double; larger integers and numbers out of a double's range keep the full check.
+  if ((exponent || point) && token.size() < kFloatTextMax) {
+    double x = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), x);
+    if (error == std::errc() && end == token.data() + token.size()) {
+      char text[kFloatTextMax];
+      return std::string_view(text, write_float(text, x)) == token;
+    }
+  }
   const auto value = loads(token);
   return value && dumps(*value) == token;
 }
 
+// True when any of the eight bytes of `w` is not plain: below 0x20, '"', '\\' or
+// from 0x7F up. Exact as a whole, so a false answer lets all eight pass at once.
+bool has_special_byte(std::uint64_t w) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  const auto zero_byte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  const std::uint64_t control = (w - ones * 0x20) & ~w & highs;
+  return (control | (w & highs) | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\')) |
+          zero_byte(w ^ (ones * 0x7F))) != 0;
+}
+
+// The first byte from `i` on that is not plain, or `end`.
+const char* skip_plain(const char* i, const char* end) {
+#ifdef __SSE2__
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i space = _mm_set1_epi8(0x20);
+  for (; end - i >= 16; i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(i));
+    // Signed, so bytes from 0x80 up count as below the space too.
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(b, space), _mm_cmpeq_epi8(b, del)),
+                     _mm_or_si128(_mm_cmpeq_epi8(b, quote), _mm_cmpeq_epi8(b, backslash)));
+    if (const int mask = _mm_movemask_epi8(special); mask != 0) return i + __builtin_ctz(mask);
+  }
+#endif
+  for (std::uint64_t w; end - i >= 8; i += 8) {
+    std::memcpy(&w, i, 8);
+    if (has_special_byte(w)) break;
+  }
+  while (i != end && kPlain[static_cast<unsigned char>(*i)]) ++i;
+  return i;
+}
+
+// The input is copied to the output in runs: scalars, keys and the ": " after them
+// stand as they are, and only the places where the layout changes (after an opening
+// bracket, at each ", " and before a closing one) write something of their own.
+// `copied_` marks where the run not yet written starts.
 class Reindenter {
  public:
   Reindenter(std::string& out, std::string_view text, int indent)
-      : out_(out), s_(text), indent_(indent) {}
+      : out_(out), p_(text.data()), end_(text.data() + text.size()), copied_(p_), indent_(indent) {}
 
-  bool run(int level, ReindentTop* top) { return value(level, top) && at_ == s_.size(); }
-
- private:
-  char peek() const { return at_ < s_.size() ? s_[at_] : '\0'; }
-
-  bool take(std::string_view word) {
-    if (s_.substr(at_, word.size()) != word) return false;
-    at_ += word.size();
+  bool run(int level, ReindentTop* top) {
+    if (!value(level, top) || p_ != end_) return false;
+    flush();
     return true;
   }
 
-  void newline(int level) {
+ private:
+  bool at(char c) const { return p_ != end_ && *p_ == c; }
+  bool digit() const { return p_ != end_ && is_digit(*p_); }
+
+  bool take(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+        std::string_view(p_, word.size()) != word)
+      return false;
+    p_ += word.size();
+    return true;
+  }
+
+  void flush() {
+    if (p_ != copied_) out_.append(copied_, static_cast<std::size_t>(p_ - copied_));
+    copied_ = p_;
+  }
+
+  // `mark` (an opening bracket or a comma, or nothing) followed by a line break and
+  // the indentation of `level`, in one piece where the width allows.
+  void line_break(char mark, int level) {
+    static constexpr std::size_t kPadded = 4096;
+    static const std::string pads[] = {"{\n" + std::string(kPadded, ' '),
+                                       "[\n" + std::string(kPadded, ' '),
+                                       ",\n" + std::string(kPadded, ' ')};
+    const std::size_t width = static_cast<std::size_t>(indent_) * static_cast<std::size_t>(level);
+    if (mark == '\0') {
+      if (width < kPadded) {
+        out_.append(pads[0].data() + 1, width + 1);
+        return;
+      }
+    } else if (width < kPadded) {
+      const std::string& pad = mark == '{' ? pads[0] : mark == '[' ? pads[1] : pads[2];
+      out_.append(pad.data(), width + 2);
+      return;
+    } else {
+      out_ += mark;
+    }
     out_ += '\n';
-    out_.append(static_cast<std::size_t>(indent_ * level), ' ');
+    out_.append(width, ' ');
   }
 
   // A string token exactly as the writer prints it: printable ASCII, and escapes only
   // where the writer makes them.
-  bool string_token(std::string_view& token) {
-    const std::size_t start = at_;
-    if (peek() != '"') return false;
-    std::size_t i = at_ + 1;
+  bool string_token() {
+    if (!at('"')) return false;
+    const char* i = p_ + 1;
     for (;;) {
-      while (i < s_.size() && kPlain[static_cast<unsigned char>(s_[i])]) ++i;
-      if (i >= s_.size()) return false;
-      const char c = s_[i];
+      i = skip_plain(i, end_);
+      if (i == end_) return false;
+      const char c = *i;
       if (c == '"') break;
       if (c != '\\') return false;  // a control character or a byte beyond ASCII
-      if (i + 1 >= s_.size()) return false;
-      const char e = s_[i + 1];
+      if (end_ - i < 2) return false;
+      const char e = i[1];
       if (e == '"' || e == '\\' || e == 'n' || e == 'r' || e == 't' || e == 'b' || e == 'f') {
         i += 2;
         continue;
       }
-      if (e != 'u' || i + 6 > s_.size()) return false;
+      if (e != 'u' || end_ - i < 6) return false;
       unsigned v = 0;
-      for (std::size_t k = i + 2; k < i + 6; ++k) {
-        const int h = hex_value(s_[k]);
+      for (const char* k = i + 2; k < i + 6; ++k) {
+        const int h = hex_value(*k);
         if (h < 0) return false;
         v = v * 16 + static_cast<unsigned>(h);
       }
@@ -112,107 +197,117 @@ class Reindenter {
       if (!((v < 0x20 && !short_form) || v >= 0x7F)) return false;
       i += 6;
     }
-    at_ = i + 1;
-    token = s_.substr(start, at_ - start);
+    p_ = i + 1;
     return true;
   }
 
   bool number_token() {
-    const std::size_t start = at_;
-    if (peek() == '-') ++at_;
-    if (peek() == '0') {
-      ++at_;
-    } else if (is_digit(peek())) {
-      while (is_digit(peek())) ++at_;
+    const char* const start = p_;
+    if (at('-')) ++p_;
+    const char* const whole = p_;
+    if (at('0')) {
+      ++p_;
+    } else if (digit()) {
+      while (digit()) ++p_;
     } else {
       return false;
     }
-    if (peek() == '.') {
-      ++at_;
-      if (!is_digit(peek())) return false;
-      while (is_digit(peek())) ++at_;
+    const std::string_view whole_digits(whole, static_cast<std::size_t>(p_ - whole));
+    std::string_view fraction;
+    if (at('.')) {
+      const char* const first = ++p_;
+      if (!digit()) return false;
+      while (digit()) ++p_;
+      fraction = std::string_view(first, static_cast<std::size_t>(p_ - first));
     }
-    if (peek() == 'e' || peek() == 'E') {
-      ++at_;
-      if (peek() == '+' || peek() == '-') ++at_;
-      if (!is_digit(peek())) return false;
-      while (is_digit(peek())) ++at_;
+    const bool exponent = at('e') || at('E');
+    if (exponent) {
+      ++p_;
+      if (at('+') || at('-')) ++p_;
+      if (!digit()) return false;
+      while (digit()) ++p_;
     }
-    const std::string_view token = s_.substr(start, at_ - start);
-    if (!canonical_number(token)) return false;
-    out_ += token;
-    return true;
-  }
-
-  bool word(std::string_view w) {
-    if (!take(w)) return false;
-    out_ += w;
-    return true;
+    return canonical_number(std::string_view(start, static_cast<std::size_t>(p_ - start)),
+                            whole_digits, fraction, exponent);
   }
 
   bool value(int level, ReindentTop* top) {
-    switch (peek()) {
+    if (p_ == end_) return false;
+    switch (*p_) {
       case '{':
         return object(level, top);
       case '[':
         return array(level);
-      case '"': {
-        std::string_view token;
-        if (!string_token(token)) return false;
-        out_ += token;
-        return true;
-      }
+      case '"':
+        return string_token();
       case 't':
-        return word("true");
+        return take("true");
       case 'f':
-        return word("false");
+        return take("false");
       case 'n':
-        return word("null");
+        return take("null");
       case 'N':
-        return word("NaN");
+        return take("NaN");
       case 'I':
-        return word("Infinity");
+        return take("Infinity");
       case '-':
-        if (s_.substr(at_, 2) == "-I") return word("-Infinity");
+        if (end_ - p_ >= 2 && p_[1] == 'I') return take("-Infinity");
         return number_token();
       default:
         return number_token();
     }
   }
 
-  bool array(int level) {
-    if (level >= kMaxJsonDepth) return false;  // the writer refuses it; so does the caller
-    ++at_;
-    if (take("]")) {
-      out_ += "[]";
+  // After an item or member: true at the closing bracket (taken), or past ", ".
+  bool next(char close, bool& closed) {
+    closed = at(close);
+    if (closed) {
+      ++p_;
       return true;
     }
-    out_ += '[';
-    for (;;) {
-      newline(level + 1);
-      if (!value(level + 1, nullptr)) return false;
-      if (take("]")) break;
-      if (!take(", ")) return false;
-      out_ += ',';
+    return take(", ");
+  }
+
+  bool array(int level) {
+    if (level >= kMaxJsonDepth) return false;  // the writer refuses it; so does the caller
+    flush();
+    ++p_;
+    if (at(']')) {
+      ++p_;  // "[]" stands as it is
+      return true;
     }
-    newline(level);
+    for (bool first = true, closed = false; !closed; first = false) {
+      line_break(first ? '[' : ',', level + 1);
+      copied_ = p_;
+      if (!value(level + 1, nullptr)) return false;
+      flush();
+      if (!next(']', closed)) return false;
+    }
+    line_break('\0', level);
     out_ += ']';
+    copied_ = p_;
     return true;
   }
 
   bool object(int level, ReindentTop* top) {
     if (level >= kMaxJsonDepth) return false;
-    ++at_;
-    if (take("}")) {
-      out_ += "{}";
+    flush();
+    ++p_;
+    if (at('}')) {
+      ++p_;  // "{}" stands as it is
       return true;
     }
     const std::size_t first_key = keys_.size();
     std::size_t written = 0;
     std::uint64_t seen = 0;  // key_bit of every key so far, while there are few
-    for (;;) {
-      std::string_view key;
-      if (!string_token(key) || !take(": ")) return false;
+    for (bool closed = false; !closed;) {
+      const std::size_t mark = out_.size();
+      line_break(written == 0 ? '{' : ',', level + 1);
+      copied_ = p_;
+      const char* const key_start = p_;
+      if (!string_token()) return false;
+      const std::string_view key(key_start, static_cast<std::size_t>(p_ - key_start));
+      if (!take(": ")) return false;
       if (keys_.size() - first_key < kFewKeys) {
         const std::uint64_t bit = key_bit(key);
         const auto begin = keys_.begin() + static_cast<std::ptrdiff_t>(first_key);
@@ -220,35 +315,33 @@ class Reindenter {
         seen |= bit;
       }
       keys_.push_back(key);
-      const std::string_view bare = key.substr(1, key.size() - 2);
-      const bool dropped = top && !top->drop_key.empty() && bare == top->drop_key;
-      const std::size_t mark = out_.size();
-      const std::size_t value_start = at_;
-      if (!dropped) {
-        out_ += written == 0 ? "{" : ",";
-        newline(level + 1);
-        out_ += key;
-        out_ += ": ";
+      const char* const value_start = p_;
+      if (!(at('"') ? string_token() : value(level + 1, nullptr))) return false;
+      if (top) {
+        const std::string_view bare = key.substr(1, key.size() - 2);
+        if (!top->capture_key.empty() && bare == top->capture_key) {
+          top->captured = std::string_view(value_start, static_cast<std::size_t>(p_ - value_start));
+          top->captured_found = true;
+        }
+        if (!top->drop_key.empty() && bare == top->drop_key) {
+          out_.resize(mark);
+          copied_ = p_;
+          if (!next('}', closed)) return false;
+          continue;
+        }
       }
-      if (!value(level + 1, nullptr)) return false;
-      if (top && !top->capture_key.empty() && bare == top->capture_key) {
-        top->captured = s_.substr(value_start, at_ - value_start);
-        top->captured_found = true;
-      }
-      if (dropped)
-        out_.resize(mark);
-      else
-        ++written;
-      if (take("}")) break;
-      if (!take(", ")) return false;
+      flush();
+      ++written;
+      if (!next('}', closed)) return false;
     }
     if (keys_.size() - first_key > kFewKeys && !distinct_keys(first_key)) return false;
     keys_.resize(first_key);
+    copied_ = p_;
     if (written == 0) {
       out_ += "{}";
       return true;
     }
-    newline(level);
+    line_break('\0', level);
     out_ += '}';
     return true;
   }
@@ -267,9 +360,10 @@ class Reindenter {
   }
 
   std::string& out_;
-  std::string_view s_;
+  const char* p_;
+  const char* const end_;
+  const char* copied_;
   int indent_;
-  std::size_t at_ = 0;
   std::vector<std::string_view> keys_;  // the keys of the objects being read, outermost first
   std::vector<std::string_view> sorted_;
 };

@@ -1,9 +1,11 @@
 #include "support/numbers.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace ks {
@@ -35,51 +37,77 @@ std::optional<long long> round_to_int(double x) {
   return checked_integer(std::nearbyint(x));
 }
 
-std::string format_float(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  if (x == 0.0) return std::signbit(x) ? "-0.0" : "0.0";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-  std::string sci(buf, res.ptr);
-  // sci is "[-]d[.ddd]e[+-]XX": split into sign, digits and exponent.
-  std::string sign;
-  std::size_t pos = 0;
-  if (sci[0] == '-') {
-    sign = "-";
-    pos = 1;
+char* write_float(char* first, double x) {
+  const auto put = [&first](std::string_view text) {
+    first = std::copy(text.begin(), text.end(), first);
+  };
+  if (std::isnan(x)) {
+    put("nan");
+    return first;
   }
-  const std::size_t epos = sci.find('e');
-  std::string mantissa = sci.substr(pos, epos - pos);
-  const int exponent = std::atoi(sci.c_str() + epos + 1);
-  std::string digits;
-  for (char c : mantissa)
-    if (c != '.') digits += c;
-  const int ndigits = static_cast<int>(digits.size());
+  if (std::isinf(x)) {
+    put(x > 0 ? "inf" : "-inf");
+    return first;
+  }
+  if (x == 0.0) {
+    put(std::signbit(x) ? "-0.0" : "0.0");
+    return first;
+  }
+  // The shortest digits come as "[-]d[.ddd]e[+-]XX"; they are laid out again below.
+  char sci[32];
+  const char* const sci_end =
+      std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific).ptr;
+  const char* p = sci;
+  if (*p == '-') {
+    *first++ = '-';
+    ++p;
+  }
+  char digits[20];
+  int ndigits = 0;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') digits[ndigits++] = *p;
+  ++p;  // past 'e'
+  const bool negative_exponent = *p == '-';
+  ++p;  // past the exponent's sign, which to_chars always writes
+  int magnitude = 0;
+  for (; p != sci_end; ++p) magnitude = magnitude * 10 + (*p - '0');
+  const int exponent = negative_exponent ? -magnitude : magnitude;
+  const auto put_digits = [&first, &digits](int from, int to) {
+    first = std::copy(digits + from, digits + to, first);
+  };
 
   if (exponent < -4 || exponent >= 16) {
-    std::string out = sign + digits.substr(0, 1);
-    if (ndigits > 1) out += "." + digits.substr(1);
-    char exp[16];
-    std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return out + exp;
+    put_digits(0, 1);
+    if (ndigits > 1) {
+      *first++ = '.';
+      put_digits(1, ndigits);
+    }
+    *first++ = 'e';
+    *first++ = negative_exponent ? '-' : '+';
+    if (magnitude < 10) *first++ = '0';
+    return std::to_chars(first, first + 3, magnitude).ptr;
   }
   // Fixed notation: the decimal point sits after exponent+1 digits.
   const int point = exponent + 1;
-  std::string out = sign;
   if (point <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-point), '0');
-    out += digits;
+    put("0.");
+    first = std::fill_n(first, -point, '0');
+    put_digits(0, ndigits);
   } else if (point >= ndigits) {
-    out += digits;
-    out.append(static_cast<std::size_t>(point - ndigits), '0');
-    out += ".0";
+    put_digits(0, ndigits);
+    first = std::fill_n(first, point - ndigits, '0');
+    put(".0");
   } else {
-    out += digits.substr(0, static_cast<std::size_t>(point)) + "." +
-           digits.substr(static_cast<std::size_t>(point));
+    put_digits(0, point);
+    *first++ = '.';
+    put_digits(point, ndigits);
   }
-  return out;
+  return first;
+}
+
+std::string format_float(double x) {
+  char buf[kFloatTextMax];
+  return {buf, write_float(buf, x)};
 }
 
 std::string format_fixed(double x, int decimals) {

@@ -23,6 +23,11 @@ std::optional<long long> checked_integer(double x);
 // decimal point or exponent ("1.0", "0.1", "1e-05", "1e+16").
 std::string format_float(double x);
 
+// The same text written at `first`, which has room for kFloatTextMax characters;
+// returns its end. For writers that print many numbers without a string each.
+inline constexpr int kFloatTextMax = 32;
+char* write_float(char* first, double x);
+
 // printf-style fixed notation with the given decimals ("%.1f" for speeds).
 std::string format_fixed(double x, int decimals);
 

@@ -1,8 +1,12 @@
 #include "support/files.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
+#include "support/file_stream_writer.hpp"
 #include "support/json_lines.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -141,6 +145,75 @@ TEST(Files, ReplaceKeepsTheModeAndReplacesASymlinksTarget) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.json"));
   EXPECT_EQ(dir.read("elsewhere/target.json"), "through the link");
   EXPECT_EQ(list_folder(dir / "elsewhere"), std::vector<std::string>{"target.json"});
+}
+
+// Several megabytes in pieces of every kind: small writes, text built in place (and
+// some of it cut back), and pieces larger than the buffer, which the writing thread
+// must not overtake.
+std::string stream_pieces(FileStreamWriter& out, bool large_pieces = true) {
+  std::string expected;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string small = "line " + std::to_string(i) + "\n";
+    out.write(small);
+    expected += small;
+    std::string& text = out.pending();
+    const std::size_t mark = text.size();
+    text.append(static_cast<std::size_t>(300 + i % 700), static_cast<char>('a' + i % 26));
+    if (i % 5 == 0) {
+      text.resize(mark);
+    } else {
+      expected.append(text, mark);
+      out.settle();
+    }
+    if (large_pieces && i % 1500 == 0) {
+      const std::string large(3 << 20, static_cast<char>('A' + i % 26));
+      out.write(large);
+      expected += large;
+    }
+  }
+  return expected;
+}
+
+TEST(FileStreamWriter, PiecesArriveWholeAndInOrder) {
+  testing::TempDir dir;
+  const auto target = dir.write("big.json", "old");
+  FileStreamWriter out(target);
+  const std::string expected = stream_pieces(out);
+  EXPECT_EQ(out.bytes_written(), expected.size());
+  EXPECT_EQ(dir.read("big.json"), "old");  // nothing replaced before the commit
+  out.commit();
+  EXPECT_TRUE(dir.read("big.json") == expected);
+  EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"big.json"});
+}
+
+// A write refused by the system in the writing thread (the file size limit is met
+// in the first buffer's piece) surfaces in the caller, and the old file stays.
+TEST(FileStreamWriter, AFailedWriteIsReportedAndTheTargetKept) {
+  testing::TempDir dir;
+  const auto target = dir.write("big.json", "old");
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit limit = old_limit;
+  limit.rlim_cur = 1 << 20;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  bool failed = false;
+  bool reached_commit = false;  // the failure is reported at a later piece already
+  try {
+    FileStreamWriter out(target);
+    stream_pieces(out, false);
+    reached_commit = true;
+    out.commit();
+  } catch (const FileError& e) {
+    failed = true;
+    EXPECT_NE(std::string(e.what()).find("big.json"), std::string::npos) << e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(reached_commit);
+  EXPECT_EQ(dir.read("big.json"), "old");
+  EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"big.json"});
 }
 
 TEST(Files, StaleTemporaryFilesAreRemovedAndNothingElse) {

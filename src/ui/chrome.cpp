@@ -3,6 +3,7 @@
 #include <QScrollArea>
 
 #include "flow/intro_wizard.hpp"
+#include "ui/focus_in_view.hpp"
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
@@ -13,11 +14,11 @@ namespace {
 QPushButton* save_feedback_button(int width_chars) {
   return make_button({.text = "Save Feedback",
                       .size = 10,
-                      .bg = "#6A4C93",
-                      .fg = "white",
+                      .bg = kPurple,
+                      .fg = kWhite,
                       .width_chars = width_chars,
-                      .pressed_bg = "#7B5AAF",
-                      .pressed_fg = "white"});
+                      .pressed_bg = kPurplePressed,
+                      .pressed_fg = kWhite});
 }
 
 }  // namespace
@@ -38,14 +39,15 @@ QVBoxLayout* TypingApp::switch_to_start_frame(FrameScroll scrolling) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setFocusPolicy(Qt::NoFocus);
-  set_background(scroll->viewport(), "#1e1e1e");
+  set_background(scroll->viewport(), kScreenBg);
   auto* content = new QWidget;
   content->setObjectName("start_frame_content");
-  set_background(content, "#1e1e1e");
+  set_background(content, kScreenBg);
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   scroll->setWidget(content);
+  keep_focus_in_view(scroll);
   outer->addWidget(scroll);
   return layout;
 }
@@ -55,7 +57,7 @@ QLabel* TypingApp::add_current_user_badge(QBoxLayout* parent, const QString& bg,
   auto* badge = make_label({.text = QString::fromStdString("Current User: " + state().current_user),
                             .size = 10,
                             .style = FontStyle::italic,
-                            .fg = "#87CEEB",
+                            .fg = kSkyBlue,
                             .bg = bg});
   add_spaced(parent, badge, {6, 0}, alignment);
   current_user_badges.append(badge);
@@ -68,11 +70,11 @@ QWidget* TypingApp::add_bottom_utility_bar(QBoxLayout* parent, Command back_comm
                                            Command feedback_return_command,
                                            const QString& feedback_return_text,
                                            Command current_screen_command) {
-  QWidget* bar = make_row("#1e1e1e");
+  QWidget* bar = make_row(kScreenBg);
   auto* row = static_cast<QBoxLayout*>(bar->layout());
   row->setContentsMargins(40, 0, 40, 0);
   if (back_command) {
-    auto* back = make_button({.text = back_text, .size = 10, .bg = "#00ACC1", .width_chars = 14});
+    auto* back = make_button({.text = back_text, .size = 10, .bg = kCyan, .width_chars = 14});
     connect(back, &QPushButton::clicked, this, guarded(back, [back_command] { back_command(); }));
     tooltips.add_tooltip(back, "Return to the previous screen.");
     row->addWidget(back);

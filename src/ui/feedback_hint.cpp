@@ -6,20 +6,20 @@
 namespace ks {
 namespace {
 
-constexpr const char* kHintBg = "#FFF4D6";
+constexpr const char* kHintBg = kNoticeBg;
 
 QFrame* build_hint(QWidget* parent_column) {
   auto* holder = new QFrame(parent_column);  // carries the 8 px above the hint
   holder->setObjectName("feedback_hint_frame");
   auto* holder_layout = new QVBoxLayout(holder);
   holder_layout->setContentsMargins(0, 8, 0, 0);
-  QFrame* hint = make_panel({.bg = kHintBg, .border = "#E0B84F", .pad_x = 8, .pad_y = 8});
+  QFrame* hint = make_panel({.bg = kHintBg, .border = kNoticeAccent, .pad_x = 8, .pad_y = 8});
   holder_layout->addWidget(hint);
   QVBoxLayout* layout = panel_layout(hint);
   layout->addWidget(make_label({.text = "\u2191 Feedback / Lesson Issues",
                                 .size = 10,
                                 .style = FontStyle::bold,
-                                .fg = "#5C4600",
+                                .fg = kNoticeText,
                                 .bg = kHintBg,
                                 .justify = Qt::AlignLeft}),
                     0, Qt::AlignLeft);
@@ -29,7 +29,7 @@ QFrame* build_hint(QWidget* parent_column) {
                                  "for your beta test submission and can help KeyStave adjust the "
                                  "next lesson.",
                          .size = 9,
-                         .fg = "#2F3E46",
+                         .fg = kSlate,
                          .bg = kHintBg,
                          .wrap = 205,
                          .justify = Qt::AlignLeft}),
@@ -44,7 +44,7 @@ void TypingApp::show_feedback_hint_if_needed() {
   QFrame* column = lesson_frame->coach_panel->coach_button_frame;
   feedback_hint_frame = build_hint(column);
   auto* hint_layout = panel_layout(feedback_hint_frame->findChild<QFrame*>());
-  auto* got_it = make_button({.text = "Got it!", .size = 9, .bg = "#E0B84F", .fg = "#2F3E46"});
+  auto* got_it = make_button({.text = "Got it!", .size = 9, .bg = kNoticeAccent, .fg = kSlate});
   got_it->setObjectName("feedback_hint_got_it_button");
   connect(got_it, &QPushButton::clicked, this,
           guarded(got_it, [this] { dismiss_feedback_hint("got_it_button"); }));

@@ -1,5 +1,7 @@
 #include "ui/guide_panel.hpp"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "ui/style.hpp"
@@ -8,16 +10,15 @@
 namespace ks {
 namespace {
 
-constexpr const char* kPanelBg = "#EAF7FA";
-constexpr const char* kHeadingFg = "#6B8A92";
-constexpr const char* kValueFg = "#2F3E46";
+constexpr const char* kHeadingFg = kGreyTeal;
+constexpr const char* kValueFg = kSlate;
 
 QLabel* heading(const QString& text) {
   return make_label({.text = text,
                      .size = 10,
                      .style = FontStyle::bold,
                      .fg = kHeadingFg,
-                     .bg = kPanelBg,
+                     .bg = kGuideBg,
                      .justify = Qt::AlignLeft});
 }
 
@@ -27,7 +28,7 @@ QLabel* value(const QString& text, int wrap, int size = 11, FontStyle style = Fo
                      .size = size,
                      .style = style,
                      .fg = fg,
-                     .bg = kPanelBg,
+                     .bg = kGuideBg,
                      .wrap = wrap,
                      .justify = Qt::AlignLeft});
 }
@@ -46,21 +47,45 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
   setObjectName("coach_panel");
   setFixedWidth(WIDTH);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-  setStyleSheet(QString("QFrame#coach_panel { background-color: %1; border: 2px solid #9ACBD6; }")
-                    .arg(kPanelBg));
-  auto* layout = new QVBoxLayout(this);
+  setStyleSheet(QString("QFrame#coach_panel { background-color: %1; border: 2px solid %2; }")
+                    .arg(kGuideBg, kGuideBorder));
+  // In a short window (and while the first-run hint adds to the button column) the lines
+  // scroll inside the panel instead of being crushed; the bottom, where the buttons and
+  // the hint are, stays in view.
+  auto* frame_layout = new QVBoxLayout(this);
+  frame_layout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName("coach_scroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  set_background(scroll->viewport(), kGuideBg);
+  auto* content = new QWidget;
+  set_background(content, kGuideBg);
+  scroll->setWidget(content);
+  frame_layout->addWidget(scroll);
+  QScrollBar* bar = scroll->verticalScrollBar();
+  bar->setStyleSheet(QString("QScrollBar:vertical { background: %1; width: 8px; margin: 0; }"
+                             "QScrollBar::handle:vertical { background: %2; min-height: 24px; }"
+                             "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical "
+                             "{ height: 0; }")
+                         .arg(kGuideBg, kGuideBorder));
+  connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int max) { bar->setValue(max); });
+  auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(0);
 
   coach_title_label = make_label({.text = "KeyStave Guide\nPanel",
                                   .size = 15,
                                   .style = FontStyle::bold,
-                                  .fg = "#1B4F5A",
-                                  .bg = kPanelBg});
+                                  .fg = kDeepTeal,
+                                  .bg = kGuideBg});
   add_spaced(layout, coach_title_label, {0, 16});
   coach_separator = new QFrame;
   coach_separator->setFixedHeight(2);
-  coach_separator->setStyleSheet("QFrame { background-color: #DDEFF3; border: none; }");
+  coach_separator->setStyleSheet(
+      QString("QFrame { background-color: %1; border: none; }").arg(kPaleBlue));
   layout->addWidget(coach_separator);
   layout->addSpacing(16);
 
@@ -77,7 +102,7 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
       {coach_status_title, coach_status_value, heading("Status Updates:"),
        value("Waiting to begin.", 170), "Short updates about what KeyStave is noticing."},
       {coach_wpm_title, coach_wpm_value, heading("Live WPM"),
-       value("--", 0, 18, FontStyle::bold, "#008FA3"),
+       value("--", 0, 18, FontStyle::bold, kDarkCyan),
        "Stands for Words Per Minute. Shows a live estimate while typing, then the final WPM "
        "after completion."},
       {coach_pattern_title, coach_pattern_value, heading("Watching"), value("Typing rhythm", 180),
@@ -103,9 +128,9 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(6);
   coach_sound_button =
-      panel_button(sound_enabled ? "Sound: On" : "Sound: Off", "#DDEFF3", "#1B4F5A");
+      panel_button(sound_enabled ? "Sound: On" : "Sound: Off", kPaleBlue, kDeepTeal);
   coach_result_card_button =
-      panel_button(result_cards_enabled ? "Cards: On" : "Cards: Off", "#DDEFF3", "#1B4F5A");
+      panel_button(result_cards_enabled ? "Cards: On" : "Cards: Off", kPaleBlue, kDeepTeal);
   coach_feedback_button = panel_button("Feedback / Lesson Issues", "#FFE6D5", "#7A3E1D");
   buttons->addWidget(coach_sound_button);
   buttons->addWidget(coach_result_card_button);

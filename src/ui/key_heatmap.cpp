@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kKeyWidth = 46;
 constexpr int kKeyHeight = 38;
-constexpr const char* kUnmeasured = "#2b2b2b";
+constexpr const char* kUnmeasured = kRaisedBg;
 
 QString key_caption(const std::string& key) {
   return key == " " ? QString("Space") : QString::fromStdString(key).toUpper();
@@ -53,11 +53,11 @@ QString key_description(const KeyFigure& f, KeyMeasure measure) {
 
 // A bar from the best to the worst colour with the values at its ends.
 QWidget* make_legend(KeyMeasure measure, double low, double high, bool any_measured) {
-  QWidget* legend = make_row("#1e1e1e");
+  QWidget* legend = make_row(kScreenBg);
   auto* row = static_cast<QBoxLayout*>(legend->layout());
   row->setSpacing(8);
   if (any_measured) {
-    row->addWidget(make_label({.text = measure_value_text(measure, low), .fg = "#cccccc"}));
+    row->addWidget(make_label({.text = measure_value_text(measure, low), .fg = kLightGrey}));
     auto* bar = new QLabel;
     bar->setFixedSize(160, 14);
     bar->setAccessibleName("Colour scale from green (better) to red (worse)");
@@ -65,7 +65,7 @@ QWidget* make_legend(KeyMeasure measure, double low, double high, bool any_measu
                        heat_colour(0).name() + ", stop:0.5 " + heat_colour(0.5).name() +
                        ", stop:1 " + heat_colour(1).name() + ");");
     row->addWidget(bar);
-    row->addWidget(make_label({.text = measure_value_text(measure, high), .fg = "#cccccc"}));
+    row->addWidget(make_label({.text = measure_value_text(measure, high), .fg = kLightGrey}));
     row->addSpacing(18);
   }
   auto* hatched = new HeatKey("", QColor(kUnmeasured), false);
@@ -74,7 +74,7 @@ QWidget* make_legend(KeyMeasure measure, double low, double high, bool any_measu
   row->addWidget(hatched);
   row->addWidget(
       make_label({.text = "fewer than " + QString::number(HEATMAP_MIN_SAMPLES) + " samples",
-                  .fg = "#cccccc"}));
+                  .fg = kLightGrey}));
   return legend;
 }
 
@@ -111,12 +111,12 @@ void HeatKey::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect box = rect().adjusted(0, 0, -1, -1);
   painter.fillRect(box, colour_);
-  if (!measured_) painter.fillRect(box, QBrush(QColor("#777777"), Qt::BDiagPattern));
-  painter.setPen(QColor("#555555"));
+  if (!measured_) painter.fillRect(box, QBrush(QColor(kGreyedOut), Qt::BDiagPattern));
+  painter.setPen(QColor(kOutline));
   painter.drawRect(box);
   if (caption_.isEmpty()) return;
   painter.setFont(ui_font(11, FontStyle::bold));
-  painter.setPen(measured_ ? QColor("#111111") : QColor("#dddddd"));
+  painter.setPen(measured_ ? QColor(kDarkInk) : QColor(kSecondaryText));
   painter.drawText(box, Qt::AlignCenter, caption_);
 }
 

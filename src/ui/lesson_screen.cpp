@@ -77,7 +77,7 @@ class Recolouring {
 
   void colour(int from, int to, const QString& colour) { colour_range(cursor_, from, to, colour); }
 
-  static constexpr const char* kUntagged = "white";
+  static constexpr const char* kUntagged = kWhite;
 
  private:
   QTextCursor cursor_;
@@ -88,7 +88,7 @@ class Recolouring {
 LessonScreen::LessonScreen(const AppState& state, Tooltips& tooltips, QWidget* parent)
     : QFrame(parent) {
   setObjectName("lesson_frame");
-  set_background(this, "#1e1e1e");
+  set_background(this, kScreenBg);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -99,7 +99,7 @@ LessonScreen::LessonScreen(const AppState& state, Tooltips& tooltips, QWidget* p
       make_label({.text = QString::fromStdString("Current User: " + state.current_user),
                   .size = 10,
                   .style = FontStyle::italic,
-                  .fg = "#87CEEB"});
+                  .fg = kSkyBlue});
   add_spaced(layout, lesson_user_badge, {0, 6});
   tooltips.add_tooltip(lesson_user_badge, "Shows which user profile is currently active.");
 
@@ -130,14 +130,14 @@ void LessonScreen::build_main_area(const AppState& state) {
   area->setContentsMargins(0, 0, 0, 0);
   area->setSpacing(0);
 
-  prompt_box = text_box("#1e1e1e", "none");
+  prompt_box = text_box(kScreenBg, "none");
   prompt_box->setPlainText(QString::fromStdString(state.target_text));
   prompt_box->setReadOnly(true);
   prompt_box->setFocusPolicy(Qt::NoFocus);
   prompt_box->setTextInteractionFlags(Qt::NoTextInteraction);
   add_spaced(area, prompt_box, {10, 10});
 
-  input_box = text_box("#2b2b2b", "1px solid #3f3f3f");
+  input_box = text_box(kRaisedBg, QString("1px solid %1").arg(kBorder));
   input_box->setUndoRedoEnabled(false);
   add_spaced(area, input_box, {10, 10});
 
@@ -145,14 +145,14 @@ void LessonScreen::build_main_area(const AppState& state) {
   key_labels = build_keyboard(keyboard_frame);
   add_spaced(area, keyboard_frame, {10, 10});
 
-  status_label = make_label({.text = "Start typing...", .size = 12, .fg = "#4CAF50"});
+  status_label = make_label({.text = "Start typing...", .size = 12, .fg = kSuccessGreen});
   add_spaced(area, status_label, {10, 10});
-  detail_label = make_label({.text = "", .size = 10, .fg = "#aaaaaa"});
+  detail_label = make_label({.text = "", .size = 10, .fg = kMutedText});
   add_spaced(area, detail_label, {5, 5});
   lesson_type_label = make_label({.text = "Lesson Type: General Practice",
                                   .size = 10,
                                   .style = FontStyle::italic,
-                                  .fg = "#87CEEB"});
+                                  .fg = kSkyBlue});
   add_spaced(area, lesson_type_label, {2, 2});
   back_to_start_button = make_button({.text = "Back to Start", .style = FontStyle::normal});
   add_spaced(area, back_to_start_button, {8, 8});
@@ -227,7 +227,7 @@ void LessonScreen::mark_input(const std::vector<InputTag>& marks) {
   {
     Recolouring recolouring(input_box->document());
     for (std::size_t i = 0; i < marks.size() && i + 1 < at.size(); ++i) {
-      const QString colour = marks[i] == InputTag::correct ? "#4CAF50" : "#FF5252";
+      const QString colour = marks[i] == InputTag::correct ? kMarkCorrect : kMarkWrong;
       recolouring.colour(line.position() + at[i], line.position() + at[i + 1], colour);
     }
   }
@@ -236,13 +236,13 @@ void LessonScreen::mark_input(const std::vector<InputTag>& marks) {
 
 // Only the lit key ever differs from the unlit look, so unlighting it unlights all.
 void LessonScreen::light_key(const std::optional<std::string>& key) {
-  if (lit_key_) set_key_colours(lit_key_, "#2b2b2b", "white");
+  if (lit_key_) set_key_colours(lit_key_, kRaisedBg, kWhite);
   lit_key_ = nullptr;
   if (!key) return;
   const auto found = key_labels.find(*key);
   if (found == key_labels.end()) return;
   lit_key_ = found->second;
-  set_key_colours(lit_key_, "#FFD54F", "black");
+  set_key_colours(lit_key_, kAmber, "black");
 }
 
 // Each flash schedules its own restore, so close flashes may cut each other short.
@@ -260,7 +260,7 @@ void LessonScreen::flash_prompt_tag(PromptTag tag, const std::string& colour,
 
 void LessonScreen::set_status(const std::string& text, const std::string& colour) {
   status_label->setText(QString::fromStdString(text));
-  set_label_colours(status_label, QString::fromStdString(colour), "#1e1e1e");
+  set_label_colours(status_label, QString::fromStdString(colour), kScreenBg);
 }
 
 void LessonScreen::set_detail_text(const std::string& text) {
@@ -307,8 +307,8 @@ void LessonScreen::show_start_adaptive_button(std::function<void()> on_press) {
   start_adaptive_button = make_button({.text = "Start Adaptive Lessons",
                                        .size = 12,
                                        .style = FontStyle::bold,
-                                       .bg = "#00ACC1",
-                                       .fg = "white"});
+                                       .bg = kCyan,
+                                       .fg = kWhite});
   start_adaptive_button->setObjectName("start_adaptive_button");
   start_adaptive_button->setAccessibleName("Start Adaptive Lessons");
   row_layout->addWidget(start_adaptive_button, 0, Qt::AlignHCenter);

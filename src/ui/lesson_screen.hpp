@@ -14,6 +14,7 @@
 #include "flow/lesson_view.hpp"
 #include "ui/guide_panel.hpp"
 #include "ui/on_screen_keyboard.hpp"
+#include "ui/palette.hpp"
 
 namespace ks {
 
@@ -74,7 +75,7 @@ class LessonScreen : public QFrame, public LessonView {
   // The prompt's tags are kept beside its text, so a tag's colour can change (the
   // pulses) and be painted again without touching the text.
   std::vector<PromptTag> prompt_tags_;
-  std::array<QString, 3> prompt_tag_colours_{"#4CAF50", "#FFD54F", "#aaaaaa"};
+  std::array<QString, 3> prompt_tag_colours_{kMarkCorrect, kMarkCurrent, kMarkPending};
   QLabel* lit_key_ = nullptr;
   QPointer<QWidget> start_adaptive_row_;  // the button with its spacing
 };

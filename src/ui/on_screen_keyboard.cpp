@@ -15,7 +15,7 @@ QLabel* key_label(const std::string& key) {
   auto* label = new QLabel(QString::fromStdString(key).toUpper());
   label->setFont(ui_font(12, FontStyle::bold));
   label->setAlignment(Qt::AlignCenter);
-  set_key_colours(label, "#2b2b2b", "white");
+  set_key_colours(label, kRaisedBg, kWhite);
   const QFontMetrics metrics(label->font());
   label->setFixedSize(columns_width(label->font(), 3) + 8, metrics.height() + 8);
   return label;

@@ -13,7 +13,7 @@ using KeyLabels = std::map<std::string, QLabel*>;
 // Fills `frame` with the key rows and returns the labels by key.
 KeyLabels build_keyboard(QFrame* frame);
 
-// Colours one key (unlit: "#2b2b2b" on white; lit: "#FFD54F" with black text).
+// Colours one key (unlit: white on kRaisedBg; lit: black on kAmber).
 void set_key_colours(QLabel* key, const QString& bg, const QString& fg);
 
 }  // namespace ks

@@ -13,9 +13,10 @@ constexpr int kWrap = 480;
 QFrame* bordered_panel(const QString& bg, int border, const QString& name) {
   auto* panel = new QFrame;
   panel->setObjectName(name);
-  panel->setStyleSheet(QString("QFrame#%1 { background-color: %2; border: %3px solid #3f3f3f; }")
+  panel->setStyleSheet(QString("QFrame#%1 { background-color: %2; border: %3px solid %4; }")
                            .arg(name, bg)
-                           .arg(border));
+                           .arg(border)
+                           .arg(kBorder));
   return panel;
 }
 
@@ -24,7 +25,7 @@ QFrame* bordered_panel(const QString& bg, int border, const QString& name) {
 ResultCard::ResultCard(const ResultCardText& text, QWidget* main_window) : QDialog(main_window) {
   setWindowTitle("Lesson Result");
   setWindowModality(Qt::ApplicationModal);
-  set_background(this, "#1e1e1e");
+  set_background(this, kScreenBg);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 20, 20, 20);
   layout->setSpacing(0);
@@ -32,7 +33,7 @@ ResultCard::ResultCard(const ResultCardText& text, QWidget* main_window) : QDial
   title_label = make_label({.text = "Lesson Result", .size = 24, .style = FontStyle::bold});
   add_spaced(layout, title_label, {0, 4});
   subtitle_label =
-      make_label({.text = "A quick look at what KeyStave noticed.", .size = 11, .fg = "#aaaaaa"});
+      make_label({.text = "A quick look at what KeyStave noticed.", .size = 11, .fg = kMutedText});
   add_spaced(layout, subtitle_label, {0, 16});
   build_stats_panel(text);
   add_spaced(layout, stats_panel, {0, 16}, {});
@@ -40,7 +41,7 @@ ResultCard::ResultCard(const ResultCardText& text, QWidget* main_window) : QDial
   if (!text.insight.empty()) {
     insight_label = make_label({.text = QString::fromStdString("Coaching note:\n" + text.insight),
                                 .size = 10,
-                                .fg = "#87CEEB",
+                                .fg = kSkyBlue,
                                 .wrap = kWrap});
     add_spaced(layout, insight_label, {0, 14});
   }
@@ -49,7 +50,7 @@ ResultCard::ResultCard(const ResultCardText& text, QWidget* main_window) : QDial
 }
 
 void ResultCard::build_stats_panel(const ResultCardText& text) {
-  stats_panel = bordered_panel("#2b2b2b", 2, "result_card_stats");
+  stats_panel = bordered_panel(kRaisedBg, 2, "result_card_stats");
   auto* lines = new QVBoxLayout(stats_panel);
   lines->setContentsMargins(22, 18, 22, 18);
   lines->setSpacing(4);
@@ -57,20 +58,20 @@ void ResultCard::build_stats_panel(const ResultCardText& text) {
     auto* label = new QLabel(QString::fromStdString(line));
     label->setTextFormat(Qt::PlainText);
     label->setFont(mono_font(12));
-    set_label_colours(label, "#dddddd", "#2b2b2b");
+    set_label_colours(label, kSecondaryText, kRaisedBg);
     lines->addWidget(label, 0, Qt::AlignLeft);
     stat_labels.push_back(label);
   }
 }
 
 void ResultCard::build_noticed_box(const ResultCardText& text, QBoxLayout* layout) {
-  auto* box = bordered_panel("#111111", 1, "result_card_noticed");
+  auto* box = bordered_panel(kCardBg, 1, "result_card_noticed");
   auto* inner = new QVBoxLayout(box);
   inner->setContentsMargins(16, 14, 16, 14);
   noticed_label = make_label({.text = QString::fromStdString("KeyStave noticed:\n" + text.takeaway),
                               .size = 12,
-                              .fg = "#dddddd",
-                              .bg = "#111111",
+                              .fg = kSecondaryText,
+                              .bg = kCardBg,
                               .wrap = kWrap,
                               .justify = Qt::AlignLeft});
   inner->addWidget(noticed_label, 0, Qt::AlignLeft);
@@ -79,14 +80,14 @@ void ResultCard::build_noticed_box(const ResultCardText& text, QBoxLayout* layou
 
 void ResultCard::build_buttons(QBoxLayout* layout) {
   continue_button = make_button(
-      {.text = "Continue", .size = 12, .bg = "#4CAF50", .fg = "white", .width_chars = 18});
+      {.text = "Continue", .size = 12, .bg = kSuccessGreen, .fg = kWhite, .width_chars = 18});
   add_spaced(layout, continue_button, {0, 10});
   settings_button = make_button(
-      {.text = "Card Settings", .size = 10, .bg = "#DDEFF3", .fg = "#1B4F5A", .width_chars = 22});
+      {.text = "Card Settings", .size = 10, .bg = kPaleBlue, .fg = kDeepTeal, .width_chars = 22});
   turn_off_button = make_button({.text = "Turn result cards off",
                                  .size = 10,
-                                 .bg = "#7A2E2E",
-                                 .fg = "white",
+                                 .bg = kDanger,
+                                 .fg = kWhite,
                                  .width_chars = 22});
   auto* row = new QHBoxLayout;
   row->setSpacing(10);

@@ -10,14 +10,12 @@
 namespace ks {
 namespace {
 
-constexpr const char* kPanelBg = "#2b2b2b";
-
 QLineEdit* entry_of_width(int columns) {
   auto* entry = new QLineEdit;
   entry->setFont(ui_font(11));
   entry->setStyleSheet(
-      "QLineEdit { background-color: #111111; color: #dddddd; border: 1px solid #3f3f3f;"
-      " padding: 2px; }");
+      QString("QLineEdit { background-color: %1; color: %2; border: 1px solid %3; padding: 2px; }")
+          .arg(kCardBg, kSecondaryText, kBorder));
   entry->setFixedWidth(columns_width(entry->font(), columns) + 10);
   return entry;
 }
@@ -32,7 +30,7 @@ ResultCardSettingsPopup::ResultCardSettingsPopup(long long frequency, QWidget* c
     : QDialog(card) {
   setWindowTitle("Result Card Settings");
   setWindowModality(Qt::ApplicationModal);
-  set_background(this, "#1e1e1e");
+  set_background(this, kScreenBg);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 18, 20, 18);
   layout->setSpacing(0);
@@ -41,7 +39,7 @@ ResultCardSettingsPopup::ResultCardSettingsPopup(long long frequency, QWidget* c
   add_spaced(layout, title_label, {0, 6});
   subtitle_label = make_label({.text = "Control how often KeyStave pauses to show lesson results.",
                                .size = 10,
-                               .fg = "#aaaaaa",
+                               .fg = kMutedText,
                                .wrap = 380});
   add_spaced(layout, subtitle_label, {0, 14});
 
@@ -53,12 +51,12 @@ ResultCardSettingsPopup::ResultCardSettingsPopup(long long frequency, QWidget* c
   note_label = make_label(
       {.text = "Leave temporary hide blank if you only want to change the normal frequency.",
        .size = 9,
-       .fg = "#aaaaaa",
+       .fg = kMutedText,
        .wrap = 400});
   add_spaced(layout, note_label, {0, 14});
 
-  save_button = make_button({.text = "Save Settings", .bg = "#4CAF50", .width_chars = 16});
-  cancel_button = make_button({.text = "Cancel", .bg = "#2b2b2b", .width_chars = 12});
+  save_button = make_button({.text = "Save Settings", .bg = kSuccessGreen, .width_chars = 16});
+  cancel_button = make_button({.text = "Cancel", .bg = kRaisedBg, .width_chars = 12});
   auto* row = new QHBoxLayout;
   row->setSpacing(10);
   row->addStretch(1);
@@ -78,21 +76,23 @@ QLineEdit* ResultCardSettingsPopup::add_setting_panel(QBoxLayout* layout, const 
   panel->setObjectName("result_card_setting_panel");
   panel->setStyleSheet(
       QString("QFrame#result_card_setting_panel { background-color: %1; border: 2px solid "
-              "#3f3f3f; }")
-          .arg(kPanelBg));
+              "%2; }")
+          .arg(kRaisedBg, kBorder));
   auto* inner = new QVBoxLayout(panel);
   inner->setContentsMargins(16, 12, 16, 12);
   inner->setSpacing(8);
-  inner->addWidget(
-      make_label(
-          {.text = heading, .size = 11, .style = FontStyle::bold, .fg = "#dddddd", .bg = kPanelBg}),
-      0, Qt::AlignHCenter);
+  inner->addWidget(make_label({.text = heading,
+                               .size = 11,
+                               .style = FontStyle::bold,
+                               .fg = kSecondaryText,
+                               .bg = kRaisedBg}),
+                   0, Qt::AlignHCenter);
 
   auto* entry_row = new QHBoxLayout;
   entry_row->addStretch(1);
   QLineEdit* entry = entry_of_width(7);
   entry_row->addWidget(entry);
-  entry_row->addWidget(make_label({.text = "lesson(s)", .fg = "#dddddd", .bg = kPanelBg}));
+  entry_row->addWidget(make_label({.text = "lesson(s)", .fg = kSecondaryText, .bg = kRaisedBg}));
   entry_row->addStretch(1);
   inner->addLayout(entry_row);
 
@@ -102,8 +102,8 @@ QLineEdit* ResultCardSettingsPopup::add_setting_panel(QBoxLayout* layout, const 
   for (const int preset : presets) {
     auto* button = make_button({.text = button_prefix + QString::number(preset),
                                 .size = 9,
-                                .bg = "#DDEFF3",
-                                .fg = "#1B4F5A"});
+                                .bg = kPaleBlue,
+                                .fg = kDeepTeal});
     connect(button, &QPushButton::clicked, this,
             guarded(button, [entry, preset] { set_entry_to_value(entry, preset); }));
     preset_row->addWidget(button);

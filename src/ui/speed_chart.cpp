@@ -33,8 +33,8 @@ void style_axis(QAbstractAxis* axis, const QString& title) {
   axis->setTitleText(title);
   axis->setTitleFont(ui_font(10));
   axis->setLabelsFont(ui_font(9));
-  axis->setLabelsColor(QColor("#cccccc"));
-  axis->setTitleBrush(QColor("#cccccc"));
+  axis->setLabelsColor(QColor(kLightGrey));
+  axis->setTitleBrush(QColor(kLightGrey));
   axis->setGridLineColor(QColor("#3a3a3a"));
   axis->setLinePenColor(QColor("#666666"));
 }
@@ -43,7 +43,7 @@ void style_axis(QAbstractAxis* axis, const QString& title) {
 
 QWidget* make_speed_chart(const SpeedSeries& series) {
   auto* wpm = line(series.per_day ? "WPM (day's mean)" : "WPM", "#4FC3F7", 1.5, Qt::SolidLine);
-  auto* average = line("Average of last 10", "#FFD54F", 3.0, Qt::SolidLine);
+  auto* average = line("Average of last 10", kAmber, 3.0, Qt::SolidLine);
   auto* clean = line("Clean completions (%)", "#81C784", 1.5, Qt::DashLine);
   double top = 10.0;
   for (const SpeedPoint& p : series.points) {
@@ -61,10 +61,10 @@ QWidget* make_speed_chart(const SpeedSeries& series) {
 
   auto* chart = new QChart;
   chart->setTheme(QChart::ChartThemeDark);
-  chart->setBackgroundBrush(QColor("#242424"));
+  chart->setBackgroundBrush(QColor(kPanelBg));
   chart->setBackgroundRoundness(0);
   chart->setMargins(QMargins(6, 6, 6, 6));
-  chart->legend()->setLabelColor(QColor("#dddddd"));
+  chart->legend()->setLabelColor(QColor(kSecondaryText));
   chart->legend()->setFont(ui_font(10));
   chart->legend()->setAlignment(Qt::AlignBottom);
   for (QLineSeries* s : {wpm, average, clean}) chart->addSeries(s);

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include "ui/palette.hpp"
+
 namespace ks {
 
 enum class FontStyle { normal, bold, italic, bold_italic };
@@ -31,8 +33,8 @@ struct LabelLook {
   QString text{};
   int size = 10;
   FontStyle style = FontStyle::normal;
-  QString fg = "white";
-  QString bg = "#1e1e1e";
+  QString fg = kWhite;
+  QString bg = kScreenBg;
   int wrap = 0;                              // wrap length in pixels; 0: no wrapping
   Qt::Alignment justify = Qt::AlignHCenter;  // alignment of the lines inside the label
   bool mono = false;                         // Consolas instead of Arial
@@ -45,8 +47,8 @@ struct ButtonLook {
   QString text{};
   int size = 10;
   FontStyle style = FontStyle::bold;
-  QString bg = "#2b2b2b";
-  QString fg = "white";
+  QString bg = kRaisedBg;
+  QString fg = kWhite;
   int width_chars = 0;   // minimum width in characters; 0: fit the text
   QString pressed_bg{};  // empty: a slightly darker background
   QString pressed_fg{};  // empty: the text colour
@@ -65,8 +67,8 @@ void set_background(QWidget* widget, const QString& colour);
 // A card or panel: background, solid border and inner margins, its children stacked in
 // a vertical layout without spacing (spacing comes from add_spaced).
 struct PanelLook {
-  QString bg = "#111111";
-  QString border = "#3f3f3f";
+  QString bg = kCardBg;
+  QString border = kBorder;
   int border_width = 1;  // 0: no border
   int pad_x = 0;         // inner margin left and right
   int pad_y = 0;         // inner margin top and bottom
@@ -81,9 +83,9 @@ QWidget* make_row(const QString& bg, QBoxLayout::Direction direction = QBoxLayou
 struct EntryLook {
   int size = 16;
   int width_chars = 28;
-  QString fg = "#2F3E46";
-  QString bg = "white";
-  QString border = "#2F3E46";  // 1 px solid
+  QString fg = kSlate;
+  QString bg = kWhite;
+  QString border = kSlate;  // 1 px solid
 };
 
 QLineEdit* make_entry(const EntryLook& look, const QString& accessible_name,

@@ -71,7 +71,8 @@ void Tooltips::open_note(QWidget* widget, const QString& text) {
   note->setFont(ui_font(9));
   note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   note->setWordWrap(true);
-  note->setStyleSheet("QLabel { color: white; background-color: #1B4F5A; border: none; }");
+  note->setStyleSheet(
+      QString("QLabel { color: %1; background-color: %2; border: none; }").arg(kWhite, kDeepTeal));
   note->setContentsMargins(8, 5, 8, 5);
   const QRect text_box =
       QFontMetrics(note->font())

@@ -31,7 +31,7 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   // chosen size always applies, and content that does not fit is cut off.
   setMinimumSize(400, 300);
   resize(1200, 750);
-  set_background(this, "#1e1e1e");
+  set_background(this, kScreenBg);
   build_frames();
   controller_->load_settings();
   controller_->build_today_route();
@@ -109,7 +109,7 @@ void TypingApp::build_frames() {
   wizard_frame = new QFrame;
   wizard_frame->setObjectName("wizard_frame");
   for (QFrame* frame : {start_frame, wizard_frame}) {
-    set_background(frame, "#1e1e1e");
+    set_background(frame, kScreenBg);
     frames_->addWidget(frame);
   }
   setCentralWidget(central);

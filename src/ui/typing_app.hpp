@@ -28,6 +28,7 @@
 #include "records/submission_client.hpp"
 #include "ui/beep.hpp"
 #include "ui/lesson_screen.hpp"
+#include "ui/palette.hpp"
 #include "ui/qt_timers.hpp"
 #include "ui/tooltips.hpp"
 
@@ -76,7 +77,7 @@ class TypingApp : public QMainWindow, public ShellWindow {
   QWidget* shown_frame() const;
 
   // Chrome shared by the start-frame screens.
-  QLabel* add_current_user_badge(QBoxLayout* parent, const QString& bg = "#1e1e1e",
+  QLabel* add_current_user_badge(QBoxLayout* parent, const QString& bg = kScreenBg,
                                  Qt::Alignment alignment = Qt::AlignHCenter);
   QWidget* add_bottom_utility_bar(QBoxLayout* parent, Command back_command = {},
                                   const QString& back_text = "Back", bool show_feedback = true,

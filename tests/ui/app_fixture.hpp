@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "testing/console_capture.hpp"
 #include "testing/temp_dir.hpp"
 #include "ui/typing_app.hpp"
+#include "widget_find.hpp"
 
 namespace ks::testing {
 
@@ -61,8 +63,10 @@ struct AppFixture {
   TestTypingApp& start() { return start(dir.path()); }
 };
 
-// A left click delivered like a real one, through the application's notify.
+// A left click delivered like a real one, through the application's notify. A widget that
+// is not there fails the test instead of crashing it.
 inline void click(QWidget* widget) {
+  if (!widget) throw std::runtime_error("click on a widget that is not on screen");
   const QPointF centre = QRectF(widget->rect()).center();
   const QPointF global = widget->mapToGlobal(centre);
   QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
@@ -71,6 +75,22 @@ inline void click(QWidget* widget) {
   QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(widget, &release);
+}
+
+// Runs pending events and deletes what asked to be deleted, as the event loop would.
+inline void settle() {
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+// Clicks the enabled button with that text on the shown frame and lets the next screen draw.
+inline void press(TestTypingApp& w, const QString& text) {
+  QPushButton* target = button(w.shown_frame(), text);
+  ASSERT_NE(target, nullptr) << text.toStdString();
+  ASSERT_TRUE(target->isEnabled()) << text.toStdString();
+  click(target);
+  settle();
 }
 
 }  // namespace ks::testing

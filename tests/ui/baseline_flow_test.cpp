@@ -9,6 +9,7 @@
 #include "app_fixture.hpp"
 #include "support/files.hpp"
 #include "support/json.hpp"
+#include "widget_find.hpp"
 
 namespace ks {
 namespace {
@@ -147,13 +148,10 @@ TEST(QuickFeedbackScreen, AButtonSavesTheFeedbackAndBackToLessonKeepsTheSentence
   auto* note = f.w.start_frame->findChild<QTextEdit*>();
   ASSERT_NE(note, nullptr);
   note->setPlainText("  too many commas  ");
-  QLabel* status = nullptr;
-  for (auto* label : f.w.start_frame->findChildren<QLabel*>())
-    if (label->accessibleName() == "Feedback status") status = label;
+  QLabel* status = testing::find_by_name<QLabel>(f.w.start_frame, "Feedback status");
   ASSERT_NE(status, nullptr);
 
-  for (auto* button : f.w.start_frame->findChildren<QPushButton*>())
-    if (button->text() == "Too hard") testing::click(button);
+  testing::click(testing::button(f.w.start_frame, "Too hard"));
   EXPECT_EQ(status->text(), "Feedback saved: Too Hard.\nThe next lesson will be adjusted.");
   EXPECT_EQ(note->toPlainText(), "  too many commas  ");
   EXPECT_EQ(f.state().last_quick_feedback, "too_hard");
@@ -165,8 +163,7 @@ TEST(QuickFeedbackScreen, AButtonSavesTheFeedbackAndBackToLessonKeepsTheSentence
   EXPECT_EQ(event["source"], "lesson_feedback");
   EXPECT_EQ(event["target_text"], sentence);
 
-  for (auto* button : f.w.start_frame->findChildren<QPushButton*>())
-    if (button->text() == "Back to Lesson") testing::click(button);
+  testing::click(testing::button(f.w.start_frame, "Back to Lesson"));
   EXPECT_EQ(f.w.shown_frame(), f.w.lesson_frame);
   EXPECT_EQ(f.prompt(), sentence);
   EXPECT_TRUE(f.lesson.input_box->hasFocus());

@@ -9,47 +9,22 @@
 #include "records/debug_log.hpp"
 #include "records/settings.hpp"
 #include "testing/console_capture.hpp"
+#include "widget_find.hpp"
 
 namespace ks {
 namespace {
 
 using testing::AppFixture;
+using testing::button;
 using testing::click;
-
-// By the text a person reads: a button's "&&" shows as "&".
-template <class W>
-W* find_by_text(QWidget* root, const QString& text) {
-  for (W* widget : root->findChildren<W*>()) {
-    QString shown = widget->text();
-    if (qobject_cast<QAbstractButton*>(widget)) shown.replace("&&", "&");
-    if (shown == text) return widget;
-  }
-  return nullptr;
-}
-QPushButton* button(QWidget* root, const QString& text) {
-  return find_by_text<QPushButton>(root, text);
-}
-QLabel* label(QWidget* root, const QString& text) { return find_by_text<QLabel>(root, text); }
+using testing::label;
 
 QPlainTextEdit* text_box(QWidget* root, const QString& name) {
-  for (auto* box : root->findChildren<QPlainTextEdit*>())
-    if (box->accessibleName() == name) return box;
-  return nullptr;
+  return testing::find_by_name<QPlainTextEdit>(root, name);
 }
 
-void settle() {
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
-}
-
-void press(testing::TestTypingApp& w, const QString& text) {
-  QPushButton* target = button(w.shown_frame(), text);
-  ASSERT_NE(target, nullptr) << text.toStdString();
-  ASSERT_TRUE(target->isEnabled()) << text.toStdString();
-  click(target);
-  settle();
-}
+using testing::press;
+using testing::settle;
 
 long long self_test_events(const AppFixture& f) {
   long long n = 0;
@@ -112,13 +87,7 @@ TEST_F(DeveloperScreens, EachScreenOpensFromTheStartScreenAndLeadsBack) {
     EXPECT_NE(label(w.start_frame, tool), nullptr);
     EXPECT_NE(label(w.start_frame, marker), nullptr);
     EXPECT_NE(label(w.start_frame, "Current User: Guest"), nullptr);
-    // Everything a screen reader meets says what it shows.
-    for (QWidget* widget : w.start_frame->findChildren<QWidget*>()) {
-      if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
-          qobject_cast<QPlainTextEdit*>(widget)) {
-        EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->metaObject()->className();
-      }
-    }
+    testing::expect_named(w.start_frame);
     press(w, "Back");
     EXPECT_NE(label(w.start_frame, "Developer Tools"), nullptr);
   }

@@ -10,37 +10,18 @@
 #include "records/session_scan_table.hpp"
 #include "records/settings.hpp"
 #include "testing/console_capture.hpp"
+#include "widget_find.hpp"
 
 namespace ks {
 namespace {
 
 using testing::AppFixture;
+using testing::button;
 using testing::click;
+using testing::label;
 
-template <class W>
-W* find_by_text(QWidget* root, const QString& text) {
-  for (W* widget : root->findChildren<W*>())
-    if (widget->text() == text) return widget;
-  return nullptr;
-}
-QPushButton* button(QWidget* root, const QString& text) {
-  return find_by_text<QPushButton>(root, text);
-}
-QLabel* label(QWidget* root, const QString& text) { return find_by_text<QLabel>(root, text); }
-
-void settle() {
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
-}
-
-// Clicks the button with that text on the shown frame and lets the next screen draw.
-void press(testing::TestTypingApp& w, const QString& text) {
-  QPushButton* target = button(w.shown_frame(), text);
-  ASSERT_NE(target, nullptr) << text.toStdString();
-  click(target);
-  settle();
-}
+using testing::press;
+using testing::settle;
 
 Json saved_settings(const AppFixture& f) { return *loads(f.dir.read(SETTINGS_FILE)); }
 
@@ -168,7 +149,8 @@ TEST_F(HomeScreens, StartScreenTabOrderFollowsTheColumnsAndEveryWidgetIsNamed) {
   EXPECT_EQ(order, (std::vector<QString>{"Begin Lessons", "Setup Wizard", "Choose User Profile",
                                          "Options", "My Data", "Progress",
                                          "Save Feedback / Report Bug", "View Plan"}));
-  for (QLabel* l : w.start_frame->findChildren<QLabel*>())
+  testing::expect_named(w.start_frame);
+  for (QLabel* l : w.start_frame->findChildren<QLabel*>())  // also the empty note
     EXPECT_FALSE(l->text().isEmpty() && l->accessibleName().isEmpty())
         << l->objectName().toStdString();
 }

@@ -14,25 +14,16 @@
 #include "support/files.hpp"
 #include "testing/progress_fixture.hpp"
 #include "ui/key_heatmap.hpp"
+#include "widget_find.hpp"
 
 namespace ks {
 namespace {
 
 using testing::AppFixture;
+using testing::button;
 using testing::click;
-
-QPushButton* button(QWidget* root, const QString& text) {
-  QApplication::processEvents();
-  for (QPushButton* b : root->findChildren<QPushButton*>())
-    if (b->text() == text) return b;
-  return nullptr;
-}
-
-bool shows(QWidget* root, const QString& text) {
-  for (QLabel* label : root->findChildren<QLabel*>())
-    if (label->text() == text && label->isVisibleTo(root)) return true;
-  return false;
-}
+using testing::expect_named;
+using testing::shows;
 
 const HeatKey* heat_key(QWidget* root, const QString& starts) {
   for (HeatKey* key : root->findChildren<HeatKey*>())
@@ -51,16 +42,6 @@ class ProgressScreen : public ::testing::Test {
     if (progress) click(progress);
     QApplication::processEvents();
     return w;
-  }
-  void expect_named(QWidget* root) {
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-      const auto* label = qobject_cast<QLabel*>(w);
-      if (label && label->text().isEmpty()) continue;
-      if (label || qobject_cast<QAbstractButton*>(w) || qobject_cast<HeatKey*>(w) ||
-          qobject_cast<QChartView*>(w)) {
-        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
-      }
-    }
   }
   AppFixture f;
 };

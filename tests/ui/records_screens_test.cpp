@@ -19,25 +19,16 @@
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "testing/console_capture.hpp"
+#include "widget_find.hpp"
 
 namespace ks {
 namespace {
 
 using testing::AppFixture;
+using testing::button;
 using testing::click;
-
-QPushButton* button(QWidget* root, const QString& text) {
-  QApplication::processEvents();
-  for (QPushButton* b : root->findChildren<QPushButton*>())
-    if (b->text() == text) return b;
-  throw std::runtime_error("no button " + text.toStdString());
-}
-
-bool shows_label(QWidget* root, const QString& text) {
-  for (QLabel* label : root->findChildren<QLabel*>())
-    if (label->text() == text) return true;
-  return false;
-}
+using testing::expect_named;
+using testing::shows;
 
 QString all_text(QWidget* root) {
   QString text;
@@ -45,18 +36,6 @@ QString all_text(QWidget* root) {
   for (QPlainTextEdit* box : root->findChildren<QPlainTextEdit*>())
     text += box->toPlainText() + "\n";
   return text;
-}
-
-// Every label and button on screen is named by what it shows; boxes and entries by a name.
-void expect_named(QWidget* root) {
-  for (QWidget* w : root->findChildren<QWidget*>()) {
-    if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
-        qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLineEdit*>(w) ||
-        qobject_cast<QComboBox*>(w)) {
-      if (auto* label = qobject_cast<QLabel*>(w); label && label->text().isEmpty()) continue;
-      EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
-    }
-  }
 }
 
 Json saved_settings(const AppFixture& f) { return *loads(f.dir.read(SETTINGS_FILE)); }
@@ -95,7 +74,7 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
   const QString shown = iso(name);
 
   w.show_user_profile_screen();
-  EXPECT_TRUE(shows_label(f.frame(), "Choose User Profile"));
+  EXPECT_TRUE(shows(f.frame(), "Choose User Profile"));
   EXPECT_NE(button(f.frame(), iso("Guest") + " - 0 sessions - Baseline: Not Completed"), nullptr);
   expect_named(f.frame());
   click(button(f.frame(), "Create New User Profile"));
@@ -103,14 +82,14 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
   ASSERT_NE(entry, nullptr);
   entry->setText("  " + name + "  ");
   click(button(f.frame(), "Create Profile"));
-  EXPECT_TRUE(shows_label(f.frame(), shown + " profile created and selected."));
-  EXPECT_TRUE(shows_label(f.frame(), "Current User: " + name));
+  EXPECT_TRUE(shows(f.frame(), shown + " profile created and selected."));
+  EXPECT_TRUE(shows(f.frame(), "Current User: " + name));
   EXPECT_EQ(saved_settings(f)["user_profiles"], Json::array({"Guest", name.toStdString()}));
 
   w.show_user_profile_screen();
   click(button(f.frame(), iso("Guest") + " - 0 sessions - Baseline: Not Completed"));
   EXPECT_EQ(w.state().current_user, "Guest");
-  EXPECT_TRUE(shows_label(f.frame(), "Current User: Guest"));
+  EXPECT_TRUE(shows(f.frame(), "Current User: Guest"));
   click(button(f.frame(), shown + " - 0 sessions - Baseline: Not Completed"));
   EXPECT_EQ(w.state().current_user, name.toStdString());
 
@@ -133,8 +112,8 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
   click(button(w.today_summary_hint, "Open Summary"));
   QApplication::processEvents();
   EXPECT_FALSE(w.today_summary_hint);
-  EXPECT_TRUE(shows_label(f.frame(), "What KeyStave Learned Today"));
-  EXPECT_TRUE(shows_label(f.frame(), "You completed every lesson cleanly today."));
+  EXPECT_TRUE(shows(f.frame(), "What KeyStave Learned Today"));
+  EXPECT_TRUE(shows(f.frame(), "You completed every lesson cleanly today."));
   w.show_today_summary_hint_if_needed();  // once per run
   EXPECT_FALSE(w.today_summary_hint);
   expect_named(f.frame());
@@ -143,7 +122,7 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
   EXPECT_TRUE(all_text(f.frame()).contains("User: " + name + "\n"));
   EXPECT_TRUE(all_text(f.frame()).contains("Sessions today: 1\n"));
   click(button(f.frame(), "Back to Summary"));
-  EXPECT_TRUE(shows_label(f.frame(), "What KeyStave Learned Today"));
+  EXPECT_TRUE(shows(f.frame(), "What KeyStave Learned Today"));
 
   w.show_my_data_screen();
   EXPECT_TRUE(all_text(f.frame()).contains("Current Profile: " + name +
@@ -155,19 +134,19 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
   auto* note = f.frame()->findChild<QPlainTextEdit*>();
   ASSERT_NE(note, nullptr);
   click(button(f.frame(), "Save Bug Report"));
-  EXPECT_TRUE(shows_label(f.frame(), "Please type a short note first."));
+  EXPECT_TRUE(shows(f.frame(), "Please type a short note first."));
   note->setPlainText("The summary card text is cut off.");
   click(button(f.frame(), "Save Bug Report"));
-  EXPECT_TRUE(shows_label(f.frame(),
-                          "Bug Report saved locally. Thank you!\nTo upload locally saved feedback, "
-                          "go to My Data -> Submit Test Data."));
+  EXPECT_TRUE(shows(f.frame(),
+                    "Bug Report saved locally. Thank you!\nTo upload locally saved feedback, "
+                    "go to My Data -> Submit Test Data."));
   EXPECT_TRUE(note->toPlainText().isEmpty());
   const auto events = load_feedback_events(f.dir.path(), testing::quiet_console());
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["feedback_type"], "bug_report");
   EXPECT_EQ(events[0]["user"], name.toStdString());
   click(button(f.frame(), "Back"));  // to the transparency screen it came from
-  EXPECT_TRUE(shows_label(f.frame(), "What KeyStave Records"));
+  EXPECT_TRUE(shows(f.frame(), "What KeyStave Records"));
   click(button(f.frame(), "Back"));
   EXPECT_TRUE(all_text(f.frame()).contains("Feedback Events: 1\n"));
 
@@ -189,8 +168,8 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
   click(button(f.frame(), "Apply UI Scale"));
   EXPECT_TRUE(all_text(f.frame()).contains("Extra Large Text mode is coming soon."));
   w.show_options_screen();
-  EXPECT_TRUE(shows_label(f.frame(), "UI Scale: Extra Large Text"));
-  EXPECT_TRUE(shows_label(f.frame(), "Window Size: Compact"));
+  EXPECT_TRUE(shows(f.frame(), "UI Scale: Extra Large Text"));
+  EXPECT_TRUE(shows(f.frame(), "Window Size: Compact"));
 
   w.show_user_profile_screen();
   click(button(f.frame(), "Delete Selected Profile"));
@@ -203,8 +182,8 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
   EXPECT_TRUE(confirm->isEnabled());
   click(confirm);
   EXPECT_EQ(w.state().current_user, "Guest");
-  EXPECT_TRUE(shows_label(f.frame(), "Choose User Profile"));
-  EXPECT_TRUE(shows_label(f.frame(), "Current User: Guest"));
+  EXPECT_TRUE(shows(f.frame(), "Choose User Profile"));
+  EXPECT_TRUE(shows(f.frame(), "Current User: Guest"));
   EXPECT_EQ(saved_settings(f)["user_profiles"], Json::array({"Guest"}));
   EXPECT_EQ(load_json_lines(sessions_file_path(f.dir.path())).size(), 1u);
   EXPECT_EQ(w.boxes.back().rfind("info Profile Deleted", 0), 0u);
@@ -216,7 +195,7 @@ TEST(RecordsScreens, GuestCannotBeDeletedAndListScrolls) {
   f.w.show_user_profile_screen();
   click(button(f.frame(), "Delete Selected Profile"));
   EXPECT_EQ(f.w.boxes.back(), "info Cannot Delete Guest | The Guest profile cannot be deleted.");
-  EXPECT_TRUE(shows_label(f.frame(), "Choose User Profile"));
+  EXPECT_TRUE(shows(f.frame(), "Choose User Profile"));
   auto* list = f.frame()->findChildren<QScrollArea*>().back();
   EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
 }
@@ -227,7 +206,7 @@ TEST(RecordsScreens, NoHintBeforeALessonIsCompleted) {
   f.w.show_today_summary_hint_if_needed();
   EXPECT_FALSE(f.w.today_summary_hint);
   f.w.show_today_learning_summary_screen();
-  EXPECT_TRUE(shows_label(f.frame(), "Today looked manageable overall."));
+  EXPECT_TRUE(shows(f.frame(), "Today looked manageable overall."));
 }
 
 // The popup a start screen schedules opens over that start screen only, never over the

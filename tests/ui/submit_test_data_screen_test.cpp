@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 
@@ -204,6 +205,94 @@ TEST_F(SubmitScreenFixture, ClosingTheWindowCancelsARunningUpload) {
   EXPECT_FALSE(f.window->state().profile_stats.contains("Guest") &&
                f.window->state().profile_stats["Guest"].contains("last_successful_submission_id"));
   EXPECT_EQ(packages().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ks
+
+namespace ks {
+namespace {
+
+// What each of `count` Tab presses lands on, by the name set on it or else the one Qt
+// derives; the first press goes to the window, as on a screen that has no focus yet.
+template <class AtStop>
+std::vector<std::string> tab_walk(QWidget* window, int count, AtStop at_stop) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    QWidget* at = QApplication::focusWidget();
+    QTest::keyClick(at ? at : window, Qt::Key_Tab);
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    at_stop(focus);
+    if (!focus) {
+      names.push_back("(none)");
+    } else {
+      const QString set = focus->accessibleName();
+      names.push_back((set.isEmpty() ? testing::spoken_name(focus) : set).toStdString());
+    }
+  }
+  return names;
+}
+
+TEST_F(SubmitScreenFixture, TheKeyboardAloneWalksThePageTopToBottomAndSeesEachStop) {
+  practise(10.0);
+  SubmitTestDataScreen* s = open();
+  f.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+  QApplication::processEvents();
+  // Arrived by a button that went with the screen before: nothing has the focus.
+  if (QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
+
+  std::vector<std::string> expected = {
+      "I understand what information will be included in this submission package.",
+      "Have you previously had formal typing training?",
+      "What type of device are you using to complete this beta test?",
+      "What type of keyboard are you using?",
+      "Where are you sitting while testing?",
+      "Are you using any assistive or adaptive equipment while typing?",
+      "If you're comfortable sharing, could you describe the assistive or adaptive equipment "
+      "you're using? (Optional)",
+      "Would you be interested in helping with future KeyStave testing?",
+      "Did anything about the testing setup affect your typing today? (Optional)",
+      "Would you use KeyStave again? Why or why not?",
+      "Did anything feel confusing, frustrating, or missing?",
+      "Anything else you want us to know?"};
+  for (const char* name :
+       {"I would like to receive a $10 Amazon gift card.", "Name or preferred name: (Optional)",
+        "Gift card email: Only required if option to receive gift card is selected.",
+        "Beta Access Code", "Submit Test Data", "Back", "Save Feedback"})
+    expected.push_back(name);
+
+  auto* page = s->findChild<QScrollArea*>();
+  auto in_view = [page](QWidget* stop) {
+    if (!stop || !page->widget()->isAncestorOf(stop)) return;
+    // Each stop on the page is scrolled into its visible part.
+    const QRect seen(stop->mapTo(page->viewport(), QPoint(0, 0)), stop->size());
+    EXPECT_TRUE(page->viewport()->rect().contains(seen))
+        << testing::spoken_name(stop).toStdString();
+  };
+  EXPECT_EQ(tab_walk(f.window.get(), static_cast<int>(expected.size()), in_view), expected);
+  for (const auto& q : s->questions) {
+    QWidget* input = q.choice ? static_cast<QWidget*>(q.choice) : q.text;
+    // A screen reader reads each question from the label that is the answer's buddy.
+    int buddies = 0;
+    for (QLabel* l : s->findChildren<QLabel*>())
+      if (l->buddy() == input && l->text() == input->accessibleName()) ++buddies;
+    EXPECT_EQ(buddies, 1) << q.key;
+    // Free-text answers take no Tab characters: the key moves on.
+    if (q.text) {
+      EXPECT_FALSE(q.text->toPlainText().contains('\t')) << q.key;
+    }
+  }
+
+  testing::expect_named(s);
+
+  // Space ticks the acknowledgement and types into the boxes, Down picks an answer.
+  s->acknowledge_box->setFocus();
+  QTest::keyClick(s->acknowledge_box, Qt::Key_Space);
+  EXPECT_TRUE(s->acknowledge_box->isChecked());
+  QTest::keyClick(s->questions[0].choice, Qt::Key_Down);
+  EXPECT_EQ(s->questions[0].choice->currentIndex(), 1);
 }
 
 }  // namespace

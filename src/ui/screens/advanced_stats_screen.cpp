@@ -19,7 +19,7 @@ void TypingApp::show_advanced_stats_screen() {
                                  "deeper KeyStave stats layer over time.",
                          .size = 11,
                          .style = FontStyle::italic,
-                         .fg = "#aaaaaa",
+                         .fg = kMutedText,
                          .wrap = 620}),
              {18, 14});
   add_spaced(screen,

@@ -15,22 +15,22 @@ void TypingApp::show_beta_intro_screen() {
           {.text = "Welcome to the KeyStave Beta Test!", .size = 30, .style = FontStyle::bold}),
       {0, 16});
   add_spaced(screen,
-             make_label({.text = "Thanks for helping test KeyStave.", .size = 15, .fg = "#87CEEB"}),
+             make_label({.text = "Thanks for helping test KeyStave.", .size = 15, .fg = kSkyBlue}),
              {0, 24});
 
-  QFrame* info_box = make_panel({.bg = "#2b2b2b", .pad_x = 24, .pad_y = 22});
+  QFrame* info_box = make_panel({.bg = kRaisedBg, .pad_x = 24, .pad_y = 22});
   info_box->setObjectName("beta_intro_info_box");
   panel_layout(info_box)->addWidget(
       make_label({.text = QString::fromStdString(beta_intro_info_text()),
                   .size = 13,
-                  .fg = "#dddddd",
-                  .bg = "#2b2b2b",
+                  .fg = kSecondaryText,
+                  .bg = kRaisedBg,
                   .wrap = 700,
                   .justify = Qt::AlignLeft}));
   add_spaced(screen, info_box, {0, 26});
 
-  auto* next =
-      make_button({.text = "Continue to KeyStave", .size = 13, .bg = "#4CAF50", .width_chars = 24});
+  auto* next = make_button(
+      {.text = "Continue to KeyStave", .size = 13, .bg = kSuccessGreen, .width_chars = 24});
   connect(next, &QPushButton::clicked, this, guarded(next, [this] { continue_to_keystave(); }));
   tooltips.add_tooltip(next, "Continue to the KeyStave start screen.");
   add_spaced(screen, next, {0, 12});

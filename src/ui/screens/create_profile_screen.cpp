@@ -16,16 +16,16 @@ void TypingApp::show_create_profile_screen() {
              make_label({.text = "Enter a profile name. Full separate progress tracking is "
                                  "coming soon.",
                          .size = 13,
-                         .fg = "#aaaaaa",
+                         .fg = kMutedText,
                          .wrap = 520}),
              {20, 18});
   QLineEdit* entry = screen_parts::make_line_entry(14, 28, "Profile name");
   add_spaced(screen, entry, {0, 14});
-  QLabel* status = make_label({.size = 11, .style = FontStyle::italic, .fg = "#87CEEB"});
+  QLabel* status = make_label({.size = 11, .style = FontStyle::italic, .fg = kSkyBlue});
   status->setAccessibleName("Status");
   add_spaced(screen, status, {0, 12});
   auto* create =
-      make_button({.text = "Create Profile", .size = 12, .bg = "#4CAF50", .width_chars = 20});
+      make_button({.text = "Create Profile", .size = 12, .bg = kSuccessGreen, .width_chars = 20});
   connect(create, &QPushButton::clicked, this, guarded(create, [this, entry, status] {
             const std::string name = strip(entry->text().toStdString());
             std::string result_text = app().create_profile_from_entry(name);

@@ -16,7 +16,7 @@ void TypingApp::show_data_transparency_screen() {
              make_label({.text = "Plain-English summary of what KeyStave saves during beta "
                                  "testing.",
                          .size = 12,
-                         .fg = "#aaaaaa",
+                         .fg = kMutedText,
                          .wrap = 680}),
              {14, 16});
   add_spaced(screen,

@@ -16,7 +16,7 @@ void TypingApp::show_delete_profile_confirmation_screen() {
              make_label({.text = "Delete Selected Profile",
                          .size = 28,
                          .style = FontStyle::bold,
-                         .fg = "#FFB3B3",
+                         .fg = kWarningText,
                          .bg = "#1b1111"}),
              {40, 12});
   add_spaced(screen,
@@ -26,26 +26,26 @@ void TypingApp::show_delete_profile_confirmation_screen() {
                              "baseline and profile stats.\n\nRaw session history and feedback log "
                              "files will not be deleted yet."),
                          .size = 13,
-                         .fg = "#dddddd",
+                         .fg = kSecondaryText,
                          .wrap = 620}),
              {0, 14});
   add_spaced(screen,
              make_label({.text = "Type DELETE below to unlock the delete button.",
                          .size = 12,
                          .style = FontStyle::bold,
-                         .fg = "#FFB3B3"}),
+                         .fg = kWarningText}),
              {0, 8});
   QLineEdit* entry = screen_parts::make_line_entry(16, 18, "Type DELETE to confirm");
   entry->setAlignment(Qt::AlignCenter);
   add_spaced(screen, entry, {0, 8});
-  QLabel* status = make_label({.size = 11, .style = FontStyle::italic, .fg = "#87CEEB"});
+  QLabel* status = make_label({.size = 11, .style = FontStyle::italic, .fg = kSkyBlue});
   status->setAccessibleName("Status");
   add_spaced(screen, status, {0, 10});
   auto* row = new QHBoxLayout;
   row->addStretch(1);
   auto* cancel = make_button({.text = "Cancel", .size = 12, .width_chars = 16});
-  auto* confirm = make_button(
-      {.text = "Confirm Delete Profile", .size = 12, .bg = "#7A2E2E", .width_chars = 22});
+  auto* confirm =
+      make_button({.text = "Confirm Delete Profile", .size = 12, .bg = kDanger, .width_chars = 22});
   confirm->setEnabled(false);
   row->addWidget(cancel);
   row->addSpacing(12);

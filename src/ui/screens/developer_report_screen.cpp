@@ -10,7 +10,7 @@ void add_developer_report(TypingApp& app, QVBoxLayout* screen, const DeveloperRe
   add_spaced(screen, make_label({.text = look.title, .size = 28, .style = FontStyle::bold}),
              {40, 12});
   app.add_current_user_badge(screen);
-  add_spaced(screen, make_label({.text = look.message, .size = 12, .fg = "#aaaaaa", .wrap = 680}),
+  add_spaced(screen, make_label({.text = look.message, .size = 12, .fg = kMutedText, .wrap = 680}),
              {14, 16});
   add_spaced(screen,
              screen_parts::make_text_box({.rows = look.rows, .columns = look.columns}, look.report,

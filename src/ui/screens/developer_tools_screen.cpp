@@ -15,12 +15,12 @@ void TypingApp::show_developer_tools_screen() {
              make_label({.text = "Developer-only tools for reviewing local feedback, bug "
                                  "reports, profile data, and beta testing information.",
                          .size = 13,
-                         .fg = "#aaaaaa",
+                         .fg = kMutedText,
                          .wrap = 620}),
              {20, 24});
 
-  QFrame* panel = make_panel(
-      {.bg = "#2b2b2b", .border = "#3f3f3f", .border_width = 2, .pad_x = 28, .pad_y = 24});
+  QFrame* panel =
+      make_panel({.bg = kRaisedBg, .border = kBorder, .border_width = 2, .pad_x = 28, .pad_y = 24});
   QVBoxLayout* tools = panel_layout(panel);
   tools->setSpacing(12);
   auto add_tool = [&](const QString& text, const QString& bg, Command command,
@@ -34,20 +34,21 @@ void TypingApp::show_developer_tools_screen() {
     tools->addWidget(button);
   };
   add_tool(
-      "Feedback & Data Review", "#6A4C93", [this] { show_feedback_data_review_screen(); },
+      "Feedback & Data Review", kPurple, [this] { show_feedback_data_review_screen(); },
       "Review saved feedback, bug reports, and local testing data.");
   add_tool(
-      "Submission Package Review", "#2b2b2b", [this] { show_submission_package_review_screen(); },
+      "Submission Package Review", kRaisedBg, [this] { show_submission_package_review_screen(); },
       "review local submission packages created from tester data.");
   add_tool(
-      "Beta Self-Test", "#00ACC1", [this] { show_beta_self_test_screen(); },
+      "Beta Self-Test", kCyan, [this] { show_beta_self_test_screen(); },
       "Run a local health check for the current beta build.");
   QPushButton* coming = make_button({.text = "Bug Report Filters - Coming Soon",
                                      .size = 12,
-                                     .bg = "#2b2b2b",
-                                     .fg = "#aaaaaa",
+                                     .bg = kRaisedBg,
+                                     .fg = kMutedText,
                                      .width_chars = 28});
-  coming->setStyleSheet(coming->styleSheet() + "QPushButton:disabled { color: #aaaaaa; }");
+  coming->setStyleSheet(coming->styleSheet() +
+                        QString("QPushButton:disabled { color: %1; }").arg(kMutedText));
   coming->setEnabled(false);
   tools->addWidget(coming);
   add_spaced(screen, panel, {0, 24});

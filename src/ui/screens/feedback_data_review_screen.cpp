@@ -21,7 +21,7 @@ void TypingApp::show_feedback_data_review_screen() {
              make_label({.text = "Recent Feedback Preview",
                          .size = 14,
                          .style = FontStyle::bold,
-                         .fg = "#87CEEB"}),
+                         .fg = kSkyBlue}),
              {0, 8});
   // Left editable: a developer may mark up the preview; nothing reads it back.
   add_spaced(

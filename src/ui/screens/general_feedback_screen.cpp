@@ -18,18 +18,18 @@ void TypingApp::show_general_feedback_screen(Command return_command, const QStri
              make_label({.text = "Tell us what happened, what felt confusing, or what you think "
                                  "KeyStave should improve.",
                          .size = 13,
-                         .fg = "#aaaaaa",
+                         .fg = kMutedText,
                          .wrap = 560}),
              {20, 18});
-  QLabel* status = make_label({.size = 11, .style = FontStyle::italic, .fg = "#87CEEB"});
+  QLabel* status = make_label({.size = 11, .style = FontStyle::italic, .fg = kSkyBlue});
   status->setAccessibleName("Status");
   add_spaced(screen, status, {0, 12});
   QPlainTextEdit* note = screen_parts::make_text_box({.rows = 7,
                                                       .columns = 56,
                                                       .mono = false,
                                                       .size = 11,
-                                                      .fg = "white",
-                                                      .bg = "#2b2b2b",
+                                                      .fg = kWhite,
+                                                      .bg = kRaisedBg,
                                                       .read_only = false},
                                                      "", "Feedback note");
   add_spaced(screen, note, {0, 16});
@@ -51,10 +51,10 @@ void TypingApp::show_general_feedback_screen(Command return_command, const QStri
     row->addWidget(b);
     row->addSpacing(6);
   };
-  button("Save Bug Report", "#7A2E2E",
+  button("Save Bug Report", kDanger,
          "Save a bug report locally for later review or submission to the Developers.",
          "bug_report");
-  button("Save Feedback", "#00ACC1", "Save general testing feedback locally, on your computer.",
+  button("Save Feedback", kCyan, "Save general testing feedback locally, on your computer.",
          "general_feedback");
   row->addStretch(1);
   screen->addLayout(row);
@@ -64,7 +64,7 @@ void TypingApp::show_general_feedback_screen(Command return_command, const QStri
                                  "data from My Data.",
                          .size = 10,
                          .style = FontStyle::italic,
-                         .fg = "#aaaaaa",
+                         .fg = kMutedText,
                          .wrap = 520}),
              {0, 18});
   screen->addStretch(1);

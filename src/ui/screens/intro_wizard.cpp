@@ -15,12 +15,12 @@
 namespace ks {
 namespace {
 
-constexpr const char* kCardBg = "#F8FDFF";
-constexpr const char* kInk = "#1B4F5A";
+constexpr const char* kWizardCardBg = "#F8FDFF";
+constexpr const char* kInk = kDeepTeal;
 
 QPushButton* soft_button(const QString& text, int width_chars) {
   return make_button(
-      {.text = text, .size = 12, .bg = "#DDEFF3", .fg = kInk, .width_chars = width_chars});
+      {.text = text, .size = 12, .bg = kPaleBlue, .fg = kInk, .width_chars = width_chars});
 }
 
 }  // namespace
@@ -118,35 +118,37 @@ void TypingApp::show_wizard_page() {
   const WizardPage& page = current_wizard_pages.at(static_cast<std::size_t>(state().wizard_step));
   apply_wizard_background();
 
-  QFrame* card = make_panel({.bg = kCardBg, .border_width = 0, .pad_x = 40, .pad_y = 30});
+  QFrame* card = make_panel({.bg = kWizardCardBg, .border_width = 0, .pad_x = 40, .pad_y = 30});
   card->setObjectName("wizard_card");
   QVBoxLayout* layout = panel_layout(card);
-  add_spaced(
-      layout,
-      make_label(
-          {.text = "KeyStave", .size = 32, .style = FontStyle::bold, .fg = kInk, .bg = kCardBg}),
-      {0, 12});
-  add_current_user_badge(layout, kCardBg);
+  add_spaced(layout,
+             make_label({.text = "KeyStave",
+                         .size = 32,
+                         .style = FontStyle::bold,
+                         .fg = kInk,
+                         .bg = kWizardCardBg}),
+             {0, 12});
+  add_current_user_badge(layout, kWizardCardBg);
   add_spaced(layout,
              make_label({.text = QString("Step %1 of %2")
                                      .arg(state().wizard_step + 1)
                                      .arg(current_wizard_pages.size()),
                          .size = 10,
-                         .fg = "#6B8A92",
-                         .bg = kCardBg}),
+                         .fg = kGreyTeal,
+                         .bg = kWizardCardBg}),
              {0, 18});
   add_spaced(layout,
              make_label({.text = QString::fromStdString(page.title),
                          .size = 22,
                          .style = FontStyle::bold,
-                         .fg = "#008FA3",
-                         .bg = kCardBg}),
+                         .fg = kDarkCyan,
+                         .bg = kWizardCardBg}),
              {0, 20});
   add_spaced(layout,
              make_label({.text = QString::fromStdString(page.body),
                          .size = 14,
-                         .fg = "#2F3E46",
-                         .bg = kCardBg,
+                         .fg = kSlate,
+                         .bg = kWizardCardBg,
                          .wrap = 560}),
              {0, 28});
   if (page.type == "name") {
@@ -155,7 +157,7 @@ void TypingApp::show_wizard_page() {
     add_spaced(layout, name_entry, {0, 28});
   }
 
-  QWidget* buttons = make_row(kCardBg);
+  QWidget* buttons = make_row(kWizardCardBg);
   auto* row = static_cast<QBoxLayout*>(buttons->layout());
   row->setSpacing(16);
   QPushButton* first =
@@ -167,10 +169,8 @@ void TypingApp::show_wizard_page() {
               previous_wizard_page();
             }
           }));
-  auto* forward = make_button({.text = QString::fromStdString(page.button),
-                               .size = 12,
-                               .bg = "#00ACC1",
-                               .width_chars = 18});
+  auto* forward = make_button(
+      {.text = QString::fromStdString(page.button), .size = 12, .bg = kCyan, .width_chars = 18});
   connect(forward, &QPushButton::clicked, this, guarded(forward, [this] { next_wizard_page(); }));
   row->addWidget(first);
   row->addWidget(forward);
@@ -179,8 +179,8 @@ void TypingApp::show_wizard_page() {
                                     "Screen",
                             .size = 10,
                             .style = FontStyle::normal,
-                            .bg = kCardBg,
-                            .fg = "#6B8A92"});
+                            .bg = kWizardCardBg,
+                            .fg = kGreyTeal});
   connect(skip, &QPushButton::clicked, this, guarded(skip, [this] { finish_wizard(); }));
   add_spaced(layout, skip, {4, 0});
 

@@ -18,7 +18,7 @@ void TypingApp::show_my_data_screen() {
              make_label({.text = "This screen shows the local data KeyStave has saved for the "
                                  "current profile on this computer.",
                          .size = 13,
-                         .fg = "#aaaaaa",
+                         .fg = kMutedText,
                          .wrap = 640}),
              {18, 18});
   add_testing_progress_card(screen, Qt::AlignHCenter);
@@ -27,8 +27,8 @@ void TypingApp::show_my_data_screen() {
                                          QString::fromStdString(app().my_data_text()),
                                          "Profile data saved locally"),
              {0, 18});
-  auto* records = make_button(
-      {.text = "What KeyStave Records", .size = 12, .bg = "#00ACC1", .width_chars = 24});
+  auto* records =
+      make_button({.text = "What KeyStave Records", .size = 12, .bg = kCyan, .width_chars = 24});
   connect(records, &QPushButton::clicked, this,
           guarded(records, [this] { show_data_transparency_screen(); }));
   tooltips.add_tooltip(records,
@@ -36,7 +36,7 @@ void TypingApp::show_my_data_screen() {
                        "testing.");
   add_spaced(screen, records, {0, 10});
   auto* submit =
-      make_button({.text = "Submit Test Data", .size = 12, .bg = "#4CAF50", .width_chars = 22});
+      make_button({.text = "Submit Test Data", .size = 12, .bg = kSuccessGreen, .width_chars = 22});
   connect(submit, &QPushButton::clicked, this,
           guarded(submit, [this] { show_submit_test_data_screen(); }));
   tooltips.add_tooltip(submit, "Review and prepare your local testing data for submission.");

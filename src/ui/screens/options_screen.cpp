@@ -19,11 +19,12 @@ QComboBox* make_choice_box(const QStringList& choices, const std::string& select
   box->setFont(ui_font(11));
   box->setMinimumWidth(columns_width(box->font(), 24) + 30);
   box->setStyleSheet(
-      "QComboBox { color: white; background-color: #2b2b2b; border: none; padding: 4px 8px; }"
-      "QComboBox:hover, QComboBox:on { color: white; background-color: #4CAF50; }"
-      "QComboBox:focus { outline: none; }"
-      "QComboBox QAbstractItemView { color: white; background-color: #2b2b2b;"
-      " selection-color: white; selection-background-color: #4CAF50; outline: none; }");
+      QString("QComboBox { color: %1; background-color: %2; border: none; padding: 4px 8px; }"
+              "QComboBox:hover, QComboBox:on { color: %1; background-color: %3; }"
+              "QComboBox:focus { outline: none; }"
+              "QComboBox QAbstractItemView { color: %1; background-color: %2;"
+              " selection-color: %1; selection-background-color: %3; outline: none; }")
+          .arg(kWhite, kRaisedBg, kSuccessGreen));
   box->setAccessibleName(accessible_name);
   return box;
 }
@@ -55,7 +56,7 @@ void TypingApp::show_options_screen() {
   add_spaced(
       screen,
       make_label(
-          {.text = "Adjust how KeyStave feels while you practice.", .size = 13, .fg = "#aaaaaa"}),
+          {.text = "Adjust how KeyStave feels while you practice.", .size = 13, .fg = kMutedText}),
       {0, 8});
   add_current_user_badge(screen);
   QPushButton* feedback = add_feedback_button(screen, options, "Back", options);
@@ -77,11 +78,11 @@ void TypingApp::show_options_screen() {
     return make_label({.text = QString::fromStdString(text),
                        .size = 13,
                        .style = FontStyle::bold,
-                       .fg = "#87CEEB"});
+                       .fg = kSkyBlue});
   };
   const auto apply = [&](const QString& text, const QString& tip, void (TypingApp::*act)(),
                          int below) {
-    auto* button = make_button({.text = text, .size = 11, .bg = "#4CAF50", .width_chars = 24});
+    auto* button = make_button({.text = text, .size = 11, .bg = kSuccessGreen, .width_chars = 24});
     connect(button, &QPushButton::clicked, this, guarded(button, [this, act] { (this->*act)(); }));
     tooltips.add_tooltip(button, tip);
     add_spaced(screen, button, {6, below});

@@ -12,9 +12,9 @@ void TypingApp::show_placeholder_screen(const QString& title, const QString& mes
   add_spaced(screen, make_label({.text = title, .size = 28, .style = FontStyle::bold}), {0, 20});
   add_current_user_badge(screen);
   screen->addSpacing(0);
-  add_spaced(screen, make_label({.text = message, .size = 13, .fg = "#aaaaaa", .wrap = 500}),
+  add_spaced(screen, make_label({.text = message, .size = 13, .fg = kMutedText, .wrap = 500}),
              {0, 30});
-  auto* back = make_button({.text = "Back", .size = 12, .bg = "#4CAF50", .width_chars = 16});
+  auto* back = make_button({.text = "Back", .size = 12, .bg = kSuccessGreen, .width_chars = 16});
   connect(back, &QPushButton::clicked, this, guarded(back, [this] { show_start_screen(); }));
   add_spaced(screen, back, {10, 10});
   screen->addStretch(1);

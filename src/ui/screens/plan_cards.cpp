@@ -8,7 +8,6 @@
 namespace ks {
 namespace {
 
-constexpr const char* kCardBg = "#111111";
 // The progress lines stay whole wherever the column is wide enough and wrap where not.
 constexpr int kProgressWrap = 1000;
 
@@ -30,29 +29,29 @@ QFrame* TypingApp::add_gapp_plan_card(QBoxLayout* parent) {
   QFrame* card = make_panel({.bg = kCardBg, .pad_x = 14, .pad_y = 12});
   card->setObjectName("gapp_plan_card");
   QVBoxLayout* layout = panel_layout(card);
-  add_spaced(layout, card_line("Your KeyStave Plan", 12, FontStyle::bold, "#87CEEB", 0), {0, 6},
+  add_spaced(layout, card_line("Your KeyStave Plan", 12, FontStyle::bold, kSkyBlue, 0), {0, 6},
              Qt::AlignLeft);
   const std::string focus = plan.at("focus");
-  add_spaced(
-      layout,
-      card_line(QString::fromStdString("Current Focus: " + focus), 10, FontStyle::bold, "#F4F1EA"),
-      {0, 8}, Qt::AlignLeft);
-  add_spaced(
-      layout,
-      card_line(QString::fromStdString(format_plan_preview(plan)), 9, FontStyle::normal, "#dddddd"),
-      {0, 8}, Qt::AlignLeft);
+  add_spaced(layout,
+             card_line(QString::fromStdString("Current Focus: " + focus), 10, FontStyle::bold,
+                       kPrimaryText),
+             {0, 8}, Qt::AlignLeft);
+  add_spaced(layout,
+             card_line(QString::fromStdString(format_plan_preview(plan)), 9, FontStyle::normal,
+                       kSecondaryText),
+             {0, 8}, Qt::AlignLeft);
   const std::string up_next = plan.at("up_next");
   add_spaced(
       layout,
-      card_line(QString::fromStdString("Up Next: " + up_next), 9, FontStyle::italic, "#aaaaaa"),
+      card_line(QString::fromStdString("Up Next: " + up_next), 9, FontStyle::italic, kMutedText),
       {0, 10}, Qt::AlignLeft);
   auto* view = make_button({.text = "View Plan",
                             .size = 10,
-                            .bg = "#87CEEB",
-                            .fg = "#1e1e1e",
+                            .bg = kSkyBlue,
+                            .fg = kTextOnAccent,
                             .width_chars = 14,
-                            .pressed_bg = "#87CEEB",
-                            .pressed_fg = "#1e1e1e"});
+                            .pressed_bg = kSkyBlue,
+                            .pressed_fg = kTextOnAccent});
   connect(view, &QPushButton::clicked, this, guarded(view, [this] { show_gapp_plan_screen(); }));
   layout->addWidget(view, 0, Qt::AlignLeft);
   tooltips.add_tooltip(
@@ -72,7 +71,7 @@ QLabel* TypingApp::add_testing_progress_card(QBoxLayout* parent, Qt::Alignment a
   auto* label =
       make_label({.text = QString::fromStdString(controller_->format_testing_progress_text()),
                   .size = 10,
-                  .fg = "#dddddd",
+                  .fg = kSecondaryText,
                   .bg = kCardBg,
                   .wrap = kProgressWrap,
                   .justify = Qt::AlignLeft,

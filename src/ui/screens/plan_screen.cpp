@@ -7,9 +7,6 @@
 namespace ks {
 namespace {
 
-constexpr const char* kPanelBg = "#242424";
-constexpr const char* kCardBg = "#111111";
-
 QFrame* route_panel(const Json& plan) {
   QFrame* panel = make_panel({.bg = kPanelBg, .pad_x = 18, .pad_y = 16});
   panel->setObjectName("gapp_route_panel");
@@ -18,14 +15,14 @@ QFrame* route_panel(const Json& plan) {
              make_label({.text = "Today's Route",
                          .size = 16,
                          .style = FontStyle::bold,
-                         .fg = "#87CEEB",
+                         .fg = kSkyBlue,
                          .bg = kPanelBg}),
              {0, 12}, Qt::AlignLeft);
   for (const std::string& step : numbered_route_steps(plan)) {
     QFrame* card = make_panel({.bg = kCardBg, .pad_x = 12, .pad_y = 9});
     panel_layout(card)->addWidget(make_label({.text = QString::fromStdString(step),
                                               .size = 10,
-                                              .fg = "#F4F1EA",
+                                              .fg = kPrimaryText,
                                               .bg = kCardBg,
                                               .wrap = 560,
                                               .justify = Qt::AlignLeft}),
@@ -46,14 +43,14 @@ QFrame* TypingApp::create_gapp_detail_card(const QString& title, const QString& 
              make_label({.text = title,
                          .size = 11,
                          .style = FontStyle::bold,
-                         .fg = "#87CEEB",
+                         .fg = kSkyBlue,
                          .bg = kCardBg,
                          .wrap = 280,
                          .justify = Qt::AlignLeft}),
              {0, 6}, Qt::AlignLeft);
   layout->addWidget(make_label({.text = body,
                                 .size = 9,
-                                .fg = "#dddddd",
+                                .fg = kSecondaryText,
                                 .bg = kCardBg,
                                 .wrap = 280,
                                 .justify = Qt::AlignLeft}),
@@ -68,7 +65,7 @@ void TypingApp::show_gapp_plan_screen() {
   add_spaced(
       screen,
       make_label(
-          {.text = "Your KeyStave Plan", .size = 28, .style = FontStyle::bold, .fg = "#87CEEB"}),
+          {.text = "Your KeyStave Plan", .size = 28, .style = FontStyle::bold, .fg = kSkyBlue}),
       {0, 8});
   add_current_user_badge(screen);
   add_spaced(screen,
@@ -76,16 +73,16 @@ void TypingApp::show_gapp_plan_screen() {
                                  "rank, or fixed curriculum. It is a guide that can change as "
                                  "KeyStave learns from your typing.",
                          .size = 11,
-                         .fg = "#aaaaaa",
+                         .fg = kMutedText,
                          .wrap = 760}),
              {14, 16});
 
-  QWidget* content = make_row("#1e1e1e");
+  QWidget* content = make_row(kScreenBg);
   auto* columns = static_cast<QBoxLayout*>(content->layout());
   columns->setContentsMargins(70, 0, 70, 0);
   columns->addWidget(route_panel(plan), 2);
   columns->addSpacing(24);
-  QWidget* details = make_row("#1e1e1e", QBoxLayout::TopToBottom);
+  QWidget* details = make_row(kScreenBg, QBoxLayout::TopToBottom);
   auto* details_layout = static_cast<QBoxLayout*>(details->layout());
   for (const PlanDetail& detail : plan_detail_cards(plan)) {
     details_layout->addWidget(create_gapp_detail_card(QString::fromStdString(detail.title),

@@ -16,7 +16,7 @@ void TypingApp::show_profile_details_screen() {
       {50, 12});
   add_current_user_badge(screen);
   const auto heading = [](const QString& text) {
-    return make_label({.text = text, .size = 14, .style = FontStyle::bold, .fg = "#87CEEB"});
+    return make_label({.text = text, .size = 14, .style = FontStyle::bold, .fg = kSkyBlue});
   };
   const screen_parts::InfoBoxLook box{.size = 11, .pad_x = 14, .pad_y = 10};
   add_spaced(screen, heading("Overview"), {22, 6});
@@ -34,7 +34,7 @@ void TypingApp::show_profile_details_screen() {
                                  "stats will live here later.",
                          .size = 10,
                          .style = FontStyle::italic,
-                         .fg = "#aaaaaa",
+                         .fg = kMutedText,
                          .wrap = 560}),
              {0, 18});
   auto* advanced = make_button({.text = "View Advanced Stats", .size = 12, .width_chars = 22});

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 
 #include "flow/profile_texts.hpp"
+#include "ui/focus_in_view.hpp"
 #include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
@@ -25,36 +26,35 @@ void TypingApp::show_user_profile_screen() {
   add_spaced(screen,
              make_label({.text = "Choose who is practicing right now.",
                          .size = 13,
-                         .fg = "#aaaaaa",
+                         .fg = kMutedText,
                          .wrap = 520}),
              {8, 10});
-  add_spaced(screen, make_label({.size = 11, .style = FontStyle::italic, .fg = "#87CEEB"}),
-             {0, 12});
-  add_spaced(screen,
-             make_label({.text = "Active Profile Summary",
-                         .size = 11,
-                         .style = FontStyle::bold,
-                         .fg = "#87CEEB"}),
-             {4, 2});
+  add_spaced(screen, make_label({.size = 11, .style = FontStyle::italic, .fg = kSkyBlue}), {0, 12});
+  add_spaced(
+      screen,
+      make_label(
+          {.text = "Active Profile Summary", .size = 11, .style = FontStyle::bold, .fg = kSkyBlue}),
+      {4, 2});
   QLabel* summary = screen_parts::make_info_box({}, q(app().current_profile_summary_text()));
   tooltips.add_tooltip(summary, "Quick summary for the currently selected profile.");
   add_spaced(screen, summary, {0, 14});
   auto* details =
-      make_button({.text = "View Profile Details", .size = 11, .bg = "#00ACC1", .width_chars = 22});
+      make_button({.text = "View Profile Details", .size = 11, .bg = kCyan, .width_chars = 22});
   connect(details, &QPushButton::clicked, this,
           guarded(details, [this] { show_profile_details_screen(); }));
   tooltips.add_tooltip(details, "Display deeper stats and diagnostics for this profile.");
   add_spaced(screen, details, {0, 8});
 
-  QFrame* outer = screen_parts::make_card("#2b2b2b", "#3f3f3f", 2, 8);
+  QFrame* outer = screen_parts::make_card(kRaisedBg, kBorder, 2, 8);
   auto* canvas = new QScrollArea;
   canvas->setFrameShape(QFrame::NoFrame);
+  canvas->setFocusPolicy(Qt::NoFocus);  // the profile buttons are the stops, not the list
   canvas->setFixedSize(560 + 16, 130);
   canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  set_background(canvas->viewport(), "#2b2b2b");
+  set_background(canvas->viewport(), kRaisedBg);
   auto* list = new QWidget;
-  set_background(list, "#2b2b2b");
+  set_background(list, kRaisedBg);
   auto* list_layout = new QVBoxLayout(list);
   list_layout->setContentsMargins(0, 0, 0, 0);
   list_layout->setSpacing(0);
@@ -66,7 +66,7 @@ void TypingApp::show_user_profile_screen() {
              screen_parts::isolated(name) +
              profile_list_button_text(name, count, state().profile_baselines).substr(name.size())),
          .size = 12,
-         .bg = current ? "#4CAF50" : "#2b2b2b",
+         .bg = current ? kSuccessGreen : kRaisedBg,
          .width_chars = 52});
     connect(button, &QPushButton::clicked, this,
             guarded(button, [this, name] { app().select_profile(name); }));
@@ -75,27 +75,28 @@ void TypingApp::show_user_profile_screen() {
   }
   list_layout->addStretch(1);
   canvas->setWidget(list);
+  keep_focus_in_view(canvas);
   canvas->setWidgetResizable(true);
   outer->layout()->addWidget(canvas);
   add_spaced(screen, outer, {0, 10});
 
   auto* management = new QWidget;
   management->setFixedSize(600, 40);
-  set_background(management, "#1e1e1e");
+  set_background(management, kScreenBg);
   auto* columns = new QGridLayout(management);
   columns->setContentsMargins(0, 0, 0, 0);
   columns->setColumnStretch(0, 1);
   columns->setColumnStretch(1, 1);
   auto* create = new QPushButton("Create New User Profile");
   create->setStyleSheet(
-      "QPushButton { color: white; background-color: #2b2b2b; border: none;"
-      " padding: 5px 8px; }");
+      QString("QPushButton { color: %1; background-color: %2; border: none; padding: 5px 8px; }")
+          .arg(kWhite, kRaisedBg));
   create->setMinimumWidth(columns_width(create->font(), 24) + 16);
   connect(create, &QPushButton::clicked, this,
           guarded(create, [this] { show_create_profile_screen(); }));
   tooltips.add_tooltip(create, "Create separate saved progress for a different user.");
   auto* remove = make_button(
-      {.text = "Delete Selected Profile", .size = 10, .bg = "#7A2E2E", .width_chars = 24});
+      {.text = "Delete Selected Profile", .size = 10, .bg = kDanger, .width_chars = 24});
   connect(remove, &QPushButton::clicked, this,
           guarded(remove, [this] { app().delete_current_profile(); }));
   tooltips.add_tooltip(remove, "Delete the selected profile.");

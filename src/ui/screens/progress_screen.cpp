@@ -23,7 +23,6 @@ namespace ks {
 namespace {
 
 constexpr int kContentWidth = 920;
-constexpr const char* kMuted = "#aaaaaa";
 
 QLabel* heading(const QString& text) {
   return make_label({.text = text, .size = 16, .style = FontStyle::bold, .justify = Qt::AlignLeft});
@@ -31,14 +30,14 @@ QLabel* heading(const QString& text) {
 
 QLabel* note(const QString& text, int wrap = kContentWidth) {
   return make_label(
-      {.text = text, .size = 11, .fg = kMuted, .wrap = wrap, .justify = Qt::AlignLeft});
+      {.text = text, .size = 11, .fg = kMutedText, .wrap = wrap, .justify = Qt::AlignLeft});
 }
 
 QLabel* cell(const QString& text, bool header = false) {
   return make_label({.text = text,
                      .size = 11,
                      .style = header ? FontStyle::bold : FontStyle::normal,
-                     .fg = header ? "#87CEEB" : "#dddddd",
+                     .fg = header ? kSkyBlue : kSecondaryText,
                      .justify = Qt::AlignLeft});
 }
 
@@ -82,7 +81,7 @@ QString speed_summary(const std::vector<ProgressSession>& sessions, const SpeedS
 
 QWidget* column(QBoxLayout*& layout) {
   auto* widget = new QWidget;
-  set_background(widget, "#1e1e1e");
+  set_background(widget, kScreenBg);
   layout = new QVBoxLayout(widget);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -95,7 +94,7 @@ void add_left(QBoxLayout* layout, QWidget* widget, Spacing spacing) {
 
 QWidget* patterns_grid(const std::vector<PatternProgress>& patterns) {
   auto* grid_widget = new QWidget;
-  set_background(grid_widget, "#1e1e1e");
+  set_background(grid_widget, kScreenBg);
   auto* grid = new QGridLayout(grid_widget);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(28);
@@ -124,7 +123,7 @@ QWidget* patterns_grid(const std::vector<PatternProgress>& patterns) {
 
 QWidget* confusions_grid(const std::vector<ConfusionCount>& confusions) {
   auto* grid_widget = new QWidget;
-  set_background(grid_widget, "#1e1e1e");
+  set_background(grid_widget, kScreenBg);
   auto* grid = new QGridLayout(grid_widget);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(18);
@@ -143,8 +142,8 @@ QWidget* confusions_grid(const std::vector<ConfusionCount>& confusions) {
 }
 
 ButtonLook measure_look(const QString& text, bool chosen) {
-  ButtonLook look{.text = text, .size = 10, .bg = chosen ? "#4CAF50" : "#2b2b2b"};
-  if (!chosen) look.border = "#555555";
+  ButtonLook look{.text = text, .size = 10, .bg = chosen ? kSuccessGreen : kRaisedBg};
+  if (!chosen) look.border = kOutline;
   return look;
 }
 
@@ -163,11 +162,11 @@ std::string export_file_name(const std::string& user) {
 
 // "Export CSV..." and the line that says where the rows went.
 void add_export_row(TypingApp& window, QBoxLayout* body, const std::string& user) {
-  QWidget* export_row = make_row("#1e1e1e");
+  QWidget* export_row = make_row(kScreenBg);
   auto* export_layout = static_cast<QBoxLayout*>(export_row->layout());
   export_layout->setSpacing(14);
   auto* export_button =
-      make_button({.text = "Export CSV\u2026", .size = 12, .bg = "#00ACC1", .width_chars = 16});
+      make_button({.text = "Export CSV\u2026", .size = 12, .bg = kCyan, .width_chars = 16});
   window.tooltips.add_tooltip(export_button,
                               "Save one row per session (time, sentence, speed, errors) for a "
                               "spreadsheet.");
@@ -214,7 +213,7 @@ void TypingApp::show_progress_screen() {
              make_label({.text = "How your speed has changed, which keys and letter patterns "
                                  "slow you down, and which mistakes come back.",
                          .size = 13,
-                         .fg = kMuted,
+                         .fg = kMutedText,
                          .wrap = 640}),
              {18, 18});
   QBoxLayout* body = nullptr;
@@ -254,13 +253,13 @@ void TypingApp::show_progress_screen() {
       add_spaced(body, chart, {0, 22});
     }
 
-    QWidget* row = make_row("#1e1e1e");
+    QWidget* row = make_row(kScreenBg);
     auto* row_layout = static_cast<QBoxLayout*>(row->layout());
     row_layout->setSpacing(36);
     QBoxLayout* keys_layout = nullptr;
     QWidget* keys = column(keys_layout);
     add_left(keys_layout, heading("Keyboard heatmap"), {0, 6});
-    QWidget* measure_row = make_row("#1e1e1e");
+    QWidget* measure_row = make_row(kScreenBg);
     auto* measures = static_cast<QBoxLayout*>(measure_row->layout());
     measures->setSpacing(6);
     add_left(keys_layout, measure_row, {0, 10});

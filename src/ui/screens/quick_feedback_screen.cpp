@@ -10,7 +10,7 @@
 namespace ks {
 namespace {
 
-// Four lines of 48 characters in Arial 11: white text and cursor on #2b2b2b, word wrap,
+// Four lines of 48 characters in Arial 11: white text and cursor on kRaisedBg, word wrap,
 // a thin solid border. Tab leaves the box, so the keyboard reaches the buttons.
 QTextEdit* note_box() {
   auto* box = new QTextEdit;
@@ -19,10 +19,10 @@ QTextEdit* note_box() {
   box->setTabChangesFocus(true);
   box->setLineWrapMode(QTextEdit::WidgetWidth);
   box->setWordWrapMode(QTextOption::WordWrap);
-  box->setStyleSheet(
-      "QTextEdit { color: white; background-color: #2b2b2b; border: 1px solid #3f3f3f; }");
+  box->setStyleSheet(QString("QTextEdit { color: %1; background-color: %2; border: 1px solid %3; }")
+                         .arg(kWhite, kRaisedBg, kBorder));
   QPalette palette = box->palette();
-  palette.setColor(QPalette::Text, Qt::white);
+  palette.setColor(QPalette::Text, QColor(kWhite));
   box->setPalette(palette);
   const QFontMetrics metrics(box->font());
   const int frame = 2 * box->frameWidth() + 2 * static_cast<int>(box->document()->documentMargin());
@@ -50,27 +50,27 @@ QuickFeedbackScreen add_quick_feedback_screen(QBoxLayout* layout, AppController&
                                               std::function<void()> back_to_lesson) {
   QuickFeedbackScreen screen{};
   screen.title = named_label(
-      {.text = "Feedback / Lesson Issues", .size = 28, .style = FontStyle::bold, .fg = "white"});
+      {.text = "Feedback / Lesson Issues", .size = 28, .style = FontStyle::bold, .fg = kWhite});
   add_spaced(layout, screen.title, {70, 16});
   add_badge(layout);
   screen.question = named_label({.text = "What felt off, confusing, tiring, or uncomfortable?",
                                  .size = 13,
-                                 .fg = "#aaaaaa",
+                                 .fg = kMutedText,
                                  .wrap = 520});
   add_spaced(layout, screen.question, {8, 6});
   screen.status = named_label(
-      {.text = "", .size = 11, .style = FontStyle::italic, .fg = "#87CEEB", .wrap = 520});
+      {.text = "", .size = 11, .style = FontStyle::italic, .fg = kSkyBlue, .wrap = 520});
   screen.status->setAccessibleName("Feedback status");
   add_spaced(layout, screen.status, {0, 6});
   screen.note_label = named_label(
-      {.text = "Optional note:", .size = 11, .style = FontStyle::bold, .fg = "#aaaaaa"});
+      {.text = "Optional note:", .size = 11, .style = FontStyle::bold, .fg = kMutedText});
   add_spaced(layout, screen.note_label, {0, 4});
   screen.note_box = note_box();
   add_spaced(layout, screen.note_box, {0, 10});
 
   for (const QuickFeedbackChoice& choice : QUICK_FEEDBACK_CHOICES) {
     QPushButton* button = named_button(
-        {.text = choice.label, .size = 12, .bg = "#2b2b2b", .fg = "white", .width_chars = 24});
+        {.text = choice.label, .size = 12, .bg = kRaisedBg, .fg = kWhite, .width_chars = 24});
     add_spaced(layout, button, {3, 3});
     QObject::connect(button, &QPushButton::clicked, screen.status,
                      guarded(button, [&app, kind = std::string(choice.kind), status = screen.status,
@@ -83,7 +83,7 @@ QuickFeedbackScreen add_quick_feedback_screen(QBoxLayout* layout, AppController&
     screen.feedback_buttons.push_back(button);
   }
   screen.back_to_lesson_button = named_button(
-      {.text = "Back to Lesson", .size = 12, .bg = "#00ACC1", .fg = "white", .width_chars = 18});
+      {.text = "Back to Lesson", .size = 12, .bg = kCyan, .fg = kWhite, .width_chars = 18});
   add_spaced(layout, screen.back_to_lesson_button, {12, 10});
   QObject::connect(
       screen.back_to_lesson_button, &QPushButton::clicked, screen.back_to_lesson_button,

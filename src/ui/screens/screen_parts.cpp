@@ -13,12 +13,13 @@ QPlainTextEdit* make_text_box(const TextBoxLook& look, const QString& text,
   auto* box = new QPlainTextEdit;
   box->setFont(look.mono ? mono_font(look.size) : ui_font(look.size));
   box->setStyleSheet(QString("QPlainTextEdit { color: %1; background-color: %2;"
-                             " border: 1px solid #555555; }")
-                         .arg(look.fg, look.bg));
+                             " border: 1px solid %3; }")
+                         .arg(look.fg, look.bg, kOutline));
   QPalette palette = box->palette();
   palette.setColor(QPalette::Text, QColor(look.fg));
   box->setPalette(palette);
   box->setCursorWidth(1);
+  box->setTabChangesFocus(true);  // Tab moves on, so the keyboard is never caught in the box
   box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   box->setWordWrapMode(QTextOption::WordWrap);
   const QFontMetrics metrics(box->font());
@@ -39,8 +40,9 @@ QLabel* make_info_box(const InfoBoxLook& look, const QString& text) {
   label->setFont(ui_font(look.size));
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setStyleSheet(QString("QLabel { color: #dddddd; background-color: #2b2b2b;"
-                               " border: 1px solid #555555; padding: %1px %2px; }")
+  label->setStyleSheet(QString("QLabel { color: %1; background-color: %2;"
+                               " border: 1px solid %3; padding: %4px %5px; }")
+                           .arg(kSecondaryText, kRaisedBg, kOutline)
                            .arg(look.pad_y)
                            .arg(look.pad_x));
   label->setAccessibleName(text);
@@ -63,9 +65,9 @@ QFrame* make_card(const QString& bg, const QString& border, int border_width, in
 QLineEdit* make_line_entry(int size, int columns, const QString& accessible_name) {
   auto* entry = new QLineEdit;
   entry->setFont(ui_font(size));
-  entry->setStyleSheet(
-      "QLineEdit { color: #2F3E46; background-color: white; border: 1px solid #2F3E46;"
-      " padding: 2px 4px; }");
+  entry->setStyleSheet(QString("QLineEdit { color: %1; background-color: %2; border: 1px solid %1;"
+                               " padding: 2px 4px; }")
+                           .arg(kSlate, kWhite));
   entry->setFixedWidth(columns_width(entry->font(), columns) + 10);
   entry->setAccessibleName(accessible_name);
   return entry;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <string>
 
+#include "ui/palette.hpp"
+
 namespace ks::screen_parts {
 
 struct TextBoxLook {
@@ -15,8 +17,8 @@ struct TextBoxLook {
   int columns = 60;
   bool mono = true;  // Consolas 10; otherwise Arial at `size`
   int size = 10;
-  QString fg = "#dddddd";
-  QString bg = "#111111";
+  QString fg = kSecondaryText;
+  QString bg = kCardBg;
   bool read_only = true;
   bool scroll_bar = false;  // a vertical scroll bar always shown
 };
@@ -32,7 +34,7 @@ struct InfoBoxLook {
   int pad_y = 8;
 };
 
-// A left-justified label in "#dddddd" on "#2b2b2b" with inner margins and a 1 px border.
+// A left-justified label in kSecondaryText on kRaisedBg with inner margins and a 1 px border.
 QLabel* make_info_box(const InfoBoxLook& look, const QString& text);
 
 // A frame with a background, a solid border and inner margins, children stacked.

@@ -9,8 +9,8 @@
 namespace ks {
 namespace {
 
-constexpr const char* kActionBg = "#2b2b2b";
-constexpr const char* kIdentityBg = "#242424";
+constexpr const char* kActionBg = kRaisedBg;
+constexpr const char* kIdentityBg = kPanelBg;
 
 // A column panel that stretches to its cell, 10 px above and below and `inner` px on
 // the side that faces the other column.
@@ -32,7 +32,7 @@ ButtonLook action_look(const QString& text, const QString& bg) {
 
 void TypingApp::show_start_screen() {
   QVBoxLayout* screen = switch_to_start_frame();
-  QWidget* columns = make_row("#1e1e1e");
+  QWidget* columns = make_row(kScreenBg);
   columns->layout()->setContentsMargins(70, 60, 70, 20);
   screen->addWidget(columns, 1);
   auto* row = static_cast<QBoxLayout*>(columns->layout());
@@ -48,12 +48,13 @@ void TypingApp::show_start_screen() {
     if (tooltip) tooltips.add_tooltip(button, tooltip);
     add_spaced(actions, button, spacing, Qt::AlignLeft);
   };
-  add_action(make_button({.text = "Begin Lessons", .size = 14, .bg = "#4CAF50", .width_chars = 24}),
-             {0, 12}, [this] { show_lesson_screen(); });
+  add_action(
+      make_button({.text = "Begin Lessons", .size = 14, .bg = kSuccessGreen, .width_chars = 24}),
+      {0, 12}, [this] { show_lesson_screen(); });
 
   QWidget* wizard_row = make_row(kActionBg);
   auto* wizard_layout = static_cast<QBoxLayout*>(wizard_row->layout());
-  auto* wizard = make_button(action_look("Setup Wizard", "#00ACC1"));
+  auto* wizard = make_button(action_look("Setup Wizard", kCyan));
   connect(wizard, &QPushButton::clicked, this, guarded(wizard, [this] { show_intro_wizard(); }));
   wizard_layout->addWidget(wizard);
   QLabel* start_here = nullptr;
@@ -71,13 +72,13 @@ void TypingApp::show_start_screen() {
 
   if (has_today_learning_summary()) {
     add_action(
-        make_button(action_look("What KeyStave Learned Today", "#00ACC1")), {8, 8},
+        make_button(action_look("What KeyStave Learned Today", kCyan)), {8, 8},
         [this] { show_today_learning_summary_screen(); },
         "See a plain-language summary of what KeyStave noticed in today's lessons.");
   }
   auto quiet_look = [](const QString& text) {
     ButtonLook look = action_look(text, kActionBg);
-    look.border = "#555555";
+    look.border = kOutline;
     return look;
   };
   add_action(make_button(quiet_look("Choose User Profile")), {8, 8},
@@ -90,9 +91,9 @@ void TypingApp::show_start_screen() {
       make_button(quiet_look("Progress")), {8, 8}, [this] { show_progress_screen(); },
       "See your speed over time, your slowest keys and patterns, and the mistakes that come "
       "back.");
-  ButtonLook feedback = action_look("Save Feedback / Report Bug", "#6A4C93");
-  feedback.pressed_bg = "#7B5AAF";
-  feedback.pressed_fg = "white";
+  ButtonLook feedback = action_look("Save Feedback / Report Bug", kPurple);
+  feedback.pressed_bg = kPurplePressed;
+  feedback.pressed_fg = kWhite;
   add_action(
       make_button(feedback), {8, 8},
       [this] { show_general_feedback_screen([this] { show_start_screen(); }, "Back"); },
@@ -100,7 +101,7 @@ void TypingApp::show_start_screen() {
       "is submitted.");
   if (state().developer_mode) {
     add_action(
-        make_button(action_look("Developer Tools", "#6A4C93")), {8, 8},
+        make_button(action_look("Developer Tools", kPurple)), {8, 8},
         [this] { show_developer_tools_screen(); },
         "Open developer-only tools for reviewing feedback and testing data.");
   }
@@ -114,7 +115,7 @@ void TypingApp::show_start_screen() {
   add_spaced(identity,
              make_label({.text = "Typing trainer that adapts to YOU.",
                          .size = 15,
-                         .fg = "#aaaaaa",
+                         .fg = kMutedText,
                          .bg = kIdentityBg,
                          .wrap = 360,
                          .justify = Qt::AlignLeft}),
@@ -124,7 +125,7 @@ void TypingApp::show_start_screen() {
   add_gapp_plan_card(identity);
   auto* note = make_label({.text = "",
                            .size = 11,
-                           .fg = "#cccccc",
+                           .fg = kLightGrey,
                            .bg = kIdentityBg,
                            .wrap = 360,
                            .justify = Qt::AlignLeft});

@@ -14,19 +14,13 @@
 #include "support/numbers.hpp"
 #include "support/pytext.hpp"
 #include "support/text.hpp"
+#include "ui/focus_in_view.hpp"
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
 
 namespace ks {
 namespace {
-
-const QString kBackground = "#1e1e1e";
-const QString kCard = "#2b2b2b";
-const QString kCardText = "#dddddd";
-const QString kHeading = "#87CEEB";
-const QString kMuted = "#aaaaaa";
-const QString kField = "#111111";
 
 struct QuestionSpec {
   const char* text;
@@ -87,11 +81,12 @@ const std::vector<QuestionSpec>& question_specs() {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-// A card: "#2b2b2b" with a 2-pixel "#3f3f3f" border and 18 by 16 pixels inside.
+// A card: kRaisedBg with a 2-pixel kBorder border and 18 by 16 pixels inside.
 QVBoxLayout* add_card(QVBoxLayout* parent, int above) {
   auto* card = new QFrame;
   card->setObjectName("card");
-  card->setStyleSheet("QFrame#card { background-color: #2b2b2b; border: 2px solid #3f3f3f; }");
+  card->setStyleSheet(QString("QFrame#card { background-color: %1; border: 2px solid %2; }")
+                          .arg(kRaisedBg, kBorder));
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(18, 16, 18, 16);
   layout->setSpacing(6);
@@ -100,7 +95,7 @@ QVBoxLayout* add_card(QVBoxLayout* parent, int above) {
 }
 
 QLabel* card_label(const QString& text, int size, FontStyle style, const QString& fg, int wrap) {
-  auto* label = make_label({text, size, style, fg, kCard, wrap, Qt::AlignLeft});
+  auto* label = make_label({text, size, style, fg, kRaisedBg, wrap, Qt::AlignLeft});
   label->setAccessibleName(text);
   return label;
 }
@@ -109,13 +104,14 @@ QCheckBox* check_box(const QString& text, const QString& bg) {
   auto* box = new QCheckBox(text);
   box->setFont(ui_font(10, FontStyle::bold));
   // The indicator carries its own colours: the platform's would vanish on the dark card.
-  box->setStyleSheet(QString("QCheckBox { color: %1; background-color: %2; }"
-                             "QCheckBox:disabled { color: #777777; }"
-                             "QCheckBox::indicator { width: 13px; height: 13px; "
-                             "border: 1px solid #aaaaaa; background-color: #111111; }"
-                             "QCheckBox::indicator:checked { background-color: #87CEEB; }"
-                             "QCheckBox::indicator:disabled { border-color: #555555; }")
-                         .arg(kCardText, bg));
+  box->setStyleSheet(
+      QString("QCheckBox { color: %1; background-color: %2; }"
+              "QCheckBox:disabled { color: %3; }"
+              "QCheckBox::indicator { width: 13px; height: 13px; "
+              "border: 1px solid %4; background-color: %5; }"
+              "QCheckBox::indicator:checked { background-color: %6; }"
+              "QCheckBox::indicator:disabled { border-color: %7; }")
+          .arg(kSecondaryText, bg, kGreyedOut, kMutedText, kCardBg, kSkyBlue, kOutline));
   box->setAccessibleName(text);
   return box;
 }
@@ -125,8 +121,8 @@ QLineEdit* entry(int columns, int size, const QString& name) {
   e->setFont(ui_font(size));
   e->setFixedWidth(columns_width(e->font(), columns) + 8);
   e->setStyleSheet(
-      "QLineEdit { color: #dddddd; background-color: #111111; "
-      "border: 1px solid #3f3f3f; padding: 2px; }");
+      QString("QLineEdit { color: %1; background-color: %2; border: 1px solid %3; padding: 2px; }")
+          .arg(kSecondaryText, kCardBg, kBorder));
   e->setAccessibleName(name);
   return e;
 }
@@ -154,20 +150,22 @@ SubmitTestDataScreen::SubmitTestDataScreen(TypingApp& app, SubmissionService ser
                                                  app.app().console());
   minutes_ = summary_.at("total_testing_minutes").get<double>();
   eligible_ = minutes_ >= GIFT_CARD_THRESHOLD_MINUTES;
-  set_background(this, kBackground);
+  set_background(this, kScreenBg);
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the page is no Tab stop of its own; its inputs are
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll->verticalScrollBar()->setStyleSheet("QScrollBar:vertical { width: 24px; }");
   auto* page = new QWidget;
-  set_background(page, kBackground);
+  set_background(page, kScreenBg);
   build(page);
   scroll->setWidget(page);
+  keep_focus_in_view(scroll);
   outer->addWidget(scroll, 1);
   inputs_.append(app_.add_bottom_utility_bar(
       outer, [app = &app_] { app->show_my_data_screen(); }, "Back", true, {}, "Back",
@@ -198,17 +196,17 @@ void SubmitTestDataScreen::build(QWidget* page) {
     add_spaced(layout, w, s, a);
   };
 
-  add(make_label({"Submit Test Data", 28, FontStyle::bold, "white", kBackground}), {0, 6});
-  app_.add_current_user_badge(layout, kBackground);
+  add(make_label({"Submit Test Data", 28, FontStyle::bold, kWhite, kScreenBg}), {0, 6});
+  app_.add_current_user_badge(layout, kScreenBg);
   add(make_label({"Review your testing summary, optionally answer a few context questions, and "
                   "prepare your local submission package.",
-                  13, FontStyle::normal, kMuted, kBackground, 680}),
+                  13, FontStyle::normal, kMutedText, kScreenBg, 680}),
       {0, 10});
   auto* hint = make_label({"Scroll down to enter your beta access code and submit your test data.",
-                           11, FontStyle::bold, "#5C4600", "#FFF4D6", 620});
+                           11, FontStyle::bold, kNoticeText, kNoticeBg, 620});
   hint->setStyleSheet(
-      "QLabel { color: #5C4600; background-color: #FFF4D6; "
-      "border: 1px solid #5C4600; padding: 6px; }");
+      QString("QLabel { color: %1; background-color: %2; border: 1px solid %1; padding: 6px; }")
+          .arg(kNoticeText, kNoticeBg));
   add(hint, {0, 12});
 
   const std::string remaining =
@@ -231,13 +229,13 @@ void SubmitTestDataScreen::build(QWidget* page) {
   summary->setFont(mono_font(10));
   summary->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   summary->setStyleSheet(
-      "QLabel { color: #dddddd; background-color: #111111; "
-      "border: 1px solid #3f3f3f; padding: 10px; }");
+      QString("QLabel { color: %1; background-color: %2; border: 1px solid %3; padding: 10px; }")
+          .arg(kSecondaryText, kCardBg, kBorder));
   add(summary, {0, 14});
 
   QVBoxLayout* disclosure = add_card(layout, 0);
   disclosure->addWidget(
-      card_label("What This Submission Includes", 13, FontStyle::bold, kHeading, 0));
+      card_label("What This Submission Includes", 13, FontStyle::bold, kSkyBlue, 0));
   disclosure->addWidget(card_label(
       "KeyStave records keystrokes only while you type inside its lesson field.\n\n"
       "This submission includes lesson text, the characters typed, corrections, errors and the "
@@ -246,60 +244,65 @@ void SubmitTestDataScreen::build(QWidget* page) {
       "contact information if provided.\n\n"
       "KeyStave does not record typing performed in other programs or elsewhere on your "
       "computer.",
-      10, FontStyle::normal, kCardText, 560));
+      10, FontStyle::normal, kSecondaryText, 560));
   acknowledge_box = check_box(
-      "I understand what information will be included in this submission package.", kCard);
+      "I understand what information will be included in this submission package.", kRaisedBg);
   disclosure->addWidget(acknowledge_box);
   inputs_.append(acknowledge_box);
 
-  add(make_label({"Optional Testing Context", 16, FontStyle::bold, kHeading, kBackground}),
-      {18, 4});
+  add(make_label({"Optional Testing Context", 16, FontStyle::bold, kSkyBlue, kScreenBg}), {18, 4});
   add(make_label({"These optional questions help KeyStave understand your testing environment. "
                   "Feel free to skip any of them.",
-                  11, FontStyle::normal, kMuted, kBackground, 680}),
+                  11, FontStyle::normal, kMutedText, kScreenBg, 680}),
       {0, 8});
   QVBoxLayout* questionnaire = add_card(layout, 0);
   for (const QuestionSpec& spec : question_specs()) {
     if (std::string(spec.key) == "would_use_again")
       questionnaire->addWidget(
-          card_label("Beta Experience Questions (Optional)", 12, FontStyle::bold, kHeading, 0));
-    questionnaire->addWidget(card_label(spec.text, 10, FontStyle::bold, kCardText, 560));
+          card_label("Beta Experience Questions (Optional)", 12, FontStyle::bold, kSkyBlue, 0));
+    QLabel* asked = card_label(spec.text, 10, FontStyle::bold, kSecondaryText, 560);
+    questionnaire->addWidget(asked);
     Question question{spec.key};
     if (spec.lines == 0) {
       auto* combo = new QComboBox;
       for (const char* choice : spec.choices) combo->addItem(choice);
       combo->setFont(ui_font(10));
       combo->setFixedWidth(columns_width(combo->font(), 34) + 24);
-      combo->setStyleSheet(
-          "QComboBox { color: white; background-color: #111111; }"
-          "QComboBox:hover, QComboBox:focus { background-color: #333333; }"
-          "QComboBox QAbstractItemView { color: white; "
-          "background-color: #111111; selection-background-color: #333333; }");
+      combo->setStyleSheet(QString("QComboBox { color: %1; background-color: %2; }"
+                                   "QComboBox:hover, QComboBox:focus { background-color: %3; }"
+                                   "QComboBox QAbstractItemView { color: %1; "
+                                   "background-color: %2; selection-background-color: %3; }")
+                               .arg(kWhite, kCardBg, kHoverBg));
       combo->setAccessibleName(spec.text);
       question.choice = combo;
     } else {
       auto* text = new QPlainTextEdit;
       text->setFont(ui_font(10));
       text->setWordWrapMode(QTextOption::WordWrap);
+      text->setTabChangesFocus(true);  // Tab moves on, so the keyboard is never caught here
       text->setFixedWidth(columns_width(text->font(), 58) + 12);
       text->setFixedHeight(text->fontMetrics().lineSpacing() * spec.lines + 12);
-      text->setStyleSheet("QPlainTextEdit { color: #dddddd; background-color: #111111; }");
+      text->setStyleSheet(QString("QPlainTextEdit { color: %1; background-color: %2; }")
+                              .arg(kSecondaryText, kCardBg));
       text->setAccessibleName(spec.text);
       question.text = text;
     }
     QWidget* input = question.choice ? static_cast<QWidget*>(question.choice) : question.text;
+    // A screen reader on Linux names a drop-down by its current answer and reads the
+    // question from the label that is its buddy.
+    asked->setBuddy(input);
     questionnaire->addWidget(input, 0, Qt::AlignLeft);
     questionnaire->addSpacing(8);
     inputs_.append(input);
     questions.push_back(question);
   }
 
-  add(make_label({"Gift Card Info", 16, FontStyle::bold, kHeading, kBackground}), {18, 8});
+  add(make_label({"Gift Card Info", 16, FontStyle::bold, kSkyBlue, kScreenBg}), {18, 8});
   QVBoxLayout* gift = add_card(layout, 0);
   gift_card_box = check_box(eligible_ ? "I would like to receive a $10 Amazon gift card."
                                       : "Gift card eligibility unlocks after 10 minutes of "
                                         "completed testing.",
-                            kCard);
+                            kRaisedBg);
   gift_card_box->setChecked(eligible_);
   gift_card_box->setEnabled(eligible_);
   gift->addWidget(gift_card_box);
@@ -307,25 +310,25 @@ void SubmitTestDataScreen::build(QWidget* page) {
       "The email field is only required if you are eligible and elect to receive the gift card. "
       "It will be used to send the card or follow up about this test submission.\n\n"
       "Gift card requests must be submitted by August 31, 2026.",
-      10, FontStyle::normal, kMuted, 560));
+      10, FontStyle::normal, kMutedText, 560));
   gift->addWidget(
-      card_label("Name or preferred name: (Optional)", 10, FontStyle::normal, kCardText, 0));
+      card_label("Name or preferred name: (Optional)", 10, FontStyle::normal, kSecondaryText, 0));
   name_entry = entry(44, 10, "Name or preferred name: (Optional)");
   gift->addWidget(name_entry, 0, Qt::AlignLeft);
   const QString email_text =
       "Gift card email: Only required if option to receive gift card is selected.";
-  gift->addWidget(card_label(email_text, 10, FontStyle::normal, kCardText, 560));
+  gift->addWidget(card_label(email_text, 10, FontStyle::normal, kSecondaryText, 560));
   email_entry = entry(44, 10, email_text);
   gift->addWidget(email_entry, 0, Qt::AlignLeft);
   if (eligible_) inputs_.append(gift_card_box);
   inputs_.append({name_entry, email_entry});
 
-  add(make_label({"Beta Access Code", 16, FontStyle::bold, kHeading, kBackground}), {18, 6});
+  add(make_label({"Beta Access Code", 16, FontStyle::bold, kSkyBlue, kScreenBg}), {18, 6});
   access_code_entry = entry(34, 11, "Beta Access Code");
   add(access_code_entry, {0, 12});
   inputs_.append(access_code_entry);
 
-  status_label = make_label({"", 11, FontStyle::italic, kHeading, kBackground, 680});
+  status_label = make_label({"", 11, FontStyle::italic, kSkyBlue, kScreenBg, 680});
   status_label->setAccessibleName("Submission status");
   add(status_label, {0, 6});
   upload_progress = new QProgressBar;
@@ -333,14 +336,14 @@ void SubmitTestDataScreen::build(QWidget* page) {
   upload_progress->setTextVisible(false);
   upload_progress->setFixedSize(420, 12);
   upload_progress->setAccessibleName("Upload progress");
-  upload_progress->setStyleSheet(
-      "QProgressBar { background-color: #111111; "
-      "border: 1px solid #3f3f3f; }"
-      "QProgressBar::chunk { background-color: #87CEEB; }");
+  upload_progress->setStyleSheet(QString("QProgressBar { background-color: %1; "
+                                         "border: 1px solid %2; }"
+                                         "QProgressBar::chunk { background-color: %3; }")
+                                     .arg(kCardBg, kBorder, kSkyBlue));
   upload_progress->hide();
   add(upload_progress, {0, 8});
 
-  submit_button = make_button({"Submit Test Data", 12, FontStyle::bold, "#4CAF50", "white", 22});
+  submit_button = make_button({"Submit Test Data", 12, FontStyle::bold, kSuccessGreen, kWhite, 22});
   submit_button->setAccessibleName("Submit Test Data");
   app_.tooltips.add_tooltip(submit_button,
                             "Create a local backup and upload your test submission online.");

@@ -15,7 +15,7 @@ void TypingApp::show_today_learning_summary_details_screen() {
   add_spaced(screen,
              make_label({.text = "A more detailed beta report behind the plain-language summary.",
                          .size = 12,
-                         .fg = "#aaaaaa"}),
+                         .fg = kMutedText}),
              {10, 12});
   add_spaced(screen,
              screen_parts::make_text_box({.rows = 25, .columns = 92, .scroll_bar = true}, report,

@@ -17,7 +17,7 @@ void TypingApp::show_today_summary_hint_if_needed() {
   auto* popup = new QDialog(this);
   popup->setAttribute(Qt::WA_DeleteOnClose);
   popup->setWindowTitle("New Summary Available");
-  set_background(popup, "#1e1e1e");
+  set_background(popup, kScreenBg);
   ensurePolished();
   const QRect frame = geometry();
   const auto place = parse_geometry(
@@ -35,13 +35,13 @@ void TypingApp::show_today_summary_hint_if_needed() {
              make_label({.text = "KeyStave has started building today's practice summary.\n\n"
                                  "You can open it from the Start screen.",
                          .size = 11,
-                         .fg = "#dddddd",
+                         .fg = kSecondaryText,
                          .wrap = 380}),
              {0, 16});
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  auto* open = make_button({.text = "Open Summary", .bg = "#4CAF50", .width_chars = 16});
-  auto* later = make_button({.text = "Not Now", .bg = "#2b2b2b", .width_chars = 12});
+  auto* open = make_button({.text = "Open Summary", .bg = kSuccessGreen, .width_chars = 16});
+  auto* later = make_button({.text = "Not Now", .bg = kRaisedBg, .width_chars = 12});
   row->addWidget(open);
   row->addSpacing(10);
   row->addWidget(later);

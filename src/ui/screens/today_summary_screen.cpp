@@ -24,23 +24,23 @@ bool TypingApp::has_today_learning_summary() { return app().has_today_learning_s
 
 QFrame* TypingApp::create_today_summary_card(QWidget* parent, const QString& title,
                                              const QString& body) {
-  QFrame* card = screen_parts::make_card("#2b2b2b", "#3f3f3f", 2, 14);
+  QFrame* card = screen_parts::make_card(kRaisedBg, kBorder, 2, 14);
   card->setParent(parent);
   auto* layout = static_cast<QVBoxLayout*>(card->layout());
   add_spaced(layout,
              wrapped(make_label({.text = title,
                                  .size = 12,
                                  .style = FontStyle::bold,
-                                 .fg = "#87CEEB",
-                                 .bg = "#2b2b2b",
+                                 .fg = kSkyBlue,
+                                 .bg = kRaisedBg,
                                  .justify = Qt::AlignLeft}),
                      420),
              {0, 6}, Qt::Alignment());
   add_spaced(layout,
              wrapped(make_label({.text = body,
                                  .size = 10,
-                                 .fg = "#dddddd",
-                                 .bg = "#2b2b2b",
+                                 .fg = kSecondaryText,
+                                 .bg = kRaisedBg,
                                  .justify = Qt::AlignLeft}),
                      420),
              {0, 0}, Qt::Alignment());
@@ -60,21 +60,21 @@ void TypingApp::show_today_learning_summary_screen() {
       {30, 4});
   add_current_user_badge(screen);
 
-  QFrame* hero = screen_parts::make_card("#111111", "#00ACC1", 2, 18);
+  QFrame* hero = screen_parts::make_card(kCardBg, kCyan, 2, 18);
   auto* hero_layout = static_cast<QVBoxLayout*>(hero->layout());
   add_spaced(hero_layout,
              wrapped(make_label({.text = text("headline"),
                                  .size = 18,
                                  .style = FontStyle::bold,
-                                 .bg = "#111111",
+                                 .bg = kCardBg,
                                  .justify = Qt::AlignLeft}),
                      860),
              {0, 6}, Qt::Alignment());
   add_spaced(hero_layout,
              wrapped(make_label({.text = text("subheadline"),
                                  .size = 11,
-                                 .fg = "#dddddd",
-                                 .bg = "#111111",
+                                 .fg = kSecondaryText,
+                                 .bg = kCardBg,
                                  .justify = Qt::AlignLeft}),
                      860),
              {0, 8}, Qt::Alignment());
@@ -82,8 +82,8 @@ void TypingApp::show_today_learning_summary_screen() {
              wrapped(make_label({.text = text("small_details"),
                                  .size = 9,
                                  .style = FontStyle::italic,
-                                 .fg = "#aaaaaa",
-                                 .bg = "#111111",
+                                 .fg = kMutedText,
+                                 .bg = kCardBg,
                                  .justify = Qt::AlignLeft}),
                      860),
              {0, 0}, Qt::Alignment());

@@ -1,0 +1,42 @@
+#include "ui/focus_in_view.hpp"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include "ui/guarded.hpp"
+
+namespace ks {
+namespace {
+
+// Room left below and above the focused widget, so its neighbours show it in context.
+constexpr int kMargin = 16;
+
+void show_focused(QScrollArea* page) {
+  QWidget* content = page->widget();
+  if (!content) return;
+  QWidget* focus = content->focusWidget();
+  if (!focus || !content->isAncestorOf(focus)) return;
+  // The page scrolls by the laid-out positions, which a newly built screen has only after
+  // its pending layout requests have run.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  // The whole widget, not only its text cursor (which is all ensureWidgetVisible keeps in
+  // view for a text box).
+  const QRect box(focus->mapTo(content, QPoint(0, 0)), focus->size());
+  page->ensureVisible(box.center().x(), box.center().y(), box.width() / 2,
+                      box.height() / 2 + kMargin);
+}
+
+}  // namespace
+
+void keep_focus_in_view(QScrollArea* page) {
+  QObject::connect(qApp, &QApplication::focusChanged, page, guarded(page, [page] {
+                     QWidget* now = QApplication::focusWidget();
+                     if (now && page->widget() && page->widget()->isAncestorOf(now))
+                       show_focused(page);
+                   }));
+  // A screen gives its first widget the focus while it is built, before it is laid out.
+  QTimer::singleShot(0, page, guarded(page, [page] { show_focused(page); }));
+}
+
+}  // namespace ks

@@ -29,11 +29,13 @@ struct Lesson {
   ks::SeededRandom random{11};
   ks::testing::RecordingShellWindow window;
   ks::testing::RecordingLessonView view;
+  ks::DiscardConsole quiet;  // the flow prints a block per key and per sentence
   ks::AppController app;
   ks::SimulatedTypist typist{app, view.input, clock, random,
                              ks::TypistProfile{.wpm = 45, .error_rate = 0.03, .slow_pairs = {}}};
 
-  explicit Lesson(const fs::path& folder) : app(folder, clock, random, window) {
+  explicit Lesson(const fs::path& folder)
+      : app(folder, clock, random, window, ks::DeveloperMode::off, quiet) {
     app.load_settings();
     app.attach_lesson_view(view);
     app.choose_first_sentence();
@@ -78,7 +80,6 @@ bool time_one_completion(benchmark::State& state, Lesson& lesson, std::vector<do
 void BM_Completion(benchmark::State& state) {
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
-  ks::SilentConsole quiet;
   Lesson lesson(folder);
   lesson.app.wait_for_session_file_reads();
   // The run's first completion reads the newest records afresh; the rest read appends.
@@ -101,7 +102,6 @@ void BM_FirstCompletion(benchmark::State& state) {
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
   const bool reads_done = state.range(1) == 1;
-  ks::SilentConsole quiet;
   std::vector<double> wall;
   for (auto _ : state) {
     auto lesson = std::make_unique<Lesson>(folder);

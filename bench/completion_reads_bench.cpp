@@ -14,6 +14,7 @@
 #include "core/recent_sessions.hpp"
 #include "engine/pattern_history.hpp"
 #include "records/profiles.hpp"
+#include "support/console.hpp"
 #include "typed_sessions.hpp"
 
 namespace {
@@ -28,6 +29,7 @@ struct Reads {
   Json current_summary;
   bool build_history = false;  // the history object too, not only its items
   std::unique_ptr<ks::SessionStore> store = std::make_unique<ks::SessionStore>(file);
+  ks::DiscardConsole quiet;
 
   Json recent() { return ks::analyze_recent_sessions(store->recent_sessions(kUser).newest); }
   void before_append() {
@@ -36,7 +38,7 @@ struct Reads {
     if (build_history)
       benchmark::DoNotOptimize(ks::build_pattern_history_summary(current_summary, *items));
     benchmark::DoNotOptimize(items);
-    benchmark::DoNotOptimize(ks::count_sessions_for_profile(*store, kUser));
+    benchmark::DoNotOptimize(ks::count_sessions_for_profile(*store, kUser, quiet));
   }
   void after_append() { benchmark::DoNotOptimize(recent()); }
 };

@@ -43,14 +43,14 @@ void report_percentiles(benchmark::State& state, std::vector<double>& micros) {
 // leaves the handlers' own work.
 void BM_CharacterPressAndRelease(benchmark::State& state) {
   BenchFolder folder;
-  ks::SilentConsole quiet;
+  ks::DiscardConsole quiet;
   ks::SystemClock clock;
   ks::SeededRandom random(7);
   ks::testing::RecordingShellWindow window;
   ks::testing::RecordingLessonView view;
   const bool with_files = state.range(0) == 1;
   ks::AppController app(with_files ? folder.path() : folder.path() / "missing", clock, random,
-                        window);
+                        window, ks::DeveloperMode::off, quiet);
   app.load_settings();
   app.attach_lesson_view(view);
   app.state.target_text = "The quick brown fox jumps over the lazy dog near the riverbank";

@@ -129,10 +129,10 @@ void BM_ProgressScreen(benchmark::State& state) {
   application();
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
-  ks::SilentConsole quiet;
+  ks::DiscardConsole quiet;
   ks::FakeClock clock{1.7e9 + 3600.0};
   ks::SeededRandom random{5};
-  ks::TypingApp window(folder, clock, random);
+  ks::TypingApp window(folder, clock, random, ks::DeveloperMode::off, quiet);
   window.show();
   window.app().wait_for_session_file_reads();
   window.show_progress_screen();

@@ -41,22 +41,24 @@ constexpr double kRecordsDay = 1.7e9 + 3600.0;
 // Today's story and report from a parse of every line, nothing kept.
 std::string full_read_report(const fs::path& folder, const std::string& today) {
   ks::TodayFacts facts;
+  ks::DiscardConsole quiet;
   ks::read_json_lines(ks::sessions_file_path(folder), ks::LineOrder::file_order,
                       {.on_record = [&](ks::Json& record, std::size_t) {
                         if (ks::is_session_of_user_on(record, "Guest", today)) facts.add(record);
                         return true;
                       }});
   return ks::build_today_learning_summary_text(
-      "Guest", today, facts, ks::get_performance_summary_for_profile(folder, "Guest"));
+      "Guest", today, facts, ks::get_performance_summary_for_profile(folder, "Guest", quiet));
 }
 
 struct Window {
   ks::FakeClock clock{kRecordsDay};
   ks::SeededRandom random{5};
+  ks::DiscardConsole quiet;  // the window's console lines
   std::unique_ptr<ks::TypingApp> window;
 
   explicit Window(const fs::path& folder) {
-    window = std::make_unique<ks::TypingApp>(folder, clock, random);
+    window = std::make_unique<ks::TypingApp>(folder, clock, random, ks::DeveloperMode::off, quiet);
     window->show();
     window->app().wait_for_session_file_reads();
     QApplication::processEvents();
@@ -69,7 +71,6 @@ void time_screen(benchmark::State& state, Build build) {
   application();
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
-  ks::SilentConsole quiet;
   Window w(folder);
   (w.window.get()->*build)();  // the first build of a run fills the kept tables
   QApplication::processEvents();
@@ -120,7 +121,6 @@ void BM_TodayReportMatchesFullRead(benchmark::State& state) {
   application();
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
-  ks::SilentConsole quiet;
   Window w(folder);
   for (auto _ : state) {
     const std::string kept = w.window->app().build_today_learning_summary_text();

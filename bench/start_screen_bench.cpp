@@ -38,12 +38,13 @@ QApplication& application() {
 struct Window {
   ks::FakeClock clock{1'800'000'000.0};
   ks::SeededRandom random{5};
+  ks::DiscardConsole quiet;  // the window's console lines
   std::unique_ptr<ks::TypingApp> window;
 
   explicit Window(const fs::path& folder) {
     ks::replace_file_atomically(folder / ks::SETTINGS_FILE,
                                 R"({"beta_intro_seen": true, "start_here_prompt_seen": true})");
-    window = std::make_unique<ks::TypingApp>(folder, clock, random);
+    window = std::make_unique<ks::TypingApp>(folder, clock, random, ks::DeveloperMode::off, quiet);
     window->show();
     window->app().wait_for_session_file_reads();
     QApplication::processEvents();
@@ -67,7 +68,6 @@ void BM_StartScreen(benchmark::State& state) {
   application();
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
-  ks::SilentConsole quiet;
   Window w(folder);
   std::vector<double> wall;
   for (auto _ : state) {
@@ -83,7 +83,6 @@ void BM_StartScreenNothingKept(benchmark::State& state) {
   application();
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
-  ks::SilentConsole quiet;
   Window w(folder);
   std::vector<double> wall;
   for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include "records/session_scan_facts.hpp"
 #include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
+#include "support/console.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "support/random.hpp"
@@ -59,8 +60,9 @@ void report_size(benchmark::State& state, const fs::path& folder) {
 
 void BM_SummaryFromScratch(benchmark::State& state) {
   const fs::path& folder = data_folder(static_cast<int>(state.range(0)));
+  ks::DiscardConsole quiet;
   for (auto _ : state)  // a summary through the data folder reads the file afresh
-    benchmark::DoNotOptimize(ks::get_performance_summary_for_profile(folder, "Ana"));
+    benchmark::DoNotOptimize(ks::get_performance_summary_for_profile(folder, "Ana", quiet));
   report_size(state, folder);
 }
 

@@ -32,7 +32,7 @@ void BM_KeyPairWithTones(benchmark::State& state) {
   const bool sound = state.range(0) == 1;
   const bool with_files = state.range(1) == 1;
   ks::testing::TempDir folder;
-  ks::SilentConsole quiet;
+  ks::DiscardConsole quiet;
   ks::SystemClock clock;
   ks::SeededRandom random(7);
   ks::testing::RecordingShellWindow window;
@@ -40,7 +40,7 @@ void BM_KeyPairWithTones(benchmark::State& state) {
   SlowSink sink;
   ks::QueuedTonePlayer player(sink);
   ks::AppController app(with_files ? folder.path() : folder.path() / "missing", clock, random,
-                        window);
+                        window, ks::DeveloperMode::off, quiet);
   app.load_settings();
   app.attach_lesson_view(view);
   app.set_tone_player(player);

@@ -40,46 +40,78 @@ bool is_uncounted_modifier(std::string_view key_name) {
   return false;
 }
 
-Json build_character_entry(const CharacterKeystroke& k) {
-  return {{"event_type", classify_key_type(k.key)},
-          {"index", k.index},
-          {"key", k.key},
-          {"press_time", k.press_time},
-          {"release_time", k.release_time},
-          {"dwell_time", k.release_time - k.press_time},
-          {"flight_time", optional_number(k.flight_time)},
-          {"is_correct", k.is_correct}};
+KeystrokeEntry build_character_entry(const CharacterKeystroke& k) {
+  return {.event_type = classify_key_type(k.key),
+          .index = k.index,
+          .key = k.key,
+          .press_time = k.press_time,
+          .release_time = k.release_time,
+          .dwell_time = k.release_time - k.press_time,
+          .flight_time = k.flight_time,
+          .is_correct = k.is_correct};
 }
 
-Json build_correction_entry(long long index, double release_time) {
-  return {{"event_type", "CORRECTION"},   {"index", index},
-          {"key", "BACKSPACE"},           {"press_time", nullptr},
-          {"release_time", release_time}, {"dwell_time", nullptr},
-          {"flight_time", nullptr},       {"is_correct", false}};
+KeystrokeEntry build_correction_entry(long long index, double release_time) {
+  return {.event_type = "CORRECTION",
+          .index = index,
+          .key = "BACKSPACE",
+          .press_time = std::nullopt,
+          .release_time = release_time,
+          .dwell_time = std::nullopt,
+          .flight_time = std::nullopt,
+          .is_correct = false};
 }
 
-Json build_digraph_entry(const Json& first, const Json& last, const std::string& joined) {
-  return {{"index", last["index"]},
-          {"digraph", joined},
-          {"first_key", first["key"]},
-          {"second_key", last["key"]},
-          {"flight_time", last["flight_time"]}};
+DigraphEntry build_digraph_entry(const KeystrokeEntry& first, const KeystrokeEntry& last,
+                                 const std::string& joined) {
+  return {.index = last.index,
+          .digraph = joined,
+          .first_key = first.key,
+          .second_key = last.key,
+          .flight_time = last.flight_time};
 }
 
-Json build_error_event(std::string_view typed, std::string_view target, double start_time) {
+ErrorEvent build_error_event(std::string_view typed, std::string_view target, double start_time) {
   const std::size_t at = find_first_mismatch_index(typed, target).value_or(0);
   const auto position = static_cast<long long>(at);
-  return {{"error_type", "wrong_key"},
-          {"started_at_index", at},
-          {"expected_char", char_at(target, position)},
-          {"typed_char", char_at(typed, position)},
-          {"typed_snapshot", typed},
-          {"start_time", start_time},
-          {"resolved", false},
-          {"resolved_time", nullptr},
-          {"correction_latency", nullptr},
-          {"backspaces_used", 0},
-          {"ended_session_unresolved", false}};
+  return {.started_at_index = at,
+          .expected_char = char_at(target, position),
+          .typed_char = char_at(typed, position),
+          .typed_snapshot = std::string(typed),
+          .start_time = start_time};
+}
+
+Json to_record(const KeystrokeEntry& e) {
+  return {{"event_type", e.event_type},
+          {"index", e.index},
+          {"key", e.key},
+          {"press_time", optional_number(e.press_time)},
+          {"release_time", e.release_time},
+          {"dwell_time", optional_number(e.dwell_time)},
+          {"flight_time", optional_number(e.flight_time)},
+          {"is_correct", e.is_correct}};
+}
+
+Json to_record(const DigraphEntry& e) {
+  return {{"index", e.index},
+          {"digraph", e.digraph},
+          {"first_key", e.first_key},
+          {"second_key", e.second_key},
+          {"flight_time", optional_number(e.flight_time)}};
+}
+
+Json to_record(const ErrorEvent& e) {
+  return {{"error_type", e.error_type},
+          {"started_at_index", e.started_at_index},
+          {"expected_char", e.expected_char},
+          {"typed_char", e.typed_char},
+          {"typed_snapshot", e.typed_snapshot},
+          {"start_time", e.start_time},
+          {"resolved", e.resolved},
+          {"resolved_time", optional_number(e.resolved_time)},
+          {"correction_latency", optional_number(e.correction_latency)},
+          {"backspaces_used", e.backspaces_used},
+          {"ended_session_unresolved", e.ended_session_unresolved}};
 }
 
 }  // namespace ks

@@ -1,7 +1,6 @@
 #pragma once
 // Developer-only consistency check of the lesson library; its findings only go to the
 // console and it never stops the program.
-#include <iostream>
 #include <ostream>
 
 #include "core/lesson_library.hpp"
@@ -9,6 +8,6 @@
 namespace ks {
 
 // Prints the heading and either the "Passed" line or the issues and warnings found.
-void run_lesson_library_smoke_test(const LessonLibrary& library, std::ostream& out = std::cout);
+void run_lesson_library_smoke_test(const LessonLibrary& library, std::ostream& out);
 
 }  // namespace ks

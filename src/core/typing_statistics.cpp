@@ -72,34 +72,40 @@ double get_avg_by_type(const Json& keystroke_log, std::string_view key_class) {
   return mean_or_zero(flights);
 }
 
-Json session_statistics(const Json& keystroke_log, std::span<const double> error_latencies,
-                        EventLog& events, std::ostream& console) {
+Json to_record(const SessionStatistics& s) {
+  return {{"wpm", s.wpm_json()},
+          {"avg_flight", s.avg_flight},
+          {"avg_space_time", s.avg_space_time},
+          {"avg_punctuation_time", s.avg_punctuation_time},
+          {"avg_error_latency", s.avg_error_latency}};
+}
+
+SessionStatistics session_statistics(const Json& keystroke_log,
+                                     std::span<const double> error_latencies, EventLog& events,
+                                     std::ostream& console) {
+  SessionStatistics s;
   const double avg_dwell = mean_or_zero(numbers_of(keystroke_log, "dwell_time"));
-  const double avg_flight = mean_or_zero(numbers_of(keystroke_log, "flight_time"));
-  const double avg_latency = mean_or_zero(error_latencies);
+  s.avg_flight = mean_or_zero(numbers_of(keystroke_log, "flight_time"));
+  s.avg_error_latency = mean_or_zero(error_latencies);
   const std::size_t typed = keystroke_log.is_array() ? keystroke_log.size() : 0;
   const Json duration = calculate_current_session_duration(keystroke_log, events);
   const double seconds = duration.get<double>();
-  Json wpm = 0;
-  if (seconds > 0) wpm = (static_cast<double>(typed) / 5.0) / (seconds / 60.0);
+  if (seconds > 0) s.wpm = (static_cast<double>(typed) / 5.0) / (seconds / 60.0);
 
   console << "\nSESSION STATISTICS\n"
           << std::string(18, '-') << "\n"
           << "Characters typed: " << typed << "\n"
           << "Errors corrected: " << error_latencies.size() << "\n"
           << "Average dwell time: " << format_float(round_half_even(avg_dwell, 4)) << "\n"
-          << "Average flight time: " << format_float(round_half_even(avg_flight, 4)) << "\n"
-          << "Average error detection: " << format_float(round_half_even(avg_latency, 4)) << "\n"
-          << "WPM: "
-          << (wpm.is_number_integer() ? std::string("0")
-                                      : format_float(round_half_even(wpm.get<double>(), 2)))
+          << "Average flight time: " << format_float(round_half_even(s.avg_flight, 4)) << "\n"
+          << "Average error detection: " << format_float(round_half_even(s.avg_error_latency, 4))
+          << "\n"
+          << "WPM: " << (s.wpm ? format_float(round_half_even(*s.wpm, 2)) : std::string("0"))
           << "\n";
 
-  return {{"wpm", wpm},
-          {"avg_flight", avg_flight},
-          {"avg_space_time", get_avg_by_type(keystroke_log, "SPACE")},
-          {"avg_punctuation_time", get_avg_by_type(keystroke_log, "PUNCTUATION")},
-          {"avg_error_latency", avg_latency}};
+  s.avg_space_time = get_avg_by_type(keystroke_log, "SPACE");
+  s.avg_punctuation_time = get_avg_by_type(keystroke_log, "PUNCTUATION");
+  return s;
 }
 
 double get_user_baseline(const UserBaselines& baselines, std::string_view key) {

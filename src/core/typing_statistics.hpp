@@ -1,7 +1,8 @@
 #pragma once
 // Condenses one sentence's capture logs into the numbers later sentences are compared
 // against: the slowest letter transitions, speed and mean flight times.
-#include <iostream>
+#include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,10 +30,26 @@ Json slowest_transitions_to_json(const std::vector<SlowTransition>& slowest);
 // Mean flight time of keystroke entries of one key class ("SPACE", ...); 0 when none.
 double get_avg_by_type(const Json& keystroke_log, std::string_view key_class);
 
-// The map {wpm, avg_flight, avg_space_time, avg_punctuation_time, avg_error_latency};
-// wpm is the integer 0 when the duration is not positive. Prints the statistics block.
-Json session_statistics(const Json& keystroke_log, std::span<const double> error_latencies,
-                        EventLog& events, std::ostream& console = std::cout);
+// One sentence's speed and mean times; no value is rounded.
+struct SessionStatistics {
+  std::optional<double> wpm{};  // absent when the duration is not positive
+  double avg_flight = 0;
+  double avg_space_time = 0;
+  double avg_punctuation_time = 0;
+  double avg_error_latency = 0;
+
+  double wpm_or_zero() const { return wpm.value_or(0.0); }
+  // The speed as records and texts keep it: an unmeasured one is the integer 0.
+  Json wpm_json() const { return wpm ? Json(*wpm) : Json(0); }
+};
+
+// The map {wpm, avg_flight, avg_space_time, avg_punctuation_time, avg_error_latency}.
+Json to_record(const SessionStatistics& statistics);
+
+// Reads the keystroke log in its record form; prints the statistics block.
+SessionStatistics session_statistics(const Json& keystroke_log,
+                                     std::span<const double> error_latencies, EventLog& events,
+                                     std::ostream& console);
 
 // Per-run lists of sentence means, never saved.
 struct UserBaselines {

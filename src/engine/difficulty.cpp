@@ -1,7 +1,5 @@
 #include "engine/difficulty.hpp"
 
-#include "support/json_fields.hpp"
-
 namespace ks {
 
 std::string choose_difficulty_level(const DifficultyInputs& in) {
@@ -10,7 +8,7 @@ std::string choose_difficulty_level(const DifficultyInputs& in) {
   if (in.error_pressure == "medium" && any_worsening) return "easy";
   if (in.worsening.size() >= 2) return "easy";
   if (in.improving.size() >= 2 && !any_worsening) return "hard";
-  if (number_at(in.statistics, "avg_error_latency").value_or(0.0) > 1.0) return "easy";
+  if (in.statistics.avg_error_latency > 1.0) return "easy";
   return "medium";
 }
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/json.hpp"
+#include "core/typing_statistics.hpp"
 
 namespace ks {
 
 struct DifficultyInputs {
-  const Json& statistics;  // session statistics; reads avg_error_latency
+  const SessionStatistics& statistics;  // reads avg_error_latency
   const std::vector<std::string>& worsening;
   const std::vector<std::string>& improving;
   const std::vector<std::string>& stable;

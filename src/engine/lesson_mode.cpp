@@ -1,7 +1,7 @@
 #include "engine/lesson_mode.hpp"
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 
 #include "core/movement.hpp"
 #include "engine/weak_pairs.hpp"
@@ -22,7 +22,7 @@ std::string choose_lesson_mode(const std::vector<SlowTransition>& slowest) {
 }
 
 LessonModeChoice score_lesson_modes(const std::string& base_mode, const Json& recent_analysis,
-                                    Random& random) {
+                                    Random& random, std::ostream& console) {
   const double total_sessions = number_at(recent_analysis, "total_sessions").value_or(0.0);
   double movement = base_mode == MOVEMENT_FOCUS ? 2.0 : 0.0;
   double pattern = base_mode == PATTERN_FOCUS ? 2.0 : 0.0;
@@ -48,14 +48,15 @@ LessonModeChoice score_lesson_modes(const std::string& base_mode, const Json& re
       best = score.get<double>();
     }
   }
-  std::cout << "\nMODE SCORES: " << py_repr(choice.scores) << "\nCHOSEN MODE: " << choice.mode
-            << std::endl;
+  console << "\nMODE SCORES: " << py_repr(choice.scores) << "\nCHOSEN MODE: " << choice.mode
+          << std::endl;
   return choice;
 }
 
 LessonModeChoice choose_lesson_mode_with_history(const std::vector<SlowTransition>& slowest,
-                                                 const Json& recent_analysis, Random& random) {
-  return score_lesson_modes(choose_lesson_mode(slowest), recent_analysis, random);
+                                                 const Json& recent_analysis, Random& random,
+                                                 std::ostream& console) {
+  return score_lesson_modes(choose_lesson_mode(slowest), recent_analysis, random, console);
 }
 
 }  // namespace ks

@@ -2,6 +2,7 @@
 // The kind of practice for the next lesson. The base mode comes from the slow pairs
 // just typed; history and a little jitter blend in, and the scores travel with the
 // mode because the adaptive pool mixes its texts in proportion to them.
+#include <ostream>
 #include <string>
 
 #include "core/typing_statistics.hpp"
@@ -26,10 +27,12 @@ std::string choose_lesson_mode(const std::vector<SlowTransition>& slowest);
 // Scores the three modes from a base mode and the recent-session analysis (null or a map),
 // adds jitter drawn in the order movement, pattern, flow, picks the best (ties to the
 // earlier mode) and prints the scores and the choice.
+// Both print the scores and the chosen mode on `console`.
 LessonModeChoice score_lesson_modes(const std::string& base_mode, const Json& recent_analysis,
-                                    Random& random);
+                                    Random& random, std::ostream& console);
 
 LessonModeChoice choose_lesson_mode_with_history(const std::vector<SlowTransition>& slowest,
-                                                 const Json& recent_analysis, Random& random);
+                                                 const Json& recent_analysis, Random& random,
+                                                 std::ostream& console);
 
 }  // namespace ks

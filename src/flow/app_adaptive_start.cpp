@@ -63,7 +63,8 @@ FeedbackForm AppController::submit_quick_feedback(const std::string& feedback_ty
                                 .current_user = state.current_user,
                                 .clock = clock,
                                 .target_text = state.target_text,
-                                .lesson_type = view_ ? view_->lesson_type_text() : ""};
+                                .lesson_type = view_ ? view_->lesson_type_text() : "",
+                                .console = console_};
   const QuickFeedbackHooks hooks{
       .set_last_quick_feedback =
           [this](const std::string& kind) { state.last_quick_feedback = kind; },

@@ -1,6 +1,6 @@
 // The baseline check: showing its prompts, keeping each prompt's summary, storing the
 // profile baseline record, and the closing screen that leads to the start button.
-#include <iostream>
+#include <ostream>
 
 #include "flow/app_controller.hpp"
 #include "flow/baseline_record.hpp"
@@ -65,10 +65,10 @@ void AppController::show_baseline_prompt() {
   if (view_) view_->focus_input();
 }
 
-void AppController::handle_baseline_complete(const Json& statistics) {
+void AppController::handle_baseline_complete(const SessionStatistics& statistics) {
   if (!state.baseline_active) return;
   state.current_baseline_stats.push_back(
-      build_baseline_prompt_summary(statistics, Json(state.error_events)));
+      build_baseline_prompt_summary(statistics, state.error_events));
   ++state.baseline_step;
   if (static_cast<std::size_t>(state.baseline_step) < state.baseline_prompts.size()) {
     show_baseline_prompt();
@@ -77,7 +77,7 @@ void AppController::handle_baseline_complete(const Json& statistics) {
   state.baseline_active = false;
   const Json record = build_profile_baseline_record(state.current_baseline_stats, clock.now());
   state.profile_baselines[state.current_user] = record;
-  std::cout << "PROFILE BASELINE SAVED:\n" << dumps_indent(record, 4) << "\n";
+  console_ << "PROFILE BASELINE SAVED:\n" << dumps_indent(record, 4) << "\n";
   // A failed save must not strand the typist after the last prompt: the record stays in
   // memory and goes out with the next save, at the latest with the next counted key.
   save_settings_keeping_changes();

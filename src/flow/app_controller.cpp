@@ -10,19 +10,22 @@
 namespace ks {
 
 AppController::AppController(std::filesystem::path data_folder, Clock& clock_, Random& random_,
-                             ShellWindow& window, DeveloperMode developer_mode)
+                             ShellWindow& window, DeveloperMode developer_mode,
+                             std::ostream& console)
     : state(developer_mode),
       library(build_lesson_library()),
       clock(clock_),
       random(random_),
       window_(window),
-      debug_log_(data_folder / DEBUG_LOG_FILE, clock_, [this] { return state.current_user; }),
+      console_(console),
+      debug_log_(
+          data_folder / DEBUG_LOG_FILE, clock_, [this] { return state.current_user; }, console),
       sessions_(sessions_file_path(data_folder)) {
   state.data_folder = std::move(data_folder);
   state.current_lesson_id = random.uuid4();
   state.wizard_background_path = resource_path("wizard_background.png");
   state.baseline_prompts = library.baseline_prompts;
-  if (state.developer_mode) run_lesson_library_smoke_test(library);
+  if (state.developer_mode) run_lesson_library_smoke_test(library, console_);
 }
 
 void AppController::attach_lesson_view(LessonView& view) { view_ = &view; }

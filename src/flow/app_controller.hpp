@@ -4,6 +4,7 @@
 // Its operations keep the names the rest of the system knows them by.
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,9 +39,11 @@ struct CoachPanelUpdate {
 
 class AppController {
  public:
-  // Creates the state with its defaults (settings not loaded yet).
+  // Creates the state with its defaults (settings not loaded yet). Console lines (the
+  // diagnostic prefixes and blocks) go to `console`.
   AppController(std::filesystem::path data_folder, Clock& clock, Random& random,
-                ShellWindow& window, DeveloperMode developer_mode = DeveloperMode::off);
+                ShellWindow& window, DeveloperMode developer_mode = DeveloperMode::off,
+                std::ostream& console = std::cout);
   AppController(const AppController&) = delete;
   AppController& operator=(const AppController&) = delete;
 
@@ -65,6 +68,8 @@ class AppController {
   void wait_for_session_file_reads() { sessions_.wait_for_background_read(); }
   // The one owner of the session file.
   SessionStore& sessions() { return sessions_; }
+
+  std::ostream& console() { return console_; }
 
   // Debug log and last-known state.
   EventLog& event_log() { return debug_log_; }
@@ -181,7 +186,7 @@ class AppController {
   // A check rests on its own three prompts alone: starting one forgets what an earlier
   // check of this run collected.
   void start_baseline_check();
-  void handle_baseline_complete(const Json& statistics);
+  void handle_baseline_complete(const SessionStatistics& statistics);
   void show_baseline_complete_screen();
   void show_adaptive_ready_message();
   // The first adaptive sentence, from the last quick feedback or the practice focus.
@@ -215,6 +220,7 @@ class AppController {
   void cancel_baseline_timers();
 
   ShellWindow& window_;
+  std::ostream& console_;
   LessonView* view_ = nullptr;
   ClockTimers own_timers_{clock};
   Timers* timers_ = &own_timers_;

@@ -10,17 +10,19 @@
 namespace ks {
 
 std::string AppController::feedback_review_overview_text() const {
-  return format_feedback_review_overview(
-      current_profile_summary(), load_feedback_events(state.data_folder), state.current_user);
+  return format_feedback_review_overview(current_profile_summary(),
+                                         load_feedback_events(state.data_folder, console_),
+                                         state.current_user);
 }
 
 std::string AppController::feedback_review_preview_text() const {
-  return format_feedback_review_preview(load_feedback_events(state.data_folder),
+  return format_feedback_review_preview(load_feedback_events(state.data_folder, console_),
                                         state.current_user);
 }
 
 std::string AppController::submission_package_review_text() const {
-  return format_local_submission_package_review(load_local_submission_packages(state.data_folder));
+  return format_local_submission_package_review(
+      load_local_submission_packages(state.data_folder, console_));
 }
 
 std::string AppController::build_beta_self_test_report() {

@@ -1,6 +1,6 @@
 // Debug events, the last-known state, the close handler and the callback-error hook.
 #include <exception>
-#include <iostream>
+#include <ostream>
 
 #include "flow/app_controller.hpp"
 #include "records/last_known_state.hpp"
@@ -36,11 +36,12 @@ void AppController::update_last_known_state(const std::string& reason) {
   snapshot.keystroke_count = state.keystroke_log.size();
   snapshot.error_event_count = state.error_events.size();
   write_last_known_state(state.file(state.last_state_file),
-                         build_last_known_state(clock.now(), reason, state.current_user, snapshot));
+                         build_last_known_state(clock.now(), reason, state.current_user, snapshot),
+                         console_);
 }
 
 std::vector<Json> AppController::load_debug_events() const {
-  return ks::load_debug_events(state.file(state.debug_log_file));
+  return ks::load_debug_events(state.file(state.debug_log_file), console_);
 }
 
 Json AppController::load_last_known_state() const {
@@ -52,7 +53,7 @@ void AppController::handle_app_close() {
     write_debug_event("app_closed_normally");
     update_last_known_state("app_closed_normally");
   } catch (const std::exception& e) {
-    std::cout << "Could not record the close: " << e.what() << std::endl;
+    console_ << "Could not record the close: " << e.what() << std::endl;
   }
   window_.destroy_window();
 }
@@ -60,9 +61,9 @@ void AppController::handle_app_close() {
 void AppController::log_ui_callback_exception(const std::string& exception_type,
                                               const std::string& exception_message,
                                               const std::string& traceback) {
-  std::cout << "\nKEYSTAVE INTERFACE ERROR\n"
-            << std::string(24, '-') << "\n"
-            << traceback << std::endl;
+  console_ << "\nKEYSTAVE INTERFACE ERROR\n"
+           << std::string(24, '-') << "\n"
+           << traceback << std::endl;
   write_debug_event("ui_callback_exception", Json{{"exception_type", exception_type},
                                                   {"exception_message", exception_message},
                                                   {"traceback", traceback}});

@@ -1,5 +1,5 @@
 // Switching, creating and deleting profiles, and the per-profile counters.
-#include <iostream>
+#include <ostream>
 
 #include "flow/app_controller.hpp"
 #include "records/profile_counters.hpp"
@@ -61,7 +61,7 @@ void AppController::perform_delete_current_profile(const std::string& name) {
 }
 
 long long AppController::count_sessions_for_profile(const std::string& name) {
-  return ks::count_sessions_for_profile(sessions_, name);
+  return ks::count_sessions_for_profile(sessions_, name, console_);
 }
 
 void AppController::record_key_press_for_current_user() {
@@ -84,7 +84,7 @@ void AppController::save_key_counters() {
     // not held up (a crash still never leaves a torn file).
     save_settings_file(state.file(state.settings_file), state, FileSync::skip);
   } catch (const FileError& e) {
-    std::cout << "Could not save settings: " << e.what() << "\n";
+    console_ << "Could not save settings: " << e.what() << "\n";
   }
 }
 

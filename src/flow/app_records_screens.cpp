@@ -1,5 +1,5 @@
 // The options and the figures behind the screens over the typist's own records.
-#include <iostream>
+#include <ostream>
 
 #include "core/session_record.hpp"
 #include "flow/app_controller.hpp"
@@ -43,10 +43,12 @@ std::string AppController::apply_ui_scale() {
 }
 
 Json AppController::current_profile_summary() const {
-  return get_current_profile_summary({state.data_folder, state.current_user, state.profile_stats,
-                                      state.profile_baselines, [this](const std::string& name) {
-                                        return ks::count_sessions_for_profile(sessions_, name);
-                                      }});
+  return get_current_profile_summary(
+      {state.data_folder, state.current_user, state.profile_stats, state.profile_baselines,
+       [this](const std::string& name) {
+         return ks::count_sessions_for_profile(sessions_, name, console_);
+       },
+       console_});
 }
 
 std::string AppController::current_profile_summary_text() const {
@@ -55,7 +57,7 @@ std::string AppController::current_profile_summary_text() const {
 
 long long AppController::feedback_count_for_current_user() const {
   return static_cast<long long>(
-      count_feedback_events_for_current_user(state.data_folder, state.current_user));
+      count_feedback_events_for_current_user(state.data_folder, state.current_user, console_));
 }
 
 std::string AppController::profile_overview_text() const {
@@ -76,12 +78,12 @@ std::string AppController::my_data_text() const {
   const Json summary = current_profile_summary();
   return my_data_profile_text(summary, summary.value("feedback_events", 0LL),
                               format_performance_summary(get_performance_summary_for_profile(
-                                  sessions_, state.current_user)));
+                                  sessions_, state.current_user, console_)));
 }
 
 FeedbackForm AppController::submit_general_feedback(const std::string& feedback_type,
                                                     FeedbackForm form) {
-  const FeedbackContext context{state.data_folder, state.current_user, clock, "", ""};
+  const FeedbackContext context{state.data_folder, state.current_user, clock, "", "", console_};
   return ks::submit_general_feedback(context, feedback_type, std::move(form));
 }
 
@@ -89,8 +91,8 @@ TodayFacts AppController::today_facts_of(const std::string& today) const {
   try {
     return *sessions_.today_facts(state.current_user, today);
   } catch (const FileError& e) {
-    std::cout << "Could not read " << sessions_.file().filename().string() << ": " << e.what()
-              << std::endl;
+    console_ << "Could not read " << sessions_.file().filename().string() << ": " << e.what()
+             << std::endl;
     return {};
   }
 }
@@ -107,7 +109,7 @@ std::string AppController::build_today_learning_summary_text() {
   const std::string today = get_today_date_string(clock);
   return ks::build_today_learning_summary_text(
       state.current_user, today, today_facts_of(today),
-      get_performance_summary_for_profile(sessions_, state.current_user));
+      get_performance_summary_for_profile(sessions_, state.current_user, console_));
 }
 
 bool AppController::take_today_summary_hint() {

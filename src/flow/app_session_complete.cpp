@@ -1,5 +1,5 @@
 // Session completion.
-#include <iostream>
+#include <ostream>
 
 #include "flow/app_controller.hpp"
 #include "flow/session_completion.hpp"
@@ -9,7 +9,7 @@ namespace ks {
 void AppController::handle_session_complete() { SessionCompletion(*this).run(); }
 
 void AppController::report_completion_save_failure(const std::string& error) {
-  std::cout << "Could not save the session: " << error << std::endl;
+  console_ << "Could not save the session: " << error << std::endl;
   if (view_)
     view_->set_status("Could not save this sentence. It is kept; the next key tries again.",
                       "#FF5252");

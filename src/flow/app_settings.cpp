@@ -1,5 +1,5 @@
 // Loading and saving the settings, and the display options that only the settings touch.
-#include <iostream>
+#include <ostream>
 
 #include "flow/app_controller.hpp"
 #include "records/settings_file.hpp"
@@ -8,7 +8,7 @@
 namespace ks {
 
 void AppController::load_settings() {
-  const auto loaded = load_settings_file(state.file(state.settings_file), clock.now());
+  const auto loaded = load_settings_file(state.file(state.settings_file), clock.now(), console_);
   static_cast<Settings&>(state) = loaded.settings;
   if (loaded.moved_aside_to) {
     settings_notice_ = {"Settings were reset",
@@ -45,7 +45,7 @@ void AppController::save_settings_keeping_changes() {
   try {
     save_settings();
   } catch (const FileError& e) {
-    std::cout << "Could not save settings: " << e.what() << std::endl;
+    console_ << "Could not save settings: " << e.what() << std::endl;
   }
 }
 

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "core/constants.hpp"
+#include "core/keystroke_capture.hpp"
 #include "core/typing_statistics.hpp"
 #include "engine/digraph_mastery.hpp"
+#include "flow/baseline_record.hpp"
 #include "records/debug_log.hpp"
 #include "records/last_known_state.hpp"
 #include "records/settings.hpp"
@@ -39,12 +41,12 @@ struct AppState : Settings {
   std::filesystem::path data_folder;  // where every data file lives
   std::filesystem::path file(const std::string& name) const { return data_folder / name; }
 
-  // Capture and lesson progress. Records that go into the session record stay JSON.
+  // Capture and lesson progress; the logs become JSON when the session record is built.
   std::map<int, PressRecord> press_times;
-  std::vector<Json> keystroke_log;
-  std::vector<Json> digraph_log;
+  std::vector<KeystrokeEntry> keystroke_log;
+  std::vector<DigraphEntry> digraph_log;
   std::vector<double> error_latencies;
-  std::vector<Json> error_events;
+  std::vector<ErrorEvent> error_events;
   std::optional<std::size_t> active_error;  // index of the open event in error_events
   std::optional<double> last_release_time;
   // Empties one sentence's capture state: the logs, the press table, the open error
@@ -100,7 +102,7 @@ struct AppState : Settings {
   bool baseline_active = false;
   int baseline_step = 0;
   std::vector<std::string> baseline_prompts;
-  std::vector<Json> current_baseline_stats;
+  std::vector<BaselinePromptStats> current_baseline_stats;
 };
 
 }  // namespace ks

@@ -1,6 +1,6 @@
 // Keystroke capture: timing each key of the lesson input box, the keystroke, digraph and
 // error logs, the live feedback trigger and the end of the sentence.
-#include <iostream>
+#include <ostream>
 
 #include "core/keystroke_capture.hpp"
 #include "flow/app_controller.hpp"
@@ -15,8 +15,8 @@ namespace {
 
 std::string seconds_text(double seconds) { return format_float(round_half_even(seconds, 4)); }
 
-bool is_correct_letter(const Json& entry) {
-  return entry["event_type"] == "CHARACTER" && entry["is_correct"] == true;
+bool is_correct_letter(const KeystrokeEntry& entry) {
+  return entry.event_type == "CHARACTER" && entry.is_correct;
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void AppController::key_pressed(const KeyInput& key) {
   std::optional<double> flight_time;
   if (state.last_release_time) {
     flight_time = press_time - *state.last_release_time;
-    std::cout << "FLIGHT: " << key.character << " " << seconds_text(*flight_time) << "\n";
+    console_ << "FLIGHT: " << key.character << " " << seconds_text(*flight_time) << "\n";
   }
   state.press_times[key.code] = PressRecord{press_time, flight_time};
 }
@@ -83,21 +83,21 @@ void AppController::check_backspace_release() {
   update_prompt_colors(typed);
   update_keyboard_highlight(typed);
   auto& log = state.keystroke_log;
-  if (!log.empty() && log.back()["event_type"] == "CHARACTER") {
-    const double latency = release_time - log.back()["release_time"].get<double>();
+  if (!log.empty() && log.back().event_type == "CHARACTER") {
+    const double latency = release_time - log.back().release_time;
     state.error_latencies.push_back(latency);
-    std::cout << "ERROR DETECTION LATENCY: " << seconds_text(latency) << "\n";
+    console_ << "ERROR DETECTION LATENCY: " << seconds_text(latency) << "\n";
   }
   log.push_back(
       build_correction_entry(static_cast<long long>(text_length(typed)) + 1, release_time));
-  std::cout << "BACKSPACE logged\n";
+  console_ << "BACKSPACE logged\n";
   if (!state.active_error) return;
-  Json& error = state.error_events[*state.active_error];
-  error["backspaces_used"] = error["backspaces_used"].get<long long>() + 1;
+  ErrorEvent& error = state.error_events[*state.active_error];
+  ++error.backspaces_used;
   if (!starts_with(state.target_text, typed)) return;
-  error["resolved"] = true;
-  error["resolved_time"] = release_time;
-  error["correction_latency"] = release_time - error["start_time"].get<double>();
+  error.resolved = true;
+  error.resolved_time = release_time;
+  error.correction_latency = release_time - error.start_time;
   state.active_error.reset();
 }
 
@@ -108,8 +108,8 @@ void AppController::log_timed_character(const KeyInput& key, long long index, do
   const auto found = state.press_times.find(key.code);
   if (found == state.press_times.end()) return;
   const PressRecord& press = found->second;
-  std::cout << "DWELL: " << key.character << " " << seconds_text(release_time - press.press_time)
-            << "\n";
+  console_ << "DWELL: " << key.character << " " << seconds_text(release_time - press.press_time)
+           << "\n";
   state.keystroke_log.push_back(build_character_entry({.index = index,
                                                        .key = key.character,
                                                        .press_time = press.press_time,
@@ -124,16 +124,13 @@ void AppController::add_letter_run_entries() {
   const auto& log = state.keystroke_log;
   const std::size_t n = log.size();
   if (n >= 2 && is_correct_letter(log[n - 1]) && is_correct_letter(log[n - 2])) {
-    const std::string pair =
-        log[n - 2]["key"].get<std::string>() + log[n - 1]["key"].get<std::string>();
-    state.digraph_log.push_back(build_digraph_entry(log[n - 2], log[n - 1], pair));
+    state.digraph_log.push_back(
+        build_digraph_entry(log[n - 2], log[n - 1], log[n - 2].key + log[n - 1].key));
   }
   if (n >= 3 && is_correct_letter(log[n - 1]) && is_correct_letter(log[n - 2]) &&
       is_correct_letter(log[n - 3])) {
-    const std::string triple = log[n - 3]["key"].get<std::string>() +
-                               log[n - 2]["key"].get<std::string>() +
-                               log[n - 1]["key"].get<std::string>();
-    state.digraph_log.push_back(build_digraph_entry(log[n - 3], log[n - 1], triple));
+    state.digraph_log.push_back(build_digraph_entry(
+        log[n - 3], log[n - 1], log[n - 3].key + log[n - 2].key + log[n - 1].key));
   }
 }
 

@@ -13,27 +13,29 @@ Json rounded_or_null(const Json& value, int digits) {
 
 }  // namespace
 
-Json build_baseline_prompt_summary(const Json& statistics, const Json& error_events) {
-  Json summary = statistics;
-  summary["errors"] = error_events.size();
-  summary["error_pressure"] = get_error_pressure(error_events, true);
-  return summary;
+Json to_record(const BaselinePromptStats& summary) {
+  Json record = to_record(summary.statistics);
+  record["errors"] = summary.errors;
+  record["error_pressure"] = summary.error_pressure;
+  return record;
 }
 
-double mean_baseline_wpm(const std::vector<Json>& summaries) {
+BaselinePromptStats build_baseline_prompt_summary(const SessionStatistics& statistics,
+                                                  const std::vector<ErrorEvent>& error_events) {
+  return {.statistics = statistics,
+          .errors = error_events.size(),
+          .error_pressure = get_error_pressure(to_records(error_events), true)};
+}
+
+double mean_baseline_wpm(const std::vector<BaselinePromptStats>& summaries) {
   double sum = 0;
-  std::size_t count = 0;
-  for (const Json& summary : summaries) {
-    const auto wpm = summary.find("wpm");
-    if (wpm == summary.end() || !wpm->is_number()) continue;
-    sum += wpm->get<double>();
-    ++count;
-  }
-  return count == 0 ? 0.0 : sum / static_cast<double>(count);
+  for (const BaselinePromptStats& summary : summaries) sum += summary.statistics.wpm_or_zero();
+  return summaries.empty() ? 0.0 : sum / static_cast<double>(summaries.size());
 }
 
-Json build_profile_baseline_record(const std::vector<Json>& summaries, double completed_at) {
-  const Json stats(summaries);
+Json build_profile_baseline_record(const std::vector<BaselinePromptStats>& summaries,
+                                   double completed_at) {
+  const Json stats = to_records(summaries);
   return Json{
       {"baseline_wpm", round_half_even(mean_baseline_wpm(summaries), 1)},
       {"avg_flight", rounded_or_null(average_baseline_stat(stats, "avg_flight"), 4)},

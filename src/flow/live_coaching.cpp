@@ -1,10 +1,10 @@
 #include "flow/live_coaching.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "flow/app_controller.hpp"
-#include "support/json_fields.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -14,9 +14,8 @@ constexpr std::size_t MIN_LOG_ENTRIES = 8;
 constexpr std::size_t RECENT_ENTRIES = 6;
 constexpr std::size_t MIN_FLIGHT_TIMES = 6;
 
-void add_flight_time(const Json& entry, std::vector<double>& out) {
-  const auto found = entry.find("flight_time");
-  if (found != entry.end() && is_finite_number(*found)) out.push_back(found->get<double>());
+void add_flight_time(const KeystrokeEntry& entry, std::vector<double>& out) {
+  if (entry.flight_time && std::isfinite(*entry.flight_time)) out.push_back(*entry.flight_time);
 }
 
 double mean(const std::vector<double>& values) {
@@ -25,13 +24,14 @@ double mean(const std::vector<double>& values) {
 
 }  // namespace
 
-std::optional<LiveFeedbackEvent> build_live_feedback_event(const std::vector<Json>& keystroke_log) {
+std::optional<LiveFeedbackEvent> build_live_feedback_event(
+    const std::vector<KeystrokeEntry>& keystroke_log) {
   if (keystroke_log.size() < MIN_LOG_ENTRIES) return std::nullopt;
   std::vector<double> recent, all;
   for (auto it = keystroke_log.end() - RECENT_ENTRIES; it != keystroke_log.end(); ++it)
     add_flight_time(*it, recent);
   if (recent.empty()) return std::nullopt;
-  for (const Json& entry : keystroke_log) add_flight_time(entry, all);
+  for (const KeystrokeEntry& entry : keystroke_log) add_flight_time(entry, all);
   if (all.size() < MIN_FLIGHT_TIMES) return std::nullopt;
   const double recent_mean = mean(recent);
   const double overall_mean = mean(all);

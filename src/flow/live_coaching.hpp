@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/keystroke_capture.hpp"
 #include "flow/live_coach.hpp"
 #include "support/json.hpp"
 
@@ -15,7 +16,8 @@ class AppController;
 struct AppState;
 
 // Nullopt until the log has 8 entries with 6 flight times, and recent ones among the 6 newest.
-std::optional<LiveFeedbackEvent> build_live_feedback_event(const std::vector<Json>& keystroke_log);
+std::optional<LiveFeedbackEvent> build_live_feedback_event(
+    const std::vector<KeystrokeEntry>& keystroke_log);
 
 // Decides at `now` and, when the answer is to show, remembers the event as the last shown.
 bool should_show_live_feedback_event(const LiveFeedbackEvent& event, AppState& state, double now);

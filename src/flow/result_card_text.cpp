@@ -4,7 +4,6 @@
 
 #include "flow/speed_text.hpp"
 #include "support/capitalize.hpp"
-#include "support/json_fields.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 
@@ -16,18 +15,6 @@ std::string one_decimal(const Json& value) {
   if (value.is_number_integer()) return std::to_string(value.get<long long>());
   if (value.is_number_float()) return format_float(round_half_even(value.get<double>(), 1));
   return "0";
-}
-
-std::string accuracy_text(const Json& statistics) {
-  const auto it = statistics.is_object() ? statistics.find("accuracy") : statistics.end();
-  if (it == statistics.end() || !is_finite_number(*it)) return "Not measured";
-  return one_decimal(*it) + "%";
-}
-
-Json wpm_of(const Json& statistics) {
-  if (!statistics.is_object()) return 0;
-  const auto it = statistics.find("wpm");
-  return it == statistics.end() ? Json(0) : *it;
 }
 
 }  // namespace
@@ -54,22 +41,23 @@ std::string get_result_card_takeaway(bool completed_clean, const std::string& er
          "using it as a strong signal.";
 }
 
-std::vector<std::string> build_result_card_lines(const Json& statistics,
+std::vector<std::string> build_result_card_lines(const SessionStatistics& statistics,
                                                  const std::string& error_pressure,
                                                  bool completed_clean,
                                                  const Json& session_duration) {
   return {
-      "WPM: " + speed_text(wpm_of(statistics)),
+      "WPM: " + speed_text(statistics.wpm_json()),
       "Typing friction: " + capitalize(error_pressure),
       std::string("Completion: ") + (completed_clean ? "Exact match" : "Needs review"),
       "Duration: " + one_decimal(session_duration) + " seconds",
-      "Accuracy signal: " + accuracy_text(statistics),
+      // The session statistics carry no accuracy.
+      "Accuracy signal: Not measured",
   };
 }
 
-ResultCardText build_result_card_text(const Json& statistics, const std::string& error_pressure,
-                                      const std::string& insight, bool completed_clean,
-                                      const Json& session_duration,
+ResultCardText build_result_card_text(const SessionStatistics& statistics,
+                                      const std::string& error_pressure, const std::string& insight,
+                                      bool completed_clean, const Json& session_duration,
                                       const std::vector<std::string>& slowest_names) {
   return {build_result_card_lines(statistics, error_pressure, completed_clean, session_duration),
           get_result_card_takeaway(completed_clean, error_pressure, slowest_names), insight};

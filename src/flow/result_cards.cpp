@@ -48,7 +48,8 @@ std::optional<long long> parse_whole_number(const std::string& text) {
   return value;
 }
 
-void ResultCards::show_lesson_result_card(const Json& statistics, const std::string& error_pressure,
+void ResultCards::show_lesson_result_card(const SessionStatistics& statistics,
+                                          const std::string& error_pressure,
                                           const std::string& /*error_summary*/,
                                           const std::string& insight, bool completed_clean,
                                           const Json& session_duration,

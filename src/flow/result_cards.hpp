@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/typing_statistics.hpp"
 #include "flow/result_card_view.hpp"
 #include "support/json.hpp"
 
@@ -29,9 +30,10 @@ class ResultCards {
 
   // Session completion calls this once the next sentence is on screen; it opens the card
   // when one is due. `error_summary` is part of the completion's hand-over but not shown.
-  void show_lesson_result_card(const Json& statistics, const std::string& error_pressure,
-                               const std::string& error_summary, const std::string& insight,
-                               bool completed_clean, const Json& session_duration,
+  void show_lesson_result_card(const SessionStatistics& statistics,
+                               const std::string& error_pressure, const std::string& error_summary,
+                               const std::string& insight, bool completed_clean,
+                               const Json& session_duration,
                                const std::vector<std::string>& slowest_names);
   // Repairs a frequency below 1 (saving the settings) on the way.
   bool should_show_lesson_result_card();

@@ -1,6 +1,6 @@
 #include "flow/session_completion.hpp"
 
-#include <iostream>
+#include <ostream>
 
 #include "core/insights.hpp"
 #include "core/recent_sessions.hpp"
@@ -40,23 +40,24 @@ void drop_oldest_beyond(std::vector<double>& values, std::size_t limit) {
 
 // The newest sessions' analysis; prints what the reading passed over, as reading the
 // file from its end does.
-Json recent_session_analysis(SessionStore& sessions, const std::string& user) {
+Json recent_session_analysis(SessionStore& sessions, const std::string& user,
+                             std::ostream& console) {
   RecentSessions recent;
   try {
     recent = sessions.recent_sessions(user);
   } catch (const FileError& e) {
-    std::cout << "Could not read the session file: " << e.what() << std::endl;
+    console << "Could not read the session file: " << e.what() << std::endl;
     return nullptr;
   }
   for (long long i = recent.unparsable_passed; i > 0; --i)
-    std::cout << "Skipped corrupted session log line." << std::endl;
+    console << "Skipped corrupted session log line." << std::endl;
   return analyze_recent_sessions(recent.newest);
 }
 
 }  // namespace
 
 void SessionCompletion::run() {
-  std::cout << "ENTERED handle_session_complete\n";
+  app_.console() << "ENTERED handle_session_complete\n";
   app_.write_debug_event("entered_handle_session_complete");
   app_.update_last_known_state("entered_handle_session_complete");
   // The background read keeps nothing when it fails, so the readings below read for
@@ -75,7 +76,7 @@ void SessionCompletion::run() {
   if (!save_record()) return;
   record_statistics();
   if (app_.state.baseline_active) {
-    app_.state.wpm_history.push_back(statistics_["wpm"]);
+    app_.state.wpm_history.push_back(statistics_.wpm_json());
     app_.handle_baseline_complete(statistics_);
     return;
   }
@@ -87,7 +88,8 @@ void SessionCompletion::run() {
 
 void SessionCompletion::analyse_sentence() {
   AppState& s = app_.state;
-  slowest_ = analyze_digraphs(Json(s.digraph_log));
+  digraphs_ = to_records(s.digraph_log);
+  slowest_ = analyze_digraphs(digraphs_);
   averages_ = current_pattern_averages(slowest_);
   trends_ = compare_pattern_averages(averages_, s.previous_digraph_averages);
   for (const SlowTransition& t : slowest_) slowest_names_.push_back(t.digraph);
@@ -97,9 +99,10 @@ void SessionCompletion::analyse_sentence() {
         repeated_.push_back(name);
         break;
       }
-  const Json recent = recent_session_analysis(app_.sessions(), s.current_user);
+  const Json recent = recent_session_analysis(app_.sessions(), s.current_user, app_.console());
   if (s.session_count >= 1) {
-    LessonModeChoice choice = choose_lesson_mode_with_history(slowest_, recent, app_.random);
+    LessonModeChoice choice =
+        choose_lesson_mode_with_history(slowest_, recent, app_.random, app_.console());
     mode_ = choice.mode;
     mode_scores_ = std::move(choice.scores);
   } else {
@@ -109,7 +112,7 @@ void SessionCompletion::analyse_sentence() {
     confidence_ = get_confidence_message(s.digraph_mastery, trends_.improving.front());
   else if (!trends_.stable.empty())
     confidence_ = get_confidence_message(s.digraph_mastery, trends_.stable.front());
-  keystrokes_ = Json(s.keystroke_log);
+  keystrokes_ = to_records(s.keystroke_log);
   signals_ = collect_session_signals(slowest_, mode_, s.keystroke_log, s.user_baselines);
 }
 
@@ -117,9 +120,8 @@ void SessionCompletion::judge_attempt() {
   AppState& s = app_.state;
   typed_ = app_.typed_text();
   clean_ = typed_ == s.target_text;
-  if (s.active_error) s.error_events[*s.active_error]["ended_session_unresolved"] = true;
-  digraphs_ = Json(s.digraph_log);
-  errors_ = Json(s.error_events);
+  if (s.active_error) s.error_events[*s.active_error].ended_session_unresolved = true;
+  errors_ = to_records(s.error_events);
   std::shared_ptr<const PatternHistoryItems> items;
   const auto load_history = [&]() -> std::span<const PatternHistoryItem> {
     try {
@@ -225,13 +227,14 @@ bool SessionCompletion::save_record() {
 
 void SessionCompletion::record_statistics() {
   AppState& s = app_.state;
-  std::cout << "AFTER FILE WRITE\n"
-            << dumps_indent(keystrokes_, 4) << "\n"
-            << dumps_indent(digraphs_, 4) << "\n";
-  statistics_ = session_statistics(keystrokes_, s.error_latencies, app_.event_log());
-  s.user_baselines.flight_time.push_back(statistics_["avg_flight"].get<double>());
-  s.user_baselines.space_time.push_back(statistics_["avg_space_time"].get<double>());
-  s.user_baselines.punctuation_time.push_back(statistics_["avg_punctuation_time"].get<double>());
+  app_.console() << "AFTER FILE WRITE\n"
+                 << dumps_indent(keystrokes_, 4) << "\n"
+                 << dumps_indent(digraphs_, 4) << "\n";
+  statistics_ =
+      session_statistics(keystrokes_, s.error_latencies, app_.event_log(), app_.console());
+  s.user_baselines.flight_time.push_back(statistics_.avg_flight);
+  s.user_baselines.space_time.push_back(statistics_.avg_space_time);
+  s.user_baselines.punctuation_time.push_back(statistics_.avg_punctuation_time);
 }
 
 void SessionCompletion::show_results() {
@@ -239,12 +242,12 @@ void SessionCompletion::show_results() {
   drop_oldest_beyond(s.user_baselines.flight_time, BASELINE_LIST_LIMIT);
   drop_oldest_beyond(s.user_baselines.space_time, BASELINE_LIST_LIMIT);
   drop_oldest_beyond(s.user_baselines.punctuation_time, BASELINE_LIST_LIMIT);
-  const Json& wpm = statistics_["wpm"];
+  const Json wpm = statistics_.wpm_json();
   wpm_text_ = speed_text(wpm);
   app_.show_final_speed(wpm_text_);
   s.wpm_history.push_back(wpm);
   if (s.wpm_history.size() > WPM_HISTORY_LIMIT) s.wpm_history.erase(s.wpm_history.begin());
-  const double speed = wpm.get<double>();
+  const double speed = statistics_.wpm_or_zero();
   if (!s.baseline_wpm) s.baseline_wpm = speed;
   const std::string detail = "Slowest transitions: " + py_repr(Json(slowest_names_)) +
                              "\nWPM Change: " + format_speed_change(speed - *s.baseline_wpm) +
@@ -266,11 +269,11 @@ void SessionCompletion::show_results() {
 
 void SessionCompletion::print_results() const {
   const AppState& s = app_.state;
-  std::cout << "\nTop Slowest Digraphs:\n"
-            << dumps_indent(slowest_transitions_to_json(slowest_), 4) << "\n";
-  const Json recent = recent_session_analysis(app_.sessions(), s.current_user);
+  app_.console() << "\nTop Slowest Digraphs:\n"
+                 << dumps_indent(slowest_transitions_to_json(slowest_), 4) << "\n";
+  const Json recent = recent_session_analysis(app_.sessions(), s.current_user, app_.console());
   if (!recent.is_null())
-    std::cout << "\nRECENT SESSION ANALYSIS:\n" << dumps_indent(recent, 4) << "\n";
+    app_.console() << "\nRECENT SESSION ANALYSIS:\n" << dumps_indent(recent, 4) << "\n";
 }
 
 void SessionCompletion::choose_next_sentence() {
@@ -283,8 +286,8 @@ void SessionCompletion::choose_next_sentence() {
                             s.digraph_mastery, s.recent_target_digraphs, app_.random);
   final_target_ = choose_target_pattern_from_candidates(
       candidates_, fallback_target_, s.recent_target_digraphs, app_.random, app_.event_log());
-  std::cout << "FALLBACK TARGET DIGRAPH: " << py_str(optional_json(fallback_target_)) << "\n"
-            << "FINAL TARGET DIGRAPH: " << py_str(optional_json(final_target_)) << "\n";
+  app_.console() << "FALLBACK TARGET DIGRAPH: " << py_str(optional_json(fallback_target_)) << "\n"
+                 << "FINAL TARGET DIGRAPH: " << py_str(optional_json(final_target_)) << "\n";
   difficulty_ =
       adjust_difficulty_with_feedback(choose_difficulty_level({.statistics = statistics_,
                                                                .worsening = trends_.worsening,
@@ -292,7 +295,8 @@ void SessionCompletion::choose_next_sentence() {
                                                                .stable = trends_.stable,
                                                                .error_pressure = pressure_}),
                                       s.last_quick_feedback);
-  std::cout << "CHOSEN DIFFICULTY: " << difficulty_ << "\nERROR PRESSURE: " << pressure_ << "\n";
+  app_.console() << "CHOSEN DIFFICULTY: " << difficulty_ << "\nERROR PRESSURE: " << pressure_
+                 << "\n";
 
   completed_target_ = s.target_text;
   LessonChoosers choosers{app_.library, s.recent_sentences, app_.random};

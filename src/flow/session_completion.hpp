@@ -50,7 +50,7 @@ class SessionCompletion {
   std::string error_summary_, pressure_;
   Json quality_, summary_, history_, candidates_;
   std::string insight_;
-  Json statistics_;
+  SessionStatistics statistics_;
   std::string wpm_text_;
   std::optional<std::string> fallback_target_, final_target_;
   std::string difficulty_;

@@ -1,9 +1,9 @@
 #include "flow/session_signals.hpp"
 
+#include <cmath>
 #include <numeric>
 
 #include "core/movement.hpp"
-#include "support/json_fields.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -23,7 +23,8 @@ bool is_slowdown(const std::vector<double>& times, double reference, double all_
 }  // namespace
 
 Json collect_session_signals(const std::vector<SlowTransition>& slowest,
-                             const std::string& lesson_mode, const std::vector<Json>& keystroke_log,
+                             const std::string& lesson_mode,
+                             const std::vector<KeystrokeEntry>& keystroke_log,
                              const UserBaselines& baselines) {
   Json weak = Json::array();
   long long movement_count = 0;
@@ -33,14 +34,12 @@ Json collect_session_signals(const std::vector<SlowTransition>& slowest,
     weak.push_back(pattern);
   }
   std::vector<double> all, spaces, punctuation;
-  for (const Json& entry : keystroke_log) {
-    const auto found = entry.find("flight_time");
-    if (found == entry.end() || !is_finite_number(*found)) continue;
-    const double flight = found->get<double>();
+  for (const KeystrokeEntry& entry : keystroke_log) {
+    if (!entry.flight_time || !std::isfinite(*entry.flight_time)) continue;
+    const double flight = *entry.flight_time;
     all.push_back(flight);
-    const Json type = entry.value("event_type", Json());
-    if (type == "SPACE") spaces.push_back(flight);
-    if (type == "PUNCTUATION") punctuation.push_back(flight);
+    if (entry.event_type == "SPACE") spaces.push_back(flight);
+    if (entry.event_type == "PUNCTUATION") punctuation.push_back(flight);
   }
   bool space_slowdown = false;
   bool punctuation_slowdown = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/keystroke_capture.hpp"
 #include "core/typing_statistics.hpp"
 #include "support/json.hpp"
 
@@ -12,7 +13,8 @@ namespace ks {
 // `baselines` hold only earlier sentences of the run: this sentence's means join them
 // after its record is saved.
 Json collect_session_signals(const std::vector<SlowTransition>& slowest,
-                             const std::string& lesson_mode, const std::vector<Json>& keystroke_log,
+                             const std::string& lesson_mode,
+                             const std::vector<KeystrokeEntry>& keystroke_log,
                              const UserBaselines& baselines);
 
 }  // namespace ks

@@ -1,7 +1,7 @@
 #include "flow/typing_simulation.hpp"
 
 #include <functional>
-#include <iostream>
+#include <ostream>
 #include <stdexcept>
 
 #include "core/session_record.hpp"
@@ -104,12 +104,12 @@ void SimulatedTypist::backspace() {
 }
 
 SimulationResult run_typing_simulation(const SimulationOptions& options) {
-  SilentConsole quiet;  // the flow prints a block per key and per sentence
   FakeClock clock(options.start_time);
   SeededRandom random(options.seed);
   NullShellWindow window;
   NullLessonView view;
-  AppController app(options.data_folder, clock, random, window);
+  DiscardConsole quiet;  // the flow prints a block per key and per sentence
+  AppController app(options.data_folder, clock, random, window, DeveloperMode::off, quiet);
   app.load_settings();
   app.attach_lesson_view(view);
   if (app.state.current_user != options.user) app.update_current_user(options.user);

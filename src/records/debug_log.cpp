@@ -1,7 +1,6 @@
 #include "records/debug_log.hpp"
 
 #include <exception>
-#include <iostream>
 
 #include "support/files.hpp"
 #include "support/text.hpp"
@@ -20,19 +19,22 @@ Json build_debug_event(double timestamp, const std::string& user, const std::str
 }
 
 DebugLog::DebugLog(std::filesystem::path file, Clock& clock,
-                   std::function<std::string()> current_user)
-    : file_(std::move(file)), clock_(clock), current_user_(std::move(current_user)) {}
+                   std::function<std::string()> current_user, std::ostream& console)
+    : file_(std::move(file)),
+      clock_(clock),
+      current_user_(std::move(current_user)),
+      console_(console) {}
 
 void DebugLog::write_debug_event(const std::string& event_type, const Json& details) {
   try {
     const Json event = build_debug_event(clock_.now(), current_user_(), event_type, details);
     append_line(file_, dumps(event));
   } catch (const std::exception& e) {
-    std::cout << "Could not write debug event: " << e.what() << std::endl;
+    console_ << "Could not write debug event: " << e.what() << std::endl;
   }
 }
 
-std::vector<Json> load_debug_events(const std::filesystem::path& file) {
+std::vector<Json> load_debug_events(const std::filesystem::path& file, std::ostream& console) {
   std::vector<Json> events;
   try {
     // Every line that parses counts, whatever its shape: the log is read whole.
@@ -42,7 +44,7 @@ std::vector<Json> load_debug_events(const std::filesystem::path& file) {
     });
     return events;
   } catch (const FileError& e) {
-    std::cout << "Could not read debug log: " << e.what() << std::endl;
+    console << "Could not read debug log: " << e.what() << std::endl;
     return {};
   }
 }

@@ -1,7 +1,7 @@
 #include "records/feedback_events.hpp"
 
 #include <functional>
-#include <iostream>
+#include <ostream>
 
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
@@ -11,7 +11,7 @@ namespace ks {
 namespace {
 
 // An unreadable log reads as no events, after a console line.
-void for_each_feedback_event(const std::filesystem::path& data_folder,
+void for_each_feedback_event(const std::filesystem::path& data_folder, std::ostream& console,
                              const std::function<void(Json&)>& visit) {
   const auto file = feedback_log_file(data_folder);
   try {
@@ -20,7 +20,7 @@ void for_each_feedback_event(const std::filesystem::path& data_folder,
                       return true;
                     }});
   } catch (const FileError& e) {
-    std::cout << "Could not read " << file.filename().string() << ": " << e.what() << std::endl;
+    console << "Could not read " << file.filename().string() << ": " << e.what() << std::endl;
   }
 }
 
@@ -46,20 +46,23 @@ void save_feedback_event(const FeedbackContext& context, const std::string& feed
   try {
     append_line(feedback_log_file(context.data_folder), dumps(event));
   } catch (const std::exception& e) {
-    std::cout << "Could not save feedback event: " << e.what() << std::endl;
+    context.console << "Could not save feedback event: " << e.what() << std::endl;
   }
 }
 
-std::vector<Json> load_feedback_events(const std::filesystem::path& data_folder) {
+std::vector<Json> load_feedback_events(const std::filesystem::path& data_folder,
+                                       std::ostream& console) {
   std::vector<Json> events;
-  for_each_feedback_event(data_folder, [&](Json& event) { events.push_back(std::move(event)); });
+  for_each_feedback_event(data_folder, console,
+                          [&](Json& event) { events.push_back(std::move(event)); });
   return events;
 }
 
 std::size_t count_feedback_events_for_current_user(const std::filesystem::path& data_folder,
-                                                   const std::string& current_user) {
+                                                   const std::string& current_user,
+                                                   std::ostream& console) {
   std::size_t count = 0;
-  for_each_feedback_event(data_folder, [&](Json& event) {
+  for_each_feedback_event(data_folder, console, [&](Json& event) {
     if (record_user(event) == current_user) ++count;
   });
   return count;

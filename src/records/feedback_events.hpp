@@ -3,6 +3,7 @@
 // report, one JSON line each in `feedback_log.json`, kept until a submission.
 #include <cstddef>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct FeedbackContext {
   Clock& clock;
   std::string target_text;  // the lesson sentence on screen; stored with lesson feedback only
   std::string lesson_type;  // the lesson-type label's text; stored with lesson feedback only
+  std::ostream& console;    // where a failed save is reported
 };
 
 std::filesystem::path feedback_log_file(const std::filesystem::path& data_folder);
@@ -29,11 +31,13 @@ void save_feedback_event(const FeedbackContext& context, const std::string& feed
 
 // Every event in file order; empty when the file is missing or unreadable (the
 // latter with a console line).
-std::vector<Json> load_feedback_events(const std::filesystem::path& data_folder);
+std::vector<Json> load_feedback_events(const std::filesystem::path& data_folder,
+                                       std::ostream& console);
 
 // Events whose `user` (Guest when absent) is the current profile.
 std::size_t count_feedback_events_for_current_user(const std::filesystem::path& data_folder,
-                                                   const std::string& current_user);
+                                                   const std::string& current_user,
+                                                   std::ostream& console);
 
 // "too_hard" -> "Too Hard", "bug_report" -> "Bug Report".
 std::string readable_feedback_type(const std::string& feedback_type);

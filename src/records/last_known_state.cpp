@@ -1,7 +1,7 @@
 #include "records/last_known_state.hpp"
 
 #include <exception>
-#include <iostream>
+#include <ostream>
 
 #include "support/clock.hpp"
 #include "support/files.hpp"
@@ -33,11 +33,12 @@ Json build_last_known_state(double timestamp, const std::string& reason, const s
   return state;
 }
 
-void write_last_known_state(const std::filesystem::path& file, const Json& state) {
+void write_last_known_state(const std::filesystem::path& file, const Json& state,
+                            std::ostream& console) {
   try {
     replace_file_atomically(file, dumps_indent(state, 2), FileSync::skip);
   } catch (const std::exception& e) {
-    std::cout << "Could not write last known state: " << e.what() << std::endl;
+    console << "Could not write last known state: " << e.what() << std::endl;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "support/json.hpp"
@@ -28,8 +29,10 @@ struct LessonSnapshot {
 Json build_last_known_state(double timestamp, const std::string& reason, const std::string& user,
                             const LessonSnapshot& snapshot);
 
-// Replaces the state file (indent 2). A failure is printed and otherwise ignored.
-void write_last_known_state(const std::filesystem::path& file, const Json& state);
+// Replaces the state file (indent 2). A failure is printed on `console` and otherwise
+// ignored.
+void write_last_known_state(const std::filesystem::path& file, const Json& state,
+                            std::ostream& console);
 
 // Whatever valid JSON the file holds; an empty object when it is missing, unreadable
 // or not valid JSON.

@@ -1,7 +1,7 @@
 #include "records/profiles.hpp"
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 
 #include "records/session_scan_table.hpp"
 #include "support/files.hpp"
@@ -22,12 +22,13 @@ void remove_profile(Settings& settings, const std::string& name) {
   settings.profile_stats.erase(name);
 }
 
-long long count_sessions_for_profile(SessionStore& sessions, const std::string& name) {
+long long count_sessions_for_profile(SessionStore& sessions, const std::string& name,
+                                     std::ostream& console) {
   try {
     return static_cast<long long>(sessions.count_of(name));
   } catch (const FileError& e) {
-    std::cout << "Could not read " << sessions.file().filename().string() << ": " << e.what()
-              << std::endl;
+    console << "Could not read " << sessions.file().filename().string() << ": " << e.what()
+            << std::endl;
     return 0;
   }
 }

@@ -1,7 +1,7 @@
 #include "records/settings_file.hpp"
 
 #include <exception>
-#include <iostream>
+#include <ostream>
 #include <system_error>
 
 #include "support/clock.hpp"
@@ -10,11 +10,12 @@
 namespace ks {
 namespace {
 
-void create_with_defaults(const std::filesystem::path& file, const Settings& settings) {
+void create_with_defaults(const std::filesystem::path& file, const Settings& settings,
+                          std::ostream& console) {
   try {
     save_settings_file(file, settings);
   } catch (const std::exception& e) {
-    std::cout << "Could not create settings file: " << e.what() << std::endl;
+    console << "Could not create settings file: " << e.what() << std::endl;
   }
 }
 
@@ -28,43 +29,45 @@ std::filesystem::path free_aside_name(const std::filesystem::path& file, double 
 }
 
 // Keeps the unusable file under a new name; nullopt when it could not be moved.
-std::optional<std::filesystem::path> move_aside(const std::filesystem::path& file, double now) {
+std::optional<std::filesystem::path> move_aside(const std::filesystem::path& file, double now,
+                                                std::ostream& console) {
   std::error_code ec;
   const auto target = free_aside_name(file, now);
   std::filesystem::rename(file, target, ec);
   if (ec) {
-    std::cout << "Could not read " << file.filename().string()
-              << " and could not move it aside: " << ec.message()
-              << ". Using default settings for this run." << std::endl;
+    console << "Could not read " << file.filename().string()
+            << " and could not move it aside: " << ec.message()
+            << ". Using default settings for this run." << std::endl;
     return std::nullopt;
   }
-  std::cout << "Could not read " << file.filename().string() << "; moved it to "
-            << target.filename().string() << " and started with default settings." << std::endl;
+  console << "Could not read " << file.filename().string() << "; moved it to "
+          << target.filename().string() << " and started with default settings." << std::endl;
   return target;
 }
 
 }  // namespace
 
-LoadedSettings load_settings_file(const std::filesystem::path& file, double now) {
+LoadedSettings load_settings_file(const std::filesystem::path& file, double now,
+                                  std::ostream& console) {
   LoadedSettings out;
   std::optional<Json> stored;
   try {
     const auto text = read_file(file);
     if (!text) {
-      create_with_defaults(file, out.settings);
+      create_with_defaults(file, out.settings, console);
       return out;
     }
     stored = loads_object(*text);
   } catch (const FileError& e) {
     // Nothing is known about its content, so it is neither moved nor replaced.
-    std::cout << "Could not read settings file: " << e.what()
-              << ". Using default settings for this run." << std::endl;
+    console << "Could not read settings file: " << e.what()
+            << ". Using default settings for this run." << std::endl;
     out.unreadable = e.what();
     return out;
   }
   if (!stored) {
-    out.moved_aside_to = move_aside(file, now);
-    if (out.moved_aside_to) create_with_defaults(file, out.settings);
+    out.moved_aside_to = move_aside(file, now, console);
+    if (out.moved_aside_to) create_with_defaults(file, out.settings, console);
     return out;
   }
   out.settings = settings_from_json(*stored);

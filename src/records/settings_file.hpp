@@ -3,6 +3,7 @@
 // an atomic replace; a file that exists but cannot be used is moved aside, never lost.
 #include <filesystem>
 #include <optional>
+#include <ostream>
 
 #include "records/settings.hpp"
 #include "support/files.hpp"
@@ -22,8 +23,9 @@ struct LoadedSettings {
 // whose content is not a JSON object (or is nested too deep to read) is renamed to
 // "settings.json.unreadable-YYYYmmdd-HHMMSS" (local time of `now`), the defaults are
 // used and a fresh file is written. A file that cannot be read at all is left as it
-// is, with the defaults used. Failures are printed on the console; never throws.
-LoadedSettings load_settings_file(const std::filesystem::path& file, double now);
+// is, with the defaults used. Failures are printed on `console`; never throws.
+LoadedSettings load_settings_file(const std::filesystem::path& file, double now,
+                                  std::ostream& console);
 
 // Writes all twenty keys over the file. Throws FileError; callers decide.
 void save_settings_file(const std::filesystem::path& file, const Settings& settings,

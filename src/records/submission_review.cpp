@@ -1,7 +1,7 @@
 #include "records/submission_review.hpp"
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 #include <system_error>
 
 #include "records/submission_package.hpp"
@@ -152,14 +152,14 @@ void append_item(std::string& out, std::size_t number, const LoadedSubmissionPac
 }  // namespace
 
 std::vector<LoadedSubmissionPackage> load_local_submission_packages(
-    const std::filesystem::path& data_folder) {
+    const std::filesystem::path& data_folder, std::ostream& console) {
   std::vector<std::string> names;
   std::error_code ec;
   std::filesystem::directory_iterator it(data_folder, ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
     names.push_back(it->path().filename().string());
   if (ec) {
-    std::cout << "Could not list local files: " << ec.message() << std::endl;
+    console << "Could not list local files: " << ec.message() << std::endl;
     return {};
   }
   std::sort(names.begin(), names.end());

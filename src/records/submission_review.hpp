@@ -2,6 +2,7 @@
 // The local submission packages read back for the developers' review screen.
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ struct LoadedSubmissionPackage {
 // Every package file of the data folder, newest `submission_created_at` first (0 when
 // absent); unreadable files are listed with their error.
 std::vector<LoadedSubmissionPackage> load_local_submission_packages(
-    const std::filesystem::path& data_folder);
+    const std::filesystem::path& data_folder, std::ostream& console);
 
 std::string format_local_submission_package_review(
     const std::vector<LoadedSubmissionPackage>& items);

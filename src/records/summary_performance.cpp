@@ -1,6 +1,6 @@
 #include "records/summary_performance.hpp"
 
-#include <iostream>
+#include <ostream>
 
 #include "records/profiles.hpp"
 #include "records/session_store.hpp"
@@ -24,11 +24,12 @@ std::string eligibility_line(double minutes) {
 
 // The app treats an unreadable session file like a missing one, after saying so.
 template <class Read, class Empty>
-auto or_when_unreadable(const std::filesystem::path& file, Read read, Empty empty) {
+auto or_when_unreadable(const std::filesystem::path& file, std::ostream& console, Read read,
+                        Empty empty) {
   try {
     return read();
   } catch (const FileError& e) {
-    std::cout << "Could not read " << file.filename().string() << ": " << e.what() << std::endl;
+    console << "Could not read " << file.filename().string() << ": " << e.what() << std::endl;
     return empty();
   }
 }
@@ -39,10 +40,11 @@ std::string line(const char* label, const Json& summary, const char* key) {
 
 }  // namespace
 
-std::vector<Json> load_typing_sessions(const std::filesystem::path& data_folder) {
+std::vector<Json> load_typing_sessions(const std::filesystem::path& data_folder,
+                                       std::ostream& console) {
   const auto file = sessions_file_path(data_folder);
   return or_when_unreadable(
-      file, [&] { return load_json_lines(file); }, [] { return std::vector<Json>(); });
+      file, console, [&] { return load_json_lines(file); }, [] { return std::vector<Json>(); });
 }
 
 double calculate_wpm_from_saved_session(const Json& session) {
@@ -77,16 +79,17 @@ Json get_performance_summary_from_records(const std::vector<Json>& records,
   return tally.summary(profile_name);
 }
 
-Json get_performance_summary_for_profile(SessionStore& sessions, const std::string& profile_name) {
+Json get_performance_summary_for_profile(SessionStore& sessions, const std::string& profile_name,
+                                         std::ostream& console) {
   return or_when_unreadable(
-      sessions.file(), [&] { return get_performance_summary(sessions, profile_name); },
+      sessions.file(), console, [&] { return get_performance_summary(sessions, profile_name); },
       [&] { return PerformanceTally().summary(profile_name); });
 }
 
 Json get_performance_summary_for_profile(const std::filesystem::path& data_folder,
-                                         const std::string& profile_name) {
+                                         const std::string& profile_name, std::ostream& console) {
   SessionStore sessions(sessions_file_path(data_folder));
-  return get_performance_summary_for_profile(sessions, profile_name);
+  return get_performance_summary_for_profile(sessions, profile_name, console);
 }
 
 std::string format_performance_summary(const Json& s) {
@@ -120,14 +123,17 @@ std::string format_performance_summary(const Json& s) {
 }
 
 std::string format_performance_summary_for_profile(const std::filesystem::path& data_folder,
-                                                   const std::string& profile_name) {
-  return format_performance_summary(get_performance_summary_for_profile(data_folder, profile_name));
+                                                   const std::string& profile_name,
+                                                   std::ostream& console) {
+  return format_performance_summary(
+      get_performance_summary_for_profile(data_folder, profile_name, console));
 }
 
 std::size_t count_sessions_for_profile_in_file(const std::filesystem::path& sessions_file,
-                                               const std::string& profile_name) {
+                                               const std::string& profile_name,
+                                               std::ostream& console) {
   SessionStore sessions(sessions_file);
-  return static_cast<std::size_t>(count_sessions_for_profile(sessions, profile_name));
+  return static_cast<std::size_t>(count_sessions_for_profile(sessions, profile_name, console));
 }
 
 }  // namespace ks

@@ -3,6 +3,7 @@
 // gift-card eligibility), words per minute over time, errors and pressure levels.
 #include <cstddef>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ class SessionStore;
 // and print a console line; the explicit-file functions throw FileError instead.
 
 // Every record of the session file in file order; empty when the file is missing.
-std::vector<Json> load_typing_sessions(const std::filesystem::path& data_folder);
+std::vector<Json> load_typing_sessions(const std::filesystem::path& data_folder,
+                                       std::ostream& console);
 
 // Keystroke entries / 5 per minute of `session_duration`; 0.0 when there are no
 // keystrokes or the duration is not above 0.
@@ -25,12 +27,14 @@ double calculate_wpm_from_saved_session(const Json& session);
 
 // The performance summary map, keys in file-format order.
 Json get_performance_summary_for_profile(const std::filesystem::path& data_folder,
-                                         const std::string& profile_name);
+                                         const std::string& profile_name, std::ostream& console);
 // The same through the app's session store, which keeps the file's table between calls.
-Json get_performance_summary_for_profile(SessionStore& sessions, const std::string& profile_name);
+Json get_performance_summary_for_profile(SessionStore& sessions, const std::string& profile_name,
+                                         std::ostream& console);
 // The "TESTING PERFORMANCE SUMMARY" text block.
 std::string format_performance_summary_for_profile(const std::filesystem::path& data_folder,
-                                                   const std::string& profile_name);
+                                                   const std::string& profile_name,
+                                                   std::ostream& console);
 
 // The same over an explicit session file (read once), through a session store (which
 // keeps the file's table between calls), and over records already in memory.
@@ -45,6 +49,7 @@ std::string format_performance_summary(const Json& summary);
 // Records of the profile in a session file (a record without `user` is Guest's);
 // 0, with a console line, when the file cannot be read.
 std::size_t count_sessions_for_profile_in_file(const std::filesystem::path& sessions_file,
-                                               const std::string& profile_name);
+                                               const std::string& profile_name,
+                                               std::ostream& console);
 
 }  // namespace ks

@@ -1,6 +1,6 @@
 #include "records/summary_profile.hpp"
 
-#include <iostream>
+#include <ostream>
 
 #include "records/feedback_events.hpp"
 #include "records/summary_performance.hpp"
@@ -41,7 +41,7 @@ long long session_count(const ProfileSummarySources& sources) {
   if (sources.count_sessions_for_profile)
     return sources.count_sessions_for_profile(sources.current_user);
   return static_cast<long long>(count_sessions_for_profile_in_file(
-      sessions_file_path(sources.data_folder), sources.current_user));
+      sessions_file_path(sources.data_folder), sources.current_user, sources.console));
 }
 
 }  // namespace
@@ -53,7 +53,8 @@ Json get_current_profile_summary(const ProfileSummarySources& sources) {
   Json s = Json::object();
   s["user"] = user;
   s["session_count"] = session_count(sources);
-  s["feedback_events"] = count_feedback_events_for_current_user(sources.data_folder, user);
+  s["feedback_events"] =
+      count_feedback_events_for_current_user(sources.data_folder, user, sources.console);
   s["total_keys_pressed"] = counter(stats, "total_keys_pressed");
   s["completed_characters"] = counter(stats, "completed_characters");
   s["total_backspaces"] = counter(stats, "total_backspaces");
@@ -89,8 +90,8 @@ std::string format_current_profile_summary(const ProfileSummarySources& sources)
 }
 
 void print_current_profile_summary(const ProfileSummarySources& sources) {
-  std::cout << "\nCURRENT PROFILE SUMMARY:\n"
-            << dumps_indent(get_current_profile_summary(sources), 4) << std::endl;
+  sources.console << "\nCURRENT PROFILE SUMMARY:\n"
+                  << dumps_indent(get_current_profile_summary(sources), 4) << std::endl;
 }
 
 void mark_successful_submission_for_current_user(Json& profile_stats,

@@ -4,6 +4,7 @@
 // recording a confirmed online submission in the profile's stats record.
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "support/clock.hpp"
@@ -19,11 +20,13 @@ struct ProfileSummarySources {
   const Json& profile_baselines;  // settings map: profile name -> profile baseline record
   // The profiles' session count; when empty, the session file is counted here.
   std::function<long long(const std::string& profile_name)> count_sessions_for_profile;
+  std::ostream& console;  // where an unreadable file is reported
 };
 
 Json get_current_profile_summary(const ProfileSummarySources& sources);
 std::string format_current_profile_summary(const ProfileSummarySources& sources);
-// Prints an empty line, "CURRENT PROFILE SUMMARY:" and the summary, indented.
+// Prints an empty line, "CURRENT PROFILE SUMMARY:" and the summary, indented, on the
+// sources' console.
 void print_current_profile_summary(const ProfileSummarySources& sources);
 
 // The text block of a summary map from get_current_profile_summary.

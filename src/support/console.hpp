@@ -1,35 +1,40 @@
 #pragma once
-// Redirecting std::cout for a while: the lesson logic prints a block per key and per
-// sentence, which runs without a window (simulation, benchmarks, tests) silence or
-// capture.
+// Consoles for runs without a window. The lesson logic prints a block per key and per
+// sentence on the stream it is given; simulations, benchmarks and tests of other
+// things give it a DiscardConsole, so a long run does not pile up its text.
 #include <iostream>
+#include <ostream>
 #include <streambuf>
 
 namespace ks {
 
-// Sends std::cout to `target` while alive, then puts the old buffer back.
-class ConsoleRedirect {
- public:
-  explicit ConsoleRedirect(std::streambuf* target) : old_(std::cout.rdbuf(target)) {}
-  ~ConsoleRedirect() { std::cout.rdbuf(old_); }
-  ConsoleRedirect(const ConsoleRedirect&) = delete;
-  ConsoleRedirect& operator=(const ConsoleRedirect&) = delete;
-
- private:
-  std::streambuf* old_;
+// A stream buffer that keeps nothing.
+class DiscardBuffer final : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-// Drops what is printed on std::cout while alive: nothing is kept or written, so a
-// long run does not pile up its console text.
-class SilentConsole {
+class DiscardConsole final : public std::ostream {
+ public:
+  DiscardConsole() : std::ostream(&discard_) {}
+
  private:
-  class Discard final : public std::streambuf {
-   protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-  };
-  Discard discard_;
-  ConsoleRedirect redirect_{&discard_};
+  DiscardBuffer discard_;
+};
+
+// Drops what is printed on std::cout while alive, for the one part that still prints
+// there (creating a submission package).
+class SilentConsole {
+ public:
+  SilentConsole() : old_(std::cout.rdbuf(&discard_)) {}
+  ~SilentConsole() { std::cout.rdbuf(old_); }
+  SilentConsole(const SilentConsole&) = delete;
+  SilentConsole& operator=(const SilentConsole&) = delete;
+
+ private:
+  DiscardBuffer discard_;
+  std::streambuf* old_;
 };
 
 }  // namespace ks

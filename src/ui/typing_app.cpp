@@ -18,14 +18,15 @@
 namespace ks {
 
 TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Random& random,
-                     DeveloperMode developer_mode, QWidget* parent)
+                     DeveloperMode developer_mode, std::ostream& console, QWidget* parent)
     : QMainWindow(parent) {
   setWindowTitle("KeyStave Beta");
-  controller_ = std::make_unique<AppController>(data_folder, clock, random, *this, developer_mode);
+  controller_ =
+      std::make_unique<AppController>(data_folder, clock, random, *this, developer_mode, console);
   controller_->set_tone_player(tone_player_);
   connect_profile_summary();
   install_callback_error_hook();
-  set_window_icon(this);
+  set_window_icon(this, console);
   // An explicit minimum keeps the screens' contents from dictating the window size: the
   // chosen size always applies, and content that does not fit is cut off.
   setMinimumSize(400, 300);
@@ -73,6 +74,7 @@ void TypingApp::connect_profile_summary() {
         .profile_baselines = app.state.profile_baselines,
         .count_sessions_for_profile =
             [&app](const std::string& name) { return app.count_sessions_for_profile(name); },
+        .console = app.console(),
     });
   };
 }

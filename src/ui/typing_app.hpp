@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -39,8 +40,10 @@ class TypingApp : public QMainWindow, public ShellWindow {
   Q_OBJECT
 
  public:
+  // The controller's console lines go to `console`.
   TypingApp(const std::filesystem::path& data_folder, Clock& clock, Random& random,
-            DeveloperMode developer_mode = DeveloperMode::off, QWidget* parent = nullptr);
+            DeveloperMode developer_mode = DeveloperMode::off, std::ostream& console = std::cout,
+            QWidget* parent = nullptr);
   ~TypingApp() override;
 
   AppController& app() { return *controller_; }

@@ -3,13 +3,12 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-#include <iostream>
 
 #include "core/resources.hpp"
 
 namespace ks {
 
-void set_window_icon(QWidget* window) {
+void set_window_icon(QWidget* window, std::ostream& console) {
   const QString path = QString::fromStdString(resource_path("KeyStaveIcon.ico"));
   QImageReader reader(path);
   QIcon icon;
@@ -19,8 +18,8 @@ void set_window_icon(QWidget* window) {
     icon.addPixmap(QPixmap::fromImage(image));
   } while (reader.jumpToNextImage());
   if (icon.isNull()) {
-    std::cout << "Could not load KeyStave icon: " << reader.errorString().toStdString() << "\n"
-              << "Expected icon at: " << path.toStdString() << std::endl;
+    console << "Could not load KeyStave icon: " << reader.errorString().toStdString() << "\n"
+            << "Expected icon at: " << path.toStdString() << std::endl;
     return;
   }
   window->setWindowIcon(icon);

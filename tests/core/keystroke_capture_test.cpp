@@ -48,7 +48,7 @@ TEST(FindFirstMismatchIndex, CountsCodePointsAndFallsBackToTheShorterLength) {
 }
 
 TEST(ErrorEvent, PastTheTargetsEndTheExpectedCharacterIsEmpty) {
-  EXPECT_EQ(dumps(build_error_event("abc", "ab", 7.5)),
+  EXPECT_EQ(dumps(to_record(build_error_event("abc", "ab", 7.5))),
             R"({"error_type": "wrong_key", "started_at_index": 2, "expected_char": "", )"
             R"("typed_char": "c", "typed_snapshot": "abc", "start_time": 7.5, "resolved": false, )"
             R"("resolved_time": null, "correction_latency": null, "backspaces_used": 0, )"

@@ -78,7 +78,7 @@ TEST(SessionStatistics, ThirtyEntriesInTwelveSecondsIsThirtyWpm) {
   RecordingEventLog events;
   std::ostringstream console;
   const std::vector<double> latencies = {0.5, 0.25};
-  const Json stats = session_statistics(log, latencies, events, console);
+  const Json stats = to_record(session_statistics(log, latencies, events, console));
   EXPECT_EQ(stats.size(), 5u);
   EXPECT_DOUBLE_EQ(stats["wpm"].get<double>(), 30.0);
   EXPECT_DOUBLE_EQ(stats["avg_space_time"].get<double>(), 0.3);
@@ -92,7 +92,7 @@ TEST(SessionStatistics, ThirtyEntriesInTwelveSecondsIsThirtyWpm) {
 TEST(SessionStatistics, EmptyLogGivesZerosIntegerWpmAndTheDurationEvent) {
   RecordingEventLog events;
   std::ostringstream console;
-  const Json stats = session_statistics(Json::array(), {}, events, console);
+  const Json stats = to_record(session_statistics(Json::array(), {}, events, console));
   EXPECT_EQ(dumps(stats),
             R"({"wpm": 0, "avg_flight": 0.0, "avg_space_time": 0.0, "avg_punctuation_time": 0.0, )"
             R"("avg_error_latency": 0.0})");

@@ -13,7 +13,7 @@ TEST(Difficulty, FirstMatchingRuleWins) {
   struct Case {
     std::string pressure;
     Pairs worsening, improving;
-    Json latency;
+    double latency;
     std::string expected;
   };
   const std::vector<Case> cases = {
@@ -21,16 +21,14 @@ TEST(Difficulty, FirstMatchingRuleWins) {
       {"medium", {}, {}, 0.1, "medium"},     {"low", {"a", "b"}, {}, 0.1, "easy"},
       {"low", {}, {"a", "b"}, 5.0, "hard"},  {"low", {"a"}, {"b", "c"}, 0.1, "medium"},
       {"low", {}, {"a"}, 1.0, "medium"},     {"low", {}, {"a"}, 1.0001, "easy"},
-      {"low", {}, {}, nullptr, "medium"},
+      {"low", {}, {}, 0.0, "medium"},
   };
   for (const auto& c : cases) {
-    Json stats = {{"wpm", 40.0}};
-    if (!c.latency.is_null()) stats["avg_error_latency"] = c.latency;
+    const SessionStatistics stats{.wpm = 40.0, .avg_error_latency = c.latency};
     const Pairs stable;
     EXPECT_EQ(choose_difficulty_level({stats, c.worsening, c.improving, stable, c.pressure}),
               c.expected)
-        << c.pressure << " " << c.worsening.size() << " " << c.improving.size() << " "
-        << c.latency.dump();
+        << c.pressure << " " << c.worsening.size() << " " << c.improving.size() << " " << c.latency;
   }
 }
 

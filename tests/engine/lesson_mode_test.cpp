@@ -4,6 +4,8 @@
 
 #include <deque>
 
+#include "testing/console_capture.hpp"
+
 namespace ks {
 namespace {
 
@@ -37,10 +39,8 @@ TEST(BaseMode, MovementThenRepeatedPairThenFlow) {
 
 TEST(ModeScores, WithHistoryStartsFromTheBaseMode) {
   ScriptedRandom random;
-  ::testing::internal::CaptureStdout();
-  const auto choice =
-      choose_lesson_mode_with_history(slowest_of({"Th", "th"}), analysis(5, 5, 0, 0), random);
-  ::testing::internal::GetCapturedStdout();
+  const auto choice = choose_lesson_mode_with_history(
+      slowest_of({"Th", "th"}), analysis(5, 5, 0, 0), random, testing::quiet_console());
   EXPECT_EQ(dumps(choice.scores),
             R"({"movement_focus": 2.0, "pattern_focus": 2.0, "flow_focus": 0.0})");
   EXPECT_EQ(choice.mode, "movement_focus");
@@ -49,9 +49,9 @@ TEST(ModeScores, WithHistoryStartsFromTheBaseMode) {
 TEST(ModeScores, HistoryAddsToTheBaseModeAndJitterIsDrawnMovementPatternFlow) {
   ScriptedRandom random;
   random.rolls = {0.5, 0.25, 0.0};
-  ::testing::internal::CaptureStdout();
-  const auto choice = score_lesson_modes("pattern_focus", analysis(4, 1, 2, 1), random);
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  testing::ConsoleCapture console;
+  const auto choice = score_lesson_modes("pattern_focus", analysis(4, 1, 2, 1), random, console);
+  const std::string out = console.text();
   EXPECT_EQ(dumps(choice.scores),
             R"({"movement_focus": 0.65, "pattern_focus": 2.825, "flow_focus": 0.0})");
   EXPECT_EQ(choice.mode, "pattern_focus");
@@ -78,9 +78,9 @@ TEST(ModeScores, ExactTiesGoMovementThenPatternThenFlow) {
   for (const auto& c : cases) {
     ScriptedRandom random;
     random.rolls = c.rolls;
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(score_lesson_modes(c.base, c.history, random).mode, c.expected) << c.history.dump();
-    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(score_lesson_modes(c.base, c.history, random, testing::quiet_console()).mode,
+              c.expected)
+        << c.history.dump();
     EXPECT_EQ(random.draws, 3);
   }
 }

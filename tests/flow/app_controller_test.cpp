@@ -6,7 +6,6 @@
 #include "controller_fixture.hpp"
 #include "records/debug_log.hpp"
 #include "support/files.hpp"
-#include "testing/console_capture.hpp"
 
 namespace ks {
 namespace {
@@ -40,7 +39,7 @@ TEST(AppStart, EmptyFolderGetsDefaultSettingsAndTheStartRecords) {
 TEST(AppStart, SetAsideSettingsAreToldOnceWithWhereTheOldFileIs) {
   ControllerFixture f;
   f.dir.write(SETTINGS_FILE, "{\"current_user\": \"Ann\",");
-  testing::ConsoleCapture out;
+  f.console.str("");
   auto& app = f.start();
   EXPECT_TRUE(f.window.calls.empty());
   app.show_settings_notice();
@@ -56,7 +55,7 @@ TEST(AppStart, SetAsideSettingsAreToldOnceWithWhereTheOldFileIs) {
 TEST(AppStart, UnopenableSettingsAreLeftAloneForTheWholeRun) {
   ControllerFixture f;
   ASSERT_EQ(::mkfifo((f.dir / SETTINGS_FILE).c_str(), 0600), 0);
-  testing::ConsoleCapture out;
+  f.console.str("");
   auto& app = f.start();
   app.show_settings_notice();
   ASSERT_EQ(f.window.calls.size(), 1u);
@@ -133,22 +132,22 @@ TEST(AppClose, WritesEventAndStateThenDestroysTheWindow) {
 
 TEST(AppClose, UnwritableFolderPrintsBothMessagesAndStillCloses) {
   ControllerFixture f;
-  testing::ConsoleCapture out;
+  f.console.str("");
   f.start(f.dir / "not-there");
   f.app->handle_app_close();
   EXPECT_EQ(f.window.calls, std::vector<std::string>{"destroy"});
-  EXPECT_NE(out.text().find("Could not create settings file: "), std::string::npos);
-  EXPECT_NE(out.text().find("Could not write debug event: "), std::string::npos);
-  EXPECT_NE(out.text().find("Could not write last known state: "), std::string::npos);
+  EXPECT_NE(f.console.text().find("Could not create settings file: "), std::string::npos);
+  EXPECT_NE(f.console.text().find("Could not write debug event: "), std::string::npos);
+  EXPECT_NE(f.console.text().find("Could not write last known state: "), std::string::npos);
 }
 
 TEST(CallbackError, PrintsBannerLogsDetailsSavesStateAndShowsTheBox) {
   ControllerFixture f;
   auto& app = f.start();
-  testing::ConsoleCapture out;
+  f.console.str("");
   app.log_ui_callback_exception("std::runtime_error", "boom",
                                 "Traceback\nstd::runtime_error: boom");
-  EXPECT_EQ(out.text(),
+  EXPECT_EQ(f.console.text(),
             "\nKEYSTAVE INTERFACE ERROR\n------------------------\n"
             "Traceback\nstd::runtime_error: boom\n");
   const Json event = app.load_debug_events().back();

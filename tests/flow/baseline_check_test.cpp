@@ -50,7 +50,8 @@ struct BaselineFixture : testing::TypingFixture {
     return out;
   }
   Json stored_baseline() const {
-    return load_settings_file(dir / "settings.json", 0).settings.profile_baselines;
+    return load_settings_file(dir / "settings.json", 0, testing::quiet_console())
+        .settings.profile_baselines;
   }
   std::vector<std::string> event_types() const {
     std::vector<std::string> out;
@@ -62,7 +63,7 @@ struct BaselineFixture : testing::TypingFixture {
 TEST(BaselineCheck, ThreePromptsGiveThreeRecordsAndTheStoredBaseline) {
   BaselineFixture f;
   f.type("a", 900.0);  // keys of a sentence left before the check do not count
-  testing::ConsoleCapture console;
+  f.console.str("");
   f.app->start_baseline_check();
   EXPECT_TRUE(f.state().keystroke_log.empty());
   EXPECT_EQ(f.view.prompt, PROMPTS[0]);
@@ -116,8 +117,8 @@ TEST(BaselineCheck, ThreePromptsGiveThreeRecordsAndTheStoredBaseline) {
   EXPECT_EQ(record["baseline_wpm"], round_half_even(speeds / 3, 1));
   EXPECT_EQ(record["avg_flight"], 0.125);  // every key released 0.125 s before the next press
   EXPECT_TRUE(record["completed_at"].is_number_float());
-  EXPECT_NE(console.text().find("PROFILE BASELINE SAVED:\n{\n    \"baseline_wpm\": " +
-                                format_float(record["baseline_wpm"].get<double>()) + ","),
+  EXPECT_NE(f.console.text().find("PROFILE BASELINE SAVED:\n{\n    \"baseline_wpm\": " +
+                                  format_float(record["baseline_wpm"].get<double>()) + ","),
             std::string::npos);
 }
 
@@ -138,8 +139,9 @@ TEST(BaselineCheck, CorrectedErrorsGiveEachPromptItsPressureAndTheStrongestIsSto
     f.app->start_baseline_check();
     for (int n : c.corrected) f.type_prompt(n);
     for (std::size_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(f.state().current_baseline_stats[i]["errors"], c.corrected[i]);
-      EXPECT_EQ(f.state().current_baseline_stats[i]["error_pressure"], c.pressures[i]);
+      EXPECT_EQ(f.state().current_baseline_stats[i].errors,
+                static_cast<std::size_t>(c.corrected[i]));
+      EXPECT_EQ(f.state().current_baseline_stats[i].error_pressure, c.pressures[i]);
     }
     const Json record = f.stored_baseline()["Guest"];
     EXPECT_EQ(record["baseline_errors"], c.errors);
@@ -266,7 +268,8 @@ TEST(AdaptiveStart, FirstSentenceFollowsTheQuickFeedbackOrThePracticeFocus) {
     EXPECT_EQ(details["chosen_difficulty"], c.difficulty);
     EXPECT_EQ(details["current_plan_stage"], "Active Practice");
     EXPECT_EQ(details["today_route"]["today_route"][0], "Warm up naturally");
-    EXPECT_EQ(load_settings_file(f.dir / "settings.json", 0).settings.current_plan_stage,
+    EXPECT_EQ(load_settings_file(f.dir / "settings.json", 0, testing::quiet_console())
+                  .settings.current_plan_stage,
               "Active Practice");
   }
 }

@@ -4,7 +4,6 @@
 #include "records/settings.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
-#include "testing/console_capture.hpp"
 #include "typing_fixture.hpp"
 
 namespace ks {
@@ -33,7 +32,7 @@ TEST(KeystrokeCapture, TypingTheGivesLetterEntriesDigraphsAndATrigraph) {
   EXPECT_EQ(f.entry(1)["flight_time"], 0.375);  // from T's release, Shift's not counting
   EXPECT_EQ(f.entry(2)["index"], 2);
   EXPECT_EQ(f.entry(2)["flight_time"], 0.125);
-  EXPECT_EQ(dumps(Json(f.state().digraph_log)),
+  EXPECT_EQ(dumps(to_records(f.state().digraph_log)),
             R"([{"index": 1, "digraph": "Th", "first_key": "T", "second_key": "h", )"
             R"("flight_time": 0.375}, {"index": 2, "digraph": "he", "first_key": "h", )"
             R"("second_key": "e", "flight_time": 0.125}, {"index": 2, "digraph": "The", )"
@@ -48,7 +47,7 @@ TEST(KeystrokeCapture, OneBackSpaceResolvesCxWithOneLatency) {
   f.type("x", 1000.25);  // released at 1000.375
   ASSERT_EQ(f.state().error_events.size(), 1u);
   EXPECT_EQ(f.state().active_error, 0u);
-  EXPECT_EQ(dumps(f.state().error_events[0]),
+  EXPECT_EQ(dumps(to_record(f.state().error_events[0])),
             R"({"error_type": "wrong_key", "started_at_index": 1, "expected_char": "a", )"
             R"("typed_char": "x", "typed_snapshot": "cx", "start_time": 1000.375, )"
             R"("resolved": false, "resolved_time": null, "correction_latency": null, )"
@@ -57,7 +56,7 @@ TEST(KeystrokeCapture, OneBackSpaceResolvesCxWithOneLatency) {
   EXPECT_TRUE(f.state().digraph_log.empty());  // a wrong letter breaks the run
 
   f.backspace(1001.0);  // released at 1001.125
-  const Json& error = f.state().error_events[0];
+  const Json error = to_record(f.state().error_events[0]);
   EXPECT_EQ(error["resolved"], true);
   EXPECT_EQ(error["resolved_time"], 1001.125);
   EXPECT_EQ(error["correction_latency"], 0.75);
@@ -83,18 +82,18 @@ TEST(KeystrokeCapture, CxyNeedsTwoBackSpacesAndGivesOneLatency) {
   TypingFixture f("cats");  // 'cxy' would complete a target of three letters
   f.type_text("cxy", 1000.0);
   ASSERT_EQ(f.state().error_events.size(), 1u);  // no second event while one is open
-  EXPECT_EQ(f.state().error_events[0]["typed_snapshot"], "cx");
+  EXPECT_EQ(to_record(f.state().error_events[0])["typed_snapshot"], "cx");
 
   f.backspace(1001.0);
-  EXPECT_EQ(f.state().error_events[0]["backspaces_used"], 1);
-  EXPECT_EQ(f.state().error_events[0]["resolved"], false);
+  EXPECT_EQ(to_record(f.state().error_events[0])["backspaces_used"], 1);
+  EXPECT_EQ(to_record(f.state().error_events[0])["resolved"], false);
   EXPECT_EQ(f.state().active_error, 0u);
 
   f.backspace(1001.5);
-  EXPECT_EQ(f.state().error_events[0]["backspaces_used"], 2);
-  EXPECT_EQ(f.state().error_events[0]["resolved"], true);
-  EXPECT_EQ(f.state().error_events[0]["correction_latency"], 1.25);  // from x's release
-  EXPECT_EQ(f.state().error_latencies, std::vector<double>{0.5});    // from y's release
+  EXPECT_EQ(to_record(f.state().error_events[0])["backspaces_used"], 2);
+  EXPECT_EQ(to_record(f.state().error_events[0])["resolved"], true);
+  EXPECT_EQ(to_record(f.state().error_events[0])["correction_latency"], 1.25);  // from x's release
+  EXPECT_EQ(f.state().error_latencies, std::vector<double>{0.5});               // from y's release
 }
 
 TEST(KeystrokeCapture, PastingPastTheEndOpensAnErrorWithNoExpectedCharAndCompletes) {
@@ -198,11 +197,11 @@ TEST(KeystrokeCapture, ARepeatedPressBeforeOneReleaseGivesOneEntryFromTheLastPre
 
 TEST(KeystrokeCapture, ConsoleLinesForFlightDwellLatencyAndBackSpace) {
   TypingFixture f("cat");
-  testing::ConsoleCapture out;
+  f.console.str("");
   f.type("c", 1000.0);
   f.type("x", 1000.25);
   f.backspace(1001.0);
-  EXPECT_EQ(out.text(),
+  EXPECT_EQ(f.console.text(),
             "DWELL: c 0.125\nFLIGHT: x 0.125\nDWELL: x 0.125\n"
             "ERROR DETECTION LATENCY: 0.75\nBACKSPACE logged\n");
 }
@@ -211,13 +210,13 @@ TEST(KeystrokeCapture, AFailedCounterSaveIsReportedAndTheKeyIsStillCaptured) {
   TypingFixture f("cat");
   std::filesystem::remove(f.dir / SETTINGS_FILE);
   std::filesystem::create_directory(f.dir / SETTINGS_FILE);
-  testing::ConsoleCapture out;
+  f.console.str("");
   f.type("c", 1000.0);
   f.backspace(1000.5);
   EXPECT_EQ(f.state().keystroke_log.size(), 2u);
   EXPECT_EQ(stats_of(f)["total_keys_pressed"], 2);
   EXPECT_EQ(stats_of(f)["total_backspaces"], 1);
-  EXPECT_NE(out.text().find("Could not save settings: "), std::string::npos);
+  EXPECT_NE(f.console.text().find("Could not save settings: "), std::string::npos);
 }
 
 TEST(KeystrokeCapture, EachCharacterAndBackSpaceReleaseSavesTheLastKnownState) {

@@ -10,24 +10,25 @@ namespace {
 
 using testing::TypingFixture;
 
-std::vector<Json> log_with(std::vector<Json> flights) {
-  std::vector<Json> log;
-  for (Json& f : flights) log.push_back({{"event_type", "CHARACTER"}, {"flight_time", f}});
+using Flight = std::optional<double>;
+constexpr Flight none = std::nullopt;
+
+std::vector<KeystrokeEntry> log_with(const std::vector<Flight>& flights) {
+  std::vector<KeystrokeEntry> log;
+  for (const Flight& f : flights) log.push_back({.event_type = "CHARACTER", .flight_time = f});
   return log;
 }
 
 TEST(LiveFeedbackEvent, NeedsEightEntriesSixFlightsAndRecentOnes) {
-  EXPECT_FALSE(build_live_feedback_event(log_with({nullptr, .2, .2, .2, .2, .2, .2})));
-  EXPECT_FALSE(build_live_feedback_event(
-      log_with({.2, .2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr})));
-  EXPECT_FALSE(
-      build_live_feedback_event(log_with({nullptr, nullptr, nullptr, .2, .2, .2, .2, .2})));
+  EXPECT_FALSE(build_live_feedback_event(log_with({none, .2, .2, .2, .2, .2, .2})));
+  EXPECT_FALSE(build_live_feedback_event(log_with({.2, .2, none, none, none, none, none, none})));
+  EXPECT_FALSE(build_live_feedback_event(log_with({none, none, none, .2, .2, .2, .2, .2})));
   EXPECT_FALSE(build_live_feedback_event(log_with({0, 0, 0, 0, 0, 0, 0, 0})));
 }
 
 TEST(LiveFeedbackEvent, RecentAgainstOverallMean) {
   const struct {
-    std::vector<Json> flights;
+    std::vector<Flight> flights;
     std::string signal;
   } cases[] = {
       {{1.0, 1.0, .2, .2, .2, .2, .2, .2}, "recent_smooth_rhythm"},  // 0.2 < 0.7 x 0.4

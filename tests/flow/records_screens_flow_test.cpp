@@ -7,6 +7,7 @@
 #include "records/settings.hpp"
 #include "records/summary_performance.hpp"
 #include "support/files.hpp"
+#include "testing/console_capture.hpp"
 
 namespace ks {
 namespace {
@@ -107,7 +108,7 @@ TEST(MyData, EmptyProfileShowsZerosAndTheEmptyPerformanceSummary) {
       "\nKeyStave currently saves practice summaries, baseline results, basic profile stats, and "
       "feedback you submit.\n\nThis data is stored locally on this computer for testing and "
       "review.\n\n" +
-      format_performance_summary_for_profile(f.dir.path(), "Guest");
+      format_performance_summary_for_profile(f.dir.path(), "Guest", testing::quiet_console());
   EXPECT_EQ(app.my_data_text(), expected);
   EXPECT_NE(expected.find("review.\n\nTESTING PERFORMANCE SUMMARY\n"), std::string::npos);
 }

@@ -49,7 +49,8 @@ struct CardFixture : ControllerFixture {
   bool complete_sentence() {
     ++app->state.session_count;
     cards_view.shown.reset();
-    app->result_cards.show_lesson_result_card(Json{{"wpm", 42.25}}, "low", "", "", true, 3.5, {});
+    app->result_cards.show_lesson_result_card(SessionStatistics{.wpm = 42.25}, "low", "", "", true,
+                                              3.5, {});
     const bool opened = cards_view.shown.has_value();
     if (opened) app->result_cards.close_result_card_popup();
     return opened;

@@ -38,17 +38,15 @@ TEST(ResultCardTakeaway, FirstMatchingRuleWins) {
 
 TEST(ResultCardLines, RoundToOneDecimalAndKeepAnUnmeasurableZeroWithoutDecimals) {
   EXPECT_EQ(
-      build_result_card_lines(Json{{"wpm", 42.25}, {"avg_flight", 0.1}}, "medium", true, 12.96),
+      build_result_card_lines({.wpm = 42.25, .avg_flight = 0.1}, "medium", true, 12.96),
       (std::vector<std::string>{"WPM: 42.2", "Typing friction: Medium", "Completion: Exact match",
                                 "Duration: 13.0 seconds", "Accuracy signal: Not measured"}));
-  EXPECT_EQ(build_result_card_lines(Json{{"wpm", 0}}, "high", false, 0),
+  EXPECT_EQ(build_result_card_lines(SessionStatistics{}, "high", false, 0),
             (std::vector<std::string>{"WPM: 0", "Typing friction: High", "Completion: Needs review",
                                       "Duration: 0 seconds", "Accuracy signal: Not measured"}));
-  const auto lines =
-      build_result_card_lines(Json{{"wpm", 40.0}, {"accuracy", 97.25}}, "low", true, 0.04);
+  const auto lines = build_result_card_lines({.wpm = 40.0}, "low", true, 0.04);
   EXPECT_EQ(lines[0], "WPM: 40.0");
   EXPECT_EQ(lines[3], "Duration: 0.0 seconds");
-  EXPECT_EQ(lines[4], "Accuracy signal: 97.2%");
 }
 
 }  // namespace

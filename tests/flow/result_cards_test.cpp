@@ -49,7 +49,7 @@ TEST(ResultCardShow, OpensWithTheCompletionsTextsCentredOverTheMainWindow) {
   auto& cards = f.start_cards();
   f.cards_view.main = {50, 40, 1200, 750};
   f.app->state.session_count = 1;
-  cards.show_lesson_result_card(Json{{"wpm", 0}}, "low", "No errors", "Nice and even.", true, 0,
+  cards.show_lesson_result_card(SessionStatistics{}, "low", "No errors", "Nice and even.", true, 0,
                                 {"th", "he"});
   ASSERT_TRUE(f.cards_view.shown);
   EXPECT_EQ(f.cards_view.calls, Calls{"open card 560x560+370+135"});
@@ -74,7 +74,7 @@ TEST(ResultCardPlace, AMovedCardReopensThereAlsoAfterARestart) {
   auto& cards = f.start_cards();
   f.complete_sentence();
   f.app->state.session_count = 1;
-  cards.show_lesson_result_card(Json{{"wpm", 30.0}}, "low", "", "", true, 4.0, {});
+  cards.show_lesson_result_card(SessionStatistics{.wpm = 30.0}, "low", "", "", true, 4.0, {});
   f.cards_view.card = WindowArea{123, 45, 560, 580};  // the typist moved and stretched it
   cards.close_result_card_popup();
   EXPECT_EQ(f.cards_view.calls.back(), "destroy card");
@@ -84,8 +84,8 @@ TEST(ResultCardPlace, AMovedCardReopensThereAlsoAfterARestart) {
   restarted.start(f.dir.path());
   restarted.app->result_cards.attach_view(restarted.cards_view);
   restarted.app->state.session_count = 1;
-  restarted.app->result_cards.show_lesson_result_card(Json{{"wpm", 30.0}}, "low", "", "", true, 4.0,
-                                                      {});
+  restarted.app->result_cards.show_lesson_result_card(SessionStatistics{.wpm = 30.0}, "low", "", "",
+                                                      true, 4.0, {});
   EXPECT_EQ(restarted.cards_view.calls, Calls{"open card 560x580+123+45"});
 }
 
@@ -93,7 +93,7 @@ TEST(ResultCardButtons, TurningCardsOffRemembersThePlaceAndLogs) {
   CardFixture f;
   auto& cards = f.start_cards();
   f.app->state.session_count = 4;
-  cards.show_lesson_result_card(Json{{"wpm", 30.0}}, "low", "", "", true, 4.0, {});
+  cards.show_lesson_result_card(SessionStatistics{.wpm = 30.0}, "low", "", "", true, 4.0, {});
   f.cards_view.card = WindowArea{10, 20, 560, 560};
   cards.disable_result_cards_from_popup();
   EXPECT_FALSE(f.app->state.result_cards_enabled);
@@ -112,7 +112,7 @@ TEST(ResultCardButtons, TheCardClosesEvenWhenTheSettingsCannotBeSaved) {
   CardFixture f;
   auto& cards = f.start_cards();
   f.app->state.session_count = 1;
-  cards.show_lesson_result_card(Json{{"wpm", 30.0}}, "low", "", "", true, 4.0, {});
+  cards.show_lesson_result_card(SessionStatistics{.wpm = 30.0}, "low", "", "", true, 4.0, {});
   std::filesystem::create_directory(f.dir / "blocked");
   f.app->state.settings_file = "blocked";
   EXPECT_THROW(cards.close_result_card_popup(), FileError);
@@ -137,7 +137,7 @@ TEST(ResultCardSettings, HidingForTenFromTheThirdSentenceSkipsFourToThirteen) {
   auto& cards = f.start_cards();
   sentences_with_a_card(f, 2);
   ++f.app->state.session_count;
-  cards.show_lesson_result_card(Json{{"wpm", 30.0}}, "low", "", "", true, 4.0, {});
+  cards.show_lesson_result_card(SessionStatistics{.wpm = 30.0}, "low", "", "", true, 4.0, {});
   cards.show_result_card_settings_popup();
   EXPECT_TRUE(cards.apply_result_card_settings(" 1 ", "10"));
   EXPECT_EQ(f.cards_view.calls.back(), "close settings");

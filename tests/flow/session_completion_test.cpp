@@ -2,6 +2,9 @@
 // learning state across sentences.
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 #include "support/files.hpp"
 #include "support/text.hpp"
 #include "typing_fixture.hpp"
@@ -148,6 +151,39 @@ TEST(SessionCompletion, SpeedHistoryKeepsFiveAndAnUnmeasurableSpeedShowsAsZero) 
   EXPECT_EQ(f.view.coach[CoachLine::wpm], "0");
   EXPECT_EQ(f.view.detail.substr(f.view.detail.find("WPM Change")),
             "WPM Change: \u2B07\uFE0F -10.0 (Slower)\nRecent WPM: 11.0, 12.0, 13.0, 14.0, 0");
+}
+
+// Sends std::cout to a string while alive.
+class StdoutCapture {
+ public:
+  StdoutCapture() : old_(std::cout.rdbuf(text_.rdbuf())) {}
+  ~StdoutCapture() { std::cout.rdbuf(old_); }
+  std::string text() const { return text_.str(); }
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* old_;
+};
+
+TEST(SessionCompletion, ConsoleLinesGoToTheControllersStreamAndNoneToStdout) {
+  StdoutCapture stdout_text;
+  TypingFixture f("abc");
+  f.type("a", 1000.0);
+  f.type("x", 1000.25);
+  f.backspace(1000.5);
+  f.type("b", 1000.75);
+  f.type("c", 1001.0);
+  const std::string text = f.console.text();
+  const auto entered = text.find("ENTERED handle_session_complete\n");
+  ASSERT_NE(entered, std::string::npos) << text;
+  EXPECT_NE(text.find("\nSESSION STATISTICS\n------------------\nCharacters typed: 5\n"
+                      "Errors corrected: 1\n",
+                      entered),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nTop Slowest Digraphs:\n", entered), std::string::npos) << text;
+  EXPECT_NE(text.find("CHOSEN DIFFICULTY: "), std::string::npos) << text;
+  EXPECT_EQ(stdout_text.text(), "");
 }
 
 }  // namespace

@@ -34,17 +34,17 @@ TEST(SpeedTexts, ChangeMarksAndRecentSpeeds) {
   EXPECT_EQ(format_recent_speeds({Json(41.25), Json(0), Json(50.0)}), "41.2, 0, 50.0");
 }
 
-Json key(const std::string& type, Json flight) {
-  return {{"event_type", type}, {"flight_time", flight}};
+KeystrokeEntry key(const std::string& type, std::optional<double> flight) {
+  return {.event_type = type, .flight_time = flight};
 }
 
 TEST(SessionSignals, WeakPatternsAndSlowdownsAgainstTheRunOrTheSentence) {
   const std::vector<SlowTransition> slowest{
       {"Qp", 0.5, 1}, {"th", 0.4, 1}, {"az", 0.3, 1}, {"er", 0.2, 1}};
   // Keys 0.2 s apart, spaces 0.3 s: slow against the sentence (above 1.2 x 0.22).
-  const std::vector<Json> log{key("CHARACTER", nullptr), key("CHARACTER", 0.2),
-                              key("CHARACTER", 0.2),     key("CHARACTER", 0.2),
-                              key("SPACE", 0.3),         key("PUNCTUATION", 0.2)};
+  const std::vector<KeystrokeEntry> log{
+      key("CHARACTER", std::nullopt), key("CHARACTER", 0.2), key("CHARACTER", 0.2),
+      key("CHARACTER", 0.2),          key("SPACE", 0.3),     key("PUNCTUATION", 0.2)};
   UserBaselines none;
   const Json s = collect_session_signals(slowest, "pattern_focus", log, none);
   EXPECT_EQ(dumps(s),
@@ -59,7 +59,8 @@ TEST(SessionSignals, WeakPatternsAndSlowdownsAgainstTheRunOrTheSentence) {
   EXPECT_EQ(r["space_slowdown"], false);  // 0.3 is not above 1.1 x 0.3
   EXPECT_EQ(r["punctuation_slowdown"], true);
 
-  const Json empty = collect_session_signals({}, "general_practice", {key("SPACE", nullptr)}, run);
+  const Json empty =
+      collect_session_signals({}, "general_practice", {key("SPACE", std::nullopt)}, run);
   EXPECT_EQ(empty["space_slowdown"], false);
 }
 

@@ -48,7 +48,8 @@ struct TypingFixture : ControllerFixture {
     view.input = encode_utf8(text.substr(0, text.empty() ? 0 : text.size() - 1));
     release(kBackSpace, t + dwell);
   }
-  const Json& entry(std::size_t i) const { return app->state.keystroke_log.at(i); }
+  // The entry as the session record stores it.
+  Json entry(std::size_t i) const { return to_record(app->state.keystroke_log.at(i)); }
   // Details of the first debug event of that type; null when there is none.
   Json event_details(const std::string& type) const {
     for (const Json& event : app->load_debug_events())

@@ -12,6 +12,7 @@
 #include "core/session_record.hpp"
 #include "records/debug_log.hpp"
 #include "support/files.hpp"
+#include "testing/console_capture.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace ks {
@@ -39,12 +40,14 @@ struct SelfTestFolder : ::testing::Test {
 
   std::vector<SelfTestCheck> checks() {
     SessionStore sessions(sessions_file_path(data.path()));
-    DebugLog log(data / DEBUG_LOG_FILE, clock, [this] { return current_user; });
+    DebugLog log(
+        data / DEBUG_LOG_FILE, clock, [this] { return current_user; }, testing::quiet_console());
     return run_beta_self_test_checks(sources(sessions, log));
   }
   std::string report() {
     SessionStore sessions(sessions_file_path(data.path()));
-    DebugLog log(data / DEBUG_LOG_FILE, clock, [this] { return current_user; });
+    DebugLog log(
+        data / DEBUG_LOG_FILE, clock, [this] { return current_user; }, testing::quiet_console());
     return build_beta_self_test_report(sources(sessions, log));
   }
   BetaSelfTestSources sources(SessionStore& sessions, EventLog& log) {
@@ -113,7 +116,7 @@ TEST_F(SelfTestFolder, FreshFolderIsReadyAndTheReportListsEveryCheck) {
   EXPECT_FALSE(test_file_left());
   // Its one lasting effect: the debug event, once per run.
   report();
-  const auto events = load_debug_events(data / DEBUG_LOG_FILE);
+  const auto events = load_debug_events(data / DEBUG_LOG_FILE, testing::quiet_console());
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1]["event_type"], "beta_self_test_ran");
   EXPECT_EQ(events[1]["details"],

@@ -4,6 +4,7 @@
 
 #include "records/feedback_events.hpp"
 #include "records/feedback_submit.hpp"
+#include "testing/console_capture.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace ks {
@@ -12,7 +13,8 @@ namespace {
 class FeedbackTest : public ::testing::Test {
  protected:
   FeedbackContext context() {
-    return {dir.path(), "Ana", clock, "The quick brown fox.", "Lesson type: Pattern focus"};
+    return {dir.path(), "Ana", clock, "The quick brown fox.", "Lesson type: Pattern focus",
+            console};
   }
   std::vector<std::string> log_lines() const {
     std::vector<std::string> lines;
@@ -21,6 +23,7 @@ class FeedbackTest : public ::testing::Test {
     return lines;
   }
   testing::TempDir dir;
+  testing::ConsoleCapture console;
   FakeClock clock{1'700'000'000.5};
   std::vector<std::string> calls;
   QuickFeedbackHooks hooks{
@@ -59,36 +62,33 @@ TEST_F(FeedbackTest, EventsKeepKeyOrderAndLessonFieldsOnlyForLessonFeedback) {
 
 TEST_F(FeedbackTest, FailedAppendIsPrintedAndNotThrown) {
   std::filesystem::create_directory(feedback_log_file(dir.path()));
-  std::ostringstream captured;
-  auto* old = std::cout.rdbuf(captured.rdbuf());
   EXPECT_NO_THROW(save_feedback_event(context(), "too_easy"));
-  std::cout.rdbuf(old);
-  EXPECT_EQ(captured.str().rfind("Could not save feedback event: ", 0), 0u) << captured.str();
+  EXPECT_EQ(console.text().rfind("Could not save feedback event: ", 0), 0u) << console.text();
 }
 
 TEST_F(FeedbackTest, LoadAndCountSkipDamagedLinesAndTreatMissingUserAsGuest) {
-  EXPECT_TRUE(load_feedback_events(dir.path()).empty());
-  EXPECT_EQ(count_feedback_events_for_current_user(dir.path(), "Guest"), 0u);
+  EXPECT_TRUE(load_feedback_events(dir.path(), testing::quiet_console()).empty());
+  EXPECT_EQ(count_feedback_events_for_current_user(dir.path(), "Guest", testing::quiet_console()),
+            0u);
   dir.write(
       "feedback_log.json",
       "{\"user\": \"Ana\", \"n\": 1}\n\n  \nnot json\n7\n{\"n\": 2}\r\n{\"user\": \"Guest\"}\n");
-  const auto events = load_feedback_events(dir.path());
+  const auto events = load_feedback_events(dir.path(), testing::quiet_console());
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[1]["n"], 2);
-  EXPECT_EQ(count_feedback_events_for_current_user(dir.path(), "Guest"), 2u);
-  EXPECT_EQ(count_feedback_events_for_current_user(dir.path(), "Ana"), 1u);
+  EXPECT_EQ(count_feedback_events_for_current_user(dir.path(), "Guest", testing::quiet_console()),
+            2u);
+  EXPECT_EQ(count_feedback_events_for_current_user(dir.path(), "Ana", testing::quiet_console()),
+            1u);
 }
 
 TEST_F(FeedbackTest, UnreadableLogReadsAsNoEvents) {
   std::filesystem::create_directory(feedback_log_file(dir.path()));
-  std::ostringstream captured;
-  auto* old = std::cout.rdbuf(captured.rdbuf());
-  const auto events = load_feedback_events(dir.path());
-  const auto count = count_feedback_events_for_current_user(dir.path(), "Guest");
-  std::cout.rdbuf(old);
+  const auto events = load_feedback_events(dir.path(), console);
+  const auto count = count_feedback_events_for_current_user(dir.path(), "Guest", console);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(count, 0u);
-  EXPECT_EQ(captured.str().rfind("Could not read feedback_log.json: ", 0), 0u) << captured.str();
+  EXPECT_EQ(console.text().rfind("Could not read feedback_log.json: ", 0), 0u) << console.text();
 }
 
 TEST_F(FeedbackTest, QuickFeedbackWithoutNoteBoxOrWithBlanks) {
@@ -98,7 +98,7 @@ TEST_F(FeedbackTest, QuickFeedbackWithoutNoteBoxOrWithBlanks) {
     EXPECT_EQ(form.status, "Feedback saved: Fatigue.\nThe next lesson will be adjusted.");
     EXPECT_EQ(form.note, note) << "the note box keeps its text";
   }
-  const auto events = load_feedback_events(dir.path());
+  const auto events = load_feedback_events(dir.path(), testing::quiet_console());
   ASSERT_EQ(events.size(), 2u);
   for (const Json& e : events) {
     EXPECT_EQ(e["message"], "");
@@ -112,7 +112,7 @@ TEST_F(FeedbackTest, QuickFeedbackWithoutNoteBoxOrWithBlanks) {
 
 TEST_F(FeedbackTest, QuickFeedbackNoteIsTrimmed) {
   submit_quick_feedback(context(), hooks, "too_easy", {"", "  too slow \n"});
-  EXPECT_EQ(load_feedback_events(dir.path())[0]["message"], "too slow");
+  EXPECT_EQ(load_feedback_events(dir.path(), testing::quiet_console())[0]["message"], "too slow");
 }
 
 TEST_F(FeedbackTest, GeneralNoteOfBlanksIsRefusedAndNothingSaved) {
@@ -129,7 +129,7 @@ TEST_F(FeedbackTest, BugReportIsSavedAndTheNoteBoxEmptied) {
             "Bug Report saved locally. Thank you!\n"
             "To upload locally saved feedback, go to My Data -> Submit Test Data.");
   EXPECT_EQ(form.note, "");
-  const auto events = load_feedback_events(dir.path());
+  const auto events = load_feedback_events(dir.path(), testing::quiet_console());
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["message"], "The menu froze.");
   EXPECT_EQ(events[0]["source"], "general_feedback");

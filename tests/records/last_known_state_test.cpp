@@ -19,7 +19,8 @@ TEST(LastKnownState, WrittenWithIndentTwoInKeyOrder) {
   s.keystroke_count = 5;
   s.error_event_count = 1;
   write_last_known_state(dir / LAST_STATE_FILE,
-                         build_last_known_state(1700000000.5, "key_release_character", "Guest", s));
+                         build_last_known_state(1700000000.5, "key_release_character", "Guest", s),
+                         testing::quiet_console());
   const std::string time = format_local_time(1700000000.5, "%Y-%m-%d %H:%M:%S");
   EXPECT_EQ(dir.read(LAST_STATE_FILE), R"({
   "timestamp": 1700000000.5,
@@ -85,7 +86,7 @@ TEST(LastKnownState, LoadGivesWhateverValidJsonTheFileHolds) {
 TEST(LastKnownState, WriteFailureIsPrintedAndSwallowed) {
   testing::TempDir dir;
   testing::ConsoleCapture out;
-  EXPECT_NO_THROW(write_last_known_state(dir / "missing" / LAST_STATE_FILE, Json::object()));
+  EXPECT_NO_THROW(write_last_known_state(dir / "missing" / LAST_STATE_FILE, Json::object(), out));
   EXPECT_EQ(out.text().rfind("Could not write last known state: ", 0), 0u) << out.text();
 }
 

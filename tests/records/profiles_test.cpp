@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "records/profile_counters.hpp"
+#include "testing/console_capture.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace ks {
@@ -42,10 +43,10 @@ TEST(Profiles, CountsSessionsByNameWithGuestForRecordsWithoutUser) {
                               "{\"user\": \"Ann\"}\n"
                               "{\"user\": \"Guest\", \"wpm\"");
   SessionStore store(file), none(dir / "none.json");
-  EXPECT_EQ(count_sessions_for_profile(store, "Ann"), 2);
-  EXPECT_EQ(count_sessions_for_profile(store, "Guest"), 1);
-  EXPECT_EQ(count_sessions_for_profile(store, "Bob"), 0);
-  EXPECT_EQ(count_sessions_for_profile(none, "Guest"), 0);
+  EXPECT_EQ(count_sessions_for_profile(store, "Ann", testing::quiet_console()), 2);
+  EXPECT_EQ(count_sessions_for_profile(store, "Guest", testing::quiet_console()), 1);
+  EXPECT_EQ(count_sessions_for_profile(store, "Bob", testing::quiet_console()), 0);
+  EXPECT_EQ(count_sessions_for_profile(none, "Guest", testing::quiet_console()), 0);
 }
 
 TEST(ProfileCounters, KeyPressesBackspacesCharactersAndFeedback) {
@@ -101,10 +102,10 @@ TEST(Profiles, RecordsWhoseUserIsNotATextBelongToNoProfile) {
                               "{\"user\": null}\n{\"user\": 7}\n{\"user\": \"null\"}\n"
                               "{\"user\": [\"Guest\"]}\n{}\n");
   SessionStore store(file);
-  EXPECT_EQ(count_sessions_for_profile(store, "null"), 1);
-  EXPECT_EQ(count_sessions_for_profile(store, "7"), 0);
-  EXPECT_EQ(count_sessions_for_profile(store, "Guest"), 1);
-  EXPECT_EQ(count_sessions_for_profile(store, "[\"Guest\"]"), 0);
+  EXPECT_EQ(count_sessions_for_profile(store, "null", testing::quiet_console()), 1);
+  EXPECT_EQ(count_sessions_for_profile(store, "7", testing::quiet_console()), 0);
+  EXPECT_EQ(count_sessions_for_profile(store, "Guest", testing::quiet_console()), 1);
+  EXPECT_EQ(count_sessions_for_profile(store, "[\"Guest\"]", testing::quiet_console()), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/json_lines.hpp"
 #include "support/random.hpp"
 #include "testing/awkward_lines.hpp"
+#include "testing/console_capture.hpp"
 #include "testing/session_file_steps.hpp"
 #include "testing/session_records.hpp"
 #include "testing/temp_dir.hpp"
@@ -110,12 +111,15 @@ class SessionFileTest : public ::testing::Test {
 
   // Summaries and counts equal those of a plain full parse of every line.
   void expect_matches_full_parse(const std::vector<std::string>& profiles) {
-    const std::vector<Json> records = load_typing_sessions(dir.path());
+    const std::vector<Json> records = load_typing_sessions(dir.path(), testing::quiet_console());
     for (const auto& p : profiles) {
       const Json expected = get_performance_summary_from_records(records, p);
       EXPECT_EQ(dumps(get_performance_summary(*store, p)), dumps(expected)) << p;
-      EXPECT_EQ(dumps(get_performance_summary_for_profile(dir.path(), p)), dumps(expected)) << p;
-      EXPECT_EQ(count_sessions_for_profile(*store, p), expected["session_count"].get<long long>());
+      EXPECT_EQ(dumps(get_performance_summary_for_profile(dir.path(), p, testing::quiet_console())),
+                dumps(expected))
+          << p;
+      EXPECT_EQ(count_sessions_for_profile(*store, p, testing::quiet_console()),
+                expected["session_count"].get<long long>());
     }
   }
 
@@ -216,7 +220,8 @@ TEST_F(SessionFileTest, CountsMatchTheFullReadThroughEveryChangeOfTheFile) {
                         expected += record_user(record) == profile ? 1 : 0;
                         return true;
                       }});
-      EXPECT_EQ(count_sessions_for_profile(*store, profile), expected) << step << ": " << profile;
+      EXPECT_EQ(count_sessions_for_profile(*store, profile, testing::quiet_console()), expected)
+          << step << ": " << profile;
     }
     expect_matches_full_parse({"Ana", "Guest"});
   });
@@ -226,7 +231,7 @@ TEST_F(SessionFileTest, AFolderInPlaceOfTheFileIsAnError) {
   std::filesystem::create_directory(file());
   EXPECT_THROW(store->table(), FileError);
   EXPECT_THROW(store->count_of("Guest"), FileError);
-  EXPECT_EQ(count_sessions_for_profile(*store, "Guest"), 0);
+  EXPECT_EQ(count_sessions_for_profile(*store, "Guest", testing::quiet_console()), 0);
 }
 
 }  // namespace

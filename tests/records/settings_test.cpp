@@ -45,7 +45,7 @@ Settings load_from(const std::string& json) { return settings_from_json(*loads(j
 
 TEST(SettingsFile, MissingFileIsCreatedWithTheTwentyDefaults) {
   testing::TempDir dir;
-  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow, testing::quiet_console());
   EXPECT_FALSE(loaded.read_from_file);
   EXPECT_EQ(dir.read(SETTINGS_FILE), kDefaultsFile);
   EXPECT_EQ(loaded.settings.user_profiles, std::vector<std::string>{"Guest"});
@@ -56,7 +56,7 @@ TEST(SettingsFile, UnreadableFileIsMovedAsideAndReplacedByDefaults) {
     testing::TempDir dir;
     dir.write(SETTINGS_FILE, broken);
     testing::ConsoleCapture out;
-    const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+    const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow, out);
     const std::string aside =
         std::string("settings.json.unreadable-") + format_local_time(kNow, "%Y%m%d-%H%M%S");
     ASSERT_TRUE(loaded.moved_aside_to);
@@ -74,7 +74,7 @@ TEST(SettingsFile, NestingTooDeepToReadIsDamageAndMovedAside) {
       "{\"profile_stats\": {\"Ann\": " + std::string(50000, '[') + std::string(50000, ']') + "}}";
   dir.write(SETTINGS_FILE, deep);
   testing::ConsoleCapture out;
-  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow, out);
   ASSERT_TRUE(loaded.moved_aside_to);
   EXPECT_EQ(dir.read(loaded.moved_aside_to->filename().string()), deep);
   EXPECT_EQ(dir.read(SETTINGS_FILE), kDefaultsFile);
@@ -86,7 +86,7 @@ TEST(SettingsFile, AFileThatCannotBeOpenedIsLeftAlone) {
   testing::TempDir dir;
   ASSERT_EQ(::mkfifo((dir / SETTINGS_FILE).c_str(), 0600), 0);
   testing::ConsoleCapture out;
-  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow, out);
   EXPECT_FALSE(loaded.moved_aside_to);
   ASSERT_TRUE(loaded.unreadable);
   EXPECT_NE(loaded.unreadable->find("Not a regular file"), std::string::npos);
@@ -100,7 +100,7 @@ TEST(SettingsFile, AnOversizedNumberResetsThatValueAlone) {
   dir.write(SETTINGS_FILE,
             "{\"sound_enabled\": true, \"result_card_frequency\": 1e400, "
             "\"result_cards_skip_until_session\": -1e400, \"current_user\": \"Ann\"}");
-  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow, testing::quiet_console());
   EXPECT_FALSE(loaded.moved_aside_to);
   EXPECT_TRUE(loaded.settings.sound_enabled);
   EXPECT_EQ(loaded.settings.current_user, "Ann");
@@ -112,9 +112,9 @@ TEST(SettingsFile, SecondUnreadableFileInTheSameSecondDoesNotOverwriteTheFirst) 
   testing::TempDir dir;
   testing::ConsoleCapture out;
   dir.write(SETTINGS_FILE, "first");
-  load_settings_file(dir / SETTINGS_FILE, kNow);
+  load_settings_file(dir / SETTINGS_FILE, kNow, out);
   dir.write(SETTINGS_FILE, "second");
-  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow, out);
   ASSERT_TRUE(loaded.moved_aside_to);
   EXPECT_EQ(dir.read(loaded.moved_aside_to->filename()), "second");
   EXPECT_EQ(list_folder(dir.path()).size(), 3u);
@@ -123,7 +123,7 @@ TEST(SettingsFile, SecondUnreadableFileInTheSameSecondDoesNotOverwriteTheFirst) 
 TEST(SettingsFile, UnwritableFolderPrintsAndKeepsDefaults) {
   testing::TempDir dir;
   testing::ConsoleCapture out;
-  const auto loaded = load_settings_file(dir / "missing" / SETTINGS_FILE, kNow);
+  const auto loaded = load_settings_file(dir / "missing" / SETTINGS_FILE, kNow, out);
   EXPECT_EQ(loaded.settings.current_user, "Guest");
   EXPECT_EQ(out.text().rfind("Could not create settings file: ", 0), 0u) << out.text();
 }
@@ -138,7 +138,7 @@ TEST(SettingsFile, SavedValuesLoadBack) {
   s.profile_stats = Json{{"Ann", {{"total_keys_pressed", 3}}}};
   s.selected_window_size = "Large - 1400 x 850";
   save_settings_file(dir / SETTINGS_FILE, s);
-  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow);
+  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow, testing::quiet_console());
   EXPECT_TRUE(loaded.read_from_file);
   EXPECT_EQ(settings_to_json(loaded.settings), settings_to_json(s));
 }
@@ -161,7 +161,8 @@ TEST(SettingsFile, ProfileNamesOfAnyCharactersRoundTrip) {
   save_settings_file(dir / SETTINGS_FILE, s);
   const std::string bytes = dir.read(SETTINGS_FILE);
   EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; }));
-  const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow).settings;
+  const auto loaded =
+      load_settings_file(dir / SETTINGS_FILE, kNow, testing::quiet_console()).settings;
   EXPECT_EQ(loaded.user_profiles, names);
   EXPECT_EQ(loaded.current_user, names[6]);
   EXPECT_EQ(loaded.profile_stats, s.profile_stats);

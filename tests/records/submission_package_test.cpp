@@ -9,6 +9,7 @@
 #include "records/submission_review.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
+#include "testing/console_capture.hpp"
 #include "testing/session_records.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -46,7 +47,8 @@ TEST_F(PackageFixture, FileIsThePrettyFormOfWhatItHolds) {
   append_line(dir / "feedback_log.json",
               dumps(Json{{"user", "Ann B/\xc3\xa9"}, {"feedback_type", "too_hard"}}));
   append_line(dir / "feedback_log.json", dumps(Json{{"feedback_type", "guest note"}}));
-  write_last_known_state(dir / LAST_STATE_FILE, Json{{"reason", "app_started"}, {"user", "Guest"}});
+  write_last_known_state(dir / LAST_STATE_FILE, Json{{"reason", "app_started"}, {"user", "Guest"}},
+                         testing::quiet_console());
   SubmissionAnswers answers;
   answers.questionnaire = Json{{"device_type", "Laptop"}, {"setup_notes", "\xe2\x9c\x93"}};
   answers.reward_name = "Ann";
@@ -210,7 +212,7 @@ TEST_F(PackageFixture, GiftCardRequestsAreRefusedBeforeAnythingIsWritten) {
     } else {
       EXPECT_EQ(out.status, c.status) << c.email;
       EXPECT_FALSE(out.package);
-      EXPECT_TRUE(load_local_submission_packages(folder.path()).empty());
+      EXPECT_TRUE(load_local_submission_packages(folder.path(), testing::quiet_console()).empty());
     }
   }
 }
@@ -220,7 +222,7 @@ TEST_F(PackageFixture, UnreadableSessionFileFailsInsteadOfPackingNothing) {
   const auto out = create_local_submission_package(sources("Guest"), {});
   EXPECT_EQ(out.status, "Failed to create submission package.");
   EXPECT_FALSE(out.package);
-  EXPECT_TRUE(load_local_submission_packages(dir.path()).empty());
+  EXPECT_TRUE(load_local_submission_packages(dir.path(), testing::quiet_console()).empty());
   for (const auto& name : list_folder(dir.path())) EXPECT_EQ(name, "typing_sessions.json");
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/console_capture.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace ks {
@@ -10,7 +11,8 @@ namespace {
 
 TEST(SubmissionReview, NoPackages) {
   testing::TempDir dir;
-  EXPECT_EQ(format_local_submission_package_review(load_local_submission_packages(dir.path())),
+  EXPECT_EQ(format_local_submission_package_review(
+                load_local_submission_packages(dir.path(), testing::quiet_console())),
             "No local submission packages found yet.\n\nCreate one from:\n"
             "My Data \u2192 Submit Test Data \u2192 Create Local Submission Package");
 }
@@ -41,7 +43,7 @@ TEST(SubmissionReview, ListsNewestFirstWithUnreadableAndLegacyPackages) {
   dir.write("keystave_submission_d.txt", "{}");
   dir.write("other.json", "{}");
 
-  const auto items = load_local_submission_packages(dir.path());
+  const auto items = load_local_submission_packages(dir.path(), testing::quiet_console());
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].file_name, "keystave_submission_b.json");
   EXPECT_EQ(items[1].file_name, "keystave_submission_a.json");

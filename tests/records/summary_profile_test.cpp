@@ -6,6 +6,7 @@
 
 #include "records/feedback_events.hpp"
 #include "records/session_store.hpp"
+#include "testing/console_capture.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace ks {
@@ -14,11 +15,12 @@ namespace {
 class ProfileSummaryTest : public ::testing::Test {
  protected:
   ProfileSummarySources sources(const std::string& user) {
-    return {dir.path(), user, stats, baselines, nullptr};
+    return {dir.path(), user, stats, baselines, nullptr, console};
   }
   testing::TempDir dir;
   Json stats = Json::object();
   Json baselines = Json::object();
+  testing::ConsoleCapture console;
 };
 
 TEST_F(ProfileSummaryTest, NewProfileHasZerosAndNoBaseline) {
@@ -74,8 +76,12 @@ TEST_F(ProfileSummaryTest, CountersBaselineAndFilesOfTheCurrentProfile) {
 
 TEST_F(ProfileSummaryTest, SessionCountComesFromTheProfilesCallbackWhenGiven) {
   ProfileSummarySources with_count{
-      dir.path(), "Ana", stats, baselines,
-      [](const std::string& name) { return static_cast<long long>(name.size()) * 10; }};
+      dir.path(),
+      "Ana",
+      stats,
+      baselines,
+      [](const std::string& name) { return static_cast<long long>(name.size()) * 10; },
+      console};
   EXPECT_EQ(get_current_profile_summary(with_count)["session_count"], 30);
 }
 
@@ -91,12 +97,9 @@ TEST_F(ProfileSummaryTest, BaselineRecordWithMissingKeysGivesNulls) {
 }
 
 TEST_F(ProfileSummaryTest, PrintWritesTheHeadingAndTheSummary) {
-  std::ostringstream captured;
-  auto* old = std::cout.rdbuf(captured.rdbuf());
   print_current_profile_summary(sources("Ana"));
-  std::cout.rdbuf(old);
-  EXPECT_EQ(captured.str().rfind("\nCURRENT PROFILE SUMMARY:\n{\n    \"user\": \"Ana\",", 0), 0u)
-      << captured.str();
+  EXPECT_EQ(console.text().rfind("\nCURRENT PROFILE SUMMARY:\n{\n    \"user\": \"Ana\",", 0), 0u)
+      << console.text();
 }
 
 TEST(MarkSuccessfulSubmission, StoresIdAndLocalTimeThenSaves) {

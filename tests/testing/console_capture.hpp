@@ -1,6 +1,7 @@
 #pragma once
-// Captures what the code under test prints on std::cout while it lives.
-#include <iostream>
+// Consoles for the code under test: one that keeps the lines it is given, and one
+// that drops them for calls whose lines a test does not read.
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -8,13 +9,14 @@
 
 namespace ks::testing {
 
-class ConsoleCapture {
+class ConsoleCapture : public std::ostringstream {
  public:
-  std::string text() const { return out_.str(); }
-
- private:
-  std::ostringstream out_;
-  ConsoleRedirect redirect_{out_.rdbuf()};
+  std::string text() const { return str(); }
 };
+
+inline std::ostream& quiet_console() {
+  static DiscardConsole console;
+  return console;
+}
 
 }  // namespace ks::testing

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/console_capture.hpp"
 #include "testing/temp_dir.hpp"
 #include "ui/typing_app.hpp"
 #include "widget_find.hpp"
@@ -42,11 +43,12 @@ struct AppFixture {
   FakeClock clock{1700000000.5};
   ScriptedRandom random;
   DeveloperMode developer_mode = DeveloperMode::off;  // as shipped, unless a test says
+  ConsoleCapture console;                             // the app's console lines
   std::unique_ptr<TestTypingApp> window;
 
   // The app as it starts, on its first screen (the beta intro or the start screen).
   TestTypingApp& start_at_first_screen(const std::filesystem::path& folder) {
-    window = std::make_unique<TestTypingApp>(folder, clock, random, developer_mode);
+    window = std::make_unique<TestTypingApp>(folder, clock, random, developer_mode, console);
     window->show();
     QApplication::processEvents();
     return *window;

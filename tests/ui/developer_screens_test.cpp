@@ -28,7 +28,7 @@ using testing::settle;
 
 long long self_test_events(const AppFixture& f) {
   long long n = 0;
-  for (const Json& e : load_debug_events(f.dir / DEBUG_LOG_FILE))
+  for (const Json& e : load_debug_events(f.dir / DEBUG_LOG_FILE, testing::quiet_console()))
     if (e["event_type"] == "beta_self_test_ran") ++n;
   return n;
 }
@@ -45,19 +45,19 @@ class DeveloperScreens : public ::testing::Test {
 
 TEST_F(DeveloperScreens, OnlyTheDeveloperBuildOffersThemAndChecksTheLibrary) {
   {
-    testing::ConsoleCapture console;
+    f.console.str("");
     auto& shipped = start_home(DeveloperMode::off);
     EXPECT_FALSE(shipped.state().developer_mode);
     EXPECT_NE(label(shipped.start_frame, "Main Actions"), nullptr);
     EXPECT_EQ(button(shipped.start_frame, "Developer Tools"), nullptr);
-    EXPECT_EQ(console.text().find("LESSON LIBRARY SMOKE TEST"), std::string::npos);
+    EXPECT_EQ(f.console.text().find("LESSON LIBRARY SMOKE TEST"), std::string::npos);
   }
   f.window.reset();
-  testing::ConsoleCapture console;
+  f.console.str("");
   auto& dev = start_home(DeveloperMode::on);
   EXPECT_TRUE(dev.state().developer_mode);
   EXPECT_NE(button(dev.start_frame, "Developer Tools"), nullptr);
-  EXPECT_NE(console.text().find("KEYSTAVE LESSON LIBRARY SMOKE TEST\n"), std::string::npos);
+  EXPECT_NE(f.console.text().find("KEYSTAVE LESSON LIBRARY SMOKE TEST\n"), std::string::npos);
 }
 
 TEST_F(DeveloperScreens, EachScreenOpensFromTheStartScreenAndLeadsBack) {

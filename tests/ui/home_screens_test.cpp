@@ -27,7 +27,8 @@ Json saved_settings(const AppFixture& f) { return *loads(f.dir.read(SETTINGS_FIL
 
 std::vector<std::string> event_types(const AppFixture& f) {
   std::vector<std::string> types;
-  for (const Json& e : load_debug_events(f.dir / DEBUG_LOG_FILE)) types.push_back(e["event_type"]);
+  for (const Json& e : load_debug_events(f.dir / DEBUG_LOG_FILE, testing::quiet_console()))
+    types.push_back(e["event_type"]);
   return types;
 }
 
@@ -74,7 +75,7 @@ TEST_F(HomeScreens, FeedbackHintUntilGotItThenNeverAgain) {
   EXPECT_EQ(w.feedback_hint_frame, nullptr);
   EXPECT_EQ(w.lesson_frame->findChild<QFrame*>("feedback_hint_frame"), nullptr);
   EXPECT_EQ(saved_settings(f)["feedback_hint_seen"], true);
-  const Json last = load_debug_events(f.dir / DEBUG_LOG_FILE).back();
+  const Json last = load_debug_events(f.dir / DEBUG_LOG_FILE, testing::quiet_console()).back();
   EXPECT_EQ(last["event_type"], "feedback_hint_dismissed");
   EXPECT_EQ(last["details"], Json({{"source", "got_it_button"}}));
 
@@ -91,7 +92,7 @@ TEST_F(HomeScreens, GuidePanelFeedbackButtonDismissesTheHint) {
   click(w.lesson_frame->coach_panel->coach_feedback_button);
   settle();
   EXPECT_EQ(w.feedback_hint_frame, nullptr);
-  EXPECT_EQ(load_debug_events(f.dir / DEBUG_LOG_FILE).back()["details"],
+  EXPECT_EQ(load_debug_events(f.dir / DEBUG_LOG_FILE, testing::quiet_console()).back()["details"],
             Json({{"source", "feedback_button_clicked"}}));
   EXPECT_EQ(w.shown_frame(), w.start_frame);
   EXPECT_NE(label(w.start_frame, "Feedback / Lesson Issues"), nullptr);
@@ -286,12 +287,12 @@ TEST_F(HomeScreens, WizardBackToStartAndSkipLeaveNoBindings) {
 TEST_F(HomeScreens, MissingWizardPictureGivesThePlainBackgroundAndOneLine) {
   auto& w = start_home();
   w.state().wizard_background_path = (f.dir / "no_such_picture.png").string();
-  testing::ConsoleCapture out;
+  f.console.str("");
   press(w, "Setup Wizard");
   press(w, "Continue \u2192");
   EXPECT_EQ(w.wizard_frame->palette().color(QPalette::Window), QColor("#BFEAF5"));
   EXPECT_EQ(w.wizard_frame->findChild<QLabel*>("wizard_background"), nullptr);
-  const std::string text = out.text();
+  const std::string text = f.console.text();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
   EXPECT_NE(text.find("no_such_picture.png"), std::string::npos);
 }

@@ -18,6 +18,7 @@
 #include "records/summary_performance.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
+#include "testing/console_capture.hpp"
 #include "widget_find.hpp"
 
 namespace ks {
@@ -140,7 +141,7 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
                     "Bug Report saved locally. Thank you!\nTo upload locally saved feedback, "
                     "go to My Data -> Submit Test Data."));
   EXPECT_TRUE(note->toPlainText().isEmpty());
-  const auto events = load_feedback_events(f.dir.path());
+  const auto events = load_feedback_events(f.dir.path(), testing::quiet_console());
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["feedback_type"], "bug_report");
   EXPECT_EQ(events[0]["user"], name.toStdString());

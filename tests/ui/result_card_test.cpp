@@ -7,6 +7,7 @@
 #include "app_fixture.hpp"
 #include "records/debug_log.hpp"
 #include "records/settings.hpp"
+#include "testing/console_capture.hpp"
 #include "ui/result_card_host.hpp"
 #include "ui/window_geometry.hpp"
 
@@ -30,8 +31,8 @@ struct CardFixture : AppFixture {
   // The card of the n-th regular sentence, as completion would show it.
   ResultCard* show_card(long long sentence, const std::string& insight = "Smooth rhythm.") {
     window->app().state.session_count = sentence;
-    window->app().result_cards.show_lesson_result_card(Json{{"wpm", 42.25}}, "low", "No errors",
-                                                       insight, true, 0, {"th", "he"});
+    window->app().result_cards.show_lesson_result_card(SessionStatistics{.wpm = 42.25}, "low",
+                                                       "No errors", insight, true, 0, {"th", "he"});
     QApplication::processEvents();
     return host->card();
   }
@@ -40,7 +41,9 @@ struct CardFixture : AppFixture {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   Json saved_settings() const { return *loads(dir.read(SETTINGS_FILE)); }
-  Json last_event() const { return load_debug_events(dir / DEBUG_LOG_FILE).back(); }
+  Json last_event() const {
+    return load_debug_events(dir / DEBUG_LOG_FILE, testing::quiet_console()).back();
+  }
 };
 
 TEST(ResultCardWindow, ShowsTheSentencesResultCentredOverTheMainWindow) {

@@ -21,10 +21,10 @@ std::string text_of(const QPushButton* button) { return button->text().toStdStri
 
 TEST(AppStartUp, EmptyFolderWritesDefaultsAndStartRecordsAndShowsTheLessonScreen) {
   AppFixture f;
-  testing::ConsoleCapture out;
+  f.console.str("");
   auto& w = f.start();
   EXPECT_EQ(f.dir.read(SETTINGS_FILE), dumps_indent(settings_to_json(Settings{}), 4));
-  const auto events = load_debug_events(f.dir / DEBUG_LOG_FILE);
+  const auto events = load_debug_events(f.dir / DEBUG_LOG_FILE, f.console);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0]["event_type"], "feedback_hint_shown");
   EXPECT_EQ(events[1]["event_type"], "app_started");
@@ -48,8 +48,8 @@ TEST(AppStartUp, EmptyFolderWritesDefaultsAndStartRecordsAndShowsTheLessonScreen
   EXPECT_EQ(text_of(panel->coach_wpm_value), "--");
   EXPECT_EQ(text_of(w.lesson_frame->status_label), "Start typing...");
   EXPECT_EQ(w.lesson_frame->key_labels.size(), 36u);
-  EXPECT_NE(out.text().find("Could not load KeyStave icon: "), std::string::npos);
-  EXPECT_NE(out.text().find("Expected icon at: "), std::string::npos);
+  EXPECT_NE(f.console.text().find("Could not load KeyStave icon: "), std::string::npos);
+  EXPECT_NE(f.console.text().find("Expected icon at: "), std::string::npos);
 }
 
 TEST(AppStartUp, SavedSettingsShowInTheGuidePanelFromTheStart) {
@@ -64,17 +64,18 @@ TEST(AppStartUp, SavedSettingsShowInTheGuidePanelFromTheStart) {
   EXPECT_EQ(text_of(panel->coach_result_card_button), "Cards: Off");
   EXPECT_EQ(w.lesson_frame->lesson_user_badge->text(), QString::fromUtf8("Current User: Ann é"));
   EXPECT_EQ(w.size(), QSize(1400, 850));
-  EXPECT_EQ(load_debug_events(f.dir / DEBUG_LOG_FILE).back()["user"], "Ann \xc3\xa9");
+  EXPECT_EQ(load_debug_events(f.dir / DEBUG_LOG_FILE, testing::quiet_console()).back()["user"],
+            "Ann \xc3\xa9");
 }
 
 TEST(AppStartUp, UnreadableSettingsAreKeptAsideAndTheAppStartsWithDefaults) {
   AppFixture f;
   f.dir.write(SETTINGS_FILE, "{\"sound_enabled\": true,");
-  testing::ConsoleCapture out;
+  f.console.str("");
   auto& w = f.start();
   EXPECT_EQ(text_of(w.lesson_frame->coach_panel->coach_sound_button), "Sound: Off");
   EXPECT_EQ(f.dir.read(SETTINGS_FILE), dumps_indent(settings_to_json(Settings{}), 4));
-  EXPECT_NE(out.text().find("moved it to settings.json.unreadable-"), std::string::npos);
+  EXPECT_NE(f.console.text().find("moved it to settings.json.unreadable-"), std::string::npos);
 }
 
 TEST(CallbackError, AButtonCommandThatFailsIsLoggedAndTheWindowKeepsWorking) {
@@ -83,14 +84,14 @@ TEST(CallbackError, AButtonCommandThatFailsIsLoggedAndTheWindowKeepsWorking) {
   // A folder in place of the settings file makes the sound button's save fail.
   std::filesystem::remove(f.dir / SETTINGS_FILE);
   std::filesystem::create_directory(f.dir / SETTINGS_FILE);
-  testing::ConsoleCapture out;
+  f.console.str("");
   testing::click(w.lesson_frame->coach_panel->coach_sound_button);
 
   ASSERT_EQ(w.boxes.size(), 1u);
   EXPECT_EQ(w.boxes[0],
             "error KeyStave encountered an error. | KeyStave ran into an unexpected "
             "error.\n\nPlease submit test data if possible.");
-  const Json event = load_debug_events(f.dir / DEBUG_LOG_FILE).back();
+  const Json event = load_debug_events(f.dir / DEBUG_LOG_FILE, f.console).back();
   EXPECT_EQ(event["event_type"], "ui_callback_exception");
   const Json& details = event["details"];
   ASSERT_EQ(details.size(), 3u);
@@ -103,7 +104,7 @@ TEST(CallbackError, AButtonCommandThatFailsIsLoggedAndTheWindowKeepsWorking) {
       << traceback;
   EXPECT_NE(traceback.find("ks::FileError: "), std::string::npos) << traceback;
   EXPECT_EQ(load_last_known_state(f.dir / LAST_STATE_FILE)["reason"], "ui_callback_exception");
-  EXPECT_NE(out.text().find("KEYSTAVE INTERFACE ERROR"), std::string::npos);
+  EXPECT_NE(f.console.text().find("KEYSTAVE INTERFACE ERROR"), std::string::npos);
 
   // The change stayed in memory and the next click works normally.
   EXPECT_TRUE(w.state().sound_enabled);
@@ -112,7 +113,7 @@ TEST(CallbackError, AButtonCommandThatFailsIsLoggedAndTheWindowKeepsWorking) {
   EXPECT_EQ(w.boxes.size(), 1u);
   EXPECT_EQ(text_of(w.lesson_frame->coach_panel->coach_sound_button), "Sound: Off");
   EXPECT_EQ(text_of(w.lesson_frame->coach_panel->coach_status_value), "Sound is off.");
-  EXPECT_FALSE(load_settings_file(f.dir / SETTINGS_FILE, 0).settings.sound_enabled);
+  EXPECT_FALSE(load_settings_file(f.dir / SETTINGS_FILE, 0, f.console).settings.sound_enabled);
 }
 
 TEST(CloseHandler, RecordsTheCloseAndClosesTheWindow) {
@@ -120,18 +121,20 @@ TEST(CloseHandler, RecordsTheCloseAndClosesTheWindow) {
   auto& w = f.start();
   EXPECT_TRUE(w.close());
   EXPECT_FALSE(w.isVisible());
-  EXPECT_EQ(load_debug_events(f.dir / DEBUG_LOG_FILE).back()["event_type"], "app_closed_normally");
+  EXPECT_EQ(
+      load_debug_events(f.dir / DEBUG_LOG_FILE, testing::quiet_console()).back()["event_type"],
+      "app_closed_normally");
   EXPECT_EQ(load_last_known_state(f.dir / LAST_STATE_FILE)["reason"], "app_closed_normally");
 }
 
 TEST(CloseHandler, UnwritableFolderPrintsTheMessagesAndStillCloses) {
   AppFixture f;
-  testing::ConsoleCapture out;
+  f.console.str("");
   auto& w = f.start(f.dir / "gone");
   EXPECT_TRUE(w.close());
   EXPECT_FALSE(w.isVisible());
-  EXPECT_NE(out.text().find("Could not write debug event: "), std::string::npos);
-  EXPECT_NE(out.text().find("Could not write last known state: "), std::string::npos);
+  EXPECT_NE(f.console.text().find("Could not write debug event: "), std::string::npos);
+  EXPECT_NE(f.console.text().find("Could not write last known state: "), std::string::npos);
 }
 
 TEST(LessonScreen, BackToStartEmptiesTheBoxAndTheLessonComesBackUnchanged) {
@@ -175,8 +178,9 @@ TEST(ProfileSwitchInWindow, SwitchingRelabelsLiveBadgesAndForgetsDestroyedOnes) 
   EXPECT_EQ(w.current_user_badges.size(), 1);
   EXPECT_EQ(w.lesson_frame->lesson_user_badge->text(),
             QString::fromUtf8("Current User: Аня / \"x\""));
-  EXPECT_EQ(load_settings_file(f.dir / SETTINGS_FILE, 0).settings.current_user,
-            "\xd0\x90\xd0\xbd\xd1\x8f / \"x\"");
+  EXPECT_EQ(
+      load_settings_file(f.dir / SETTINGS_FILE, 0, testing::quiet_console()).settings.current_user,
+      "\xd0\x90\xd0\xbd\xd1\x8f / \"x\"");
 }
 
 TEST(ProfileSwitchInWindow, DeletingAskedThroughTheWindowsMessageBoxes) {

@@ -84,14 +84,14 @@ TEST(TypingLoop, ShiftedTheTypedIntoTheBoxIsLoggedAndColoured) {
 
   ASSERT_EQ(t.state().keystroke_log.size(), 3u);
   const auto& log = t.state().keystroke_log;
-  EXPECT_EQ(log[0]["key"], "T");
-  EXPECT_EQ(log[0]["index"], 0);
-  EXPECT_TRUE(log[0]["flight_time"].is_null());
-  EXPECT_EQ(log[1]["flight_time"], 0.375);
-  EXPECT_EQ(log[2]["index"], 2);
-  EXPECT_EQ(log[2]["dwell_time"], 0.125);
+  EXPECT_EQ(log[0].key, "T");
+  EXPECT_EQ(log[0].index, 0);
+  EXPECT_FALSE(log[0].flight_time);
+  EXPECT_EQ(log[1].flight_time, 0.375);
+  EXPECT_EQ(log[2].index, 2);
+  EXPECT_EQ(log[2].dwell_time, 0.125);
   std::vector<std::string> digraphs;
-  for (const Json& entry : t.state().digraph_log) digraphs.push_back(entry["digraph"]);
+  for (const DigraphEntry& entry : t.state().digraph_log) digraphs.push_back(entry.digraph);
   EXPECT_EQ(digraphs, (std::vector<std::string>{"Th", "he", "The"}));
   EXPECT_EQ(t.state().profile_stats["Guest"]["total_keys_pressed"], 3);
 
@@ -101,11 +101,11 @@ TEST(TypingLoop, ShiftedTheTypedIntoTheBoxIsLoggedAndColoured) {
   EXPECT_EQ(t.wpm(), "41.1");   // 3 characters in 0.875 s
 
   t.type(' ', 1001.0);  // a trailing blank is not part of the typed text yet
-  EXPECT_EQ(t.state().keystroke_log.back()["event_type"], "SPACE");
-  EXPECT_EQ(t.state().keystroke_log.back()["index"], 2);
+  EXPECT_EQ(t.state().keystroke_log.back().event_type, "SPACE");
+  EXPECT_EQ(t.state().keystroke_log.back().index, 2);
   EXPECT_EQ(t.lit_keys(), "");
   t.type('c', 1001.25);
-  EXPECT_EQ(t.state().keystroke_log.back()["index"], 4);
+  EXPECT_EQ(t.state().keystroke_log.back().index, 4);
   EXPECT_EQ(colours(t.lesson.prompt_box), "GGGGGY-");
   EXPECT_EQ(t.lit_keys(), "a");
 }
@@ -118,15 +118,15 @@ TEST(TypingLoop, AWrongKeyIsMarkedAndBackSpaceResolvesIt) {
   EXPECT_EQ(colours(t.box), "GR");
   EXPECT_EQ(t.lit_keys(), "t");
   ASSERT_EQ(t.state().error_events.size(), 1u);
-  EXPECT_EQ(t.state().error_events[0]["typed_snapshot"], "cx");
+  EXPECT_EQ(t.state().error_events[0].typed_snapshot, "cx");
 
   t.click(Qt::Key_Backspace, 1001.0);
   EXPECT_EQ(t.box->toPlainText(), "c");
-  EXPECT_EQ(t.state().error_events[0]["resolved"], true);
-  EXPECT_EQ(t.state().error_events[0]["backspaces_used"], 1);
+  EXPECT_EQ(t.state().error_events[0].resolved, true);
+  EXPECT_EQ(t.state().error_events[0].backspaces_used, 1);
   EXPECT_EQ(t.state().error_latencies, std::vector<double>{0.75});
-  EXPECT_EQ(t.state().keystroke_log.back()["event_type"], "CORRECTION");
-  EXPECT_EQ(t.state().keystroke_log.back()["index"], 2);
+  EXPECT_EQ(t.state().keystroke_log.back().event_type, "CORRECTION");
+  EXPECT_EQ(t.state().keystroke_log.back().index, 2);
   EXPECT_EQ(colours(t.lesson.prompt_box), "GY--");
   EXPECT_EQ(t.lit_keys(), "a");
   EXPECT_EQ(t.state().profile_stats["Guest"]["total_backspaces"], 1);
@@ -142,7 +142,7 @@ TEST(TypingLoop, ModifiersArrowsAndAnEmptyBoxBackSpace) {
   EXPECT_TRUE(t.state().keystroke_log.empty());
   t.click(Qt::Key_Backspace, 1001.0);
   ASSERT_EQ(t.state().keystroke_log.size(), 1u);
-  EXPECT_EQ(t.state().keystroke_log[0]["index"], 1);
+  EXPECT_EQ(t.state().keystroke_log[0].index, 1);
 }
 
 TEST(TypingLoop, ThePulseFlashesTheCorrectColourAndRestoresIt) {

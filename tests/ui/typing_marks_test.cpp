@@ -173,8 +173,8 @@ TEST(KeyboardFocus, ReturnAndEscapeCloseTheResultCardAsContinueDoes) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     auto* host = w.findChild<ResultCardHost*>();
     w.state().session_count = 1;
-    w.app().result_cards.show_lesson_result_card(Json{{"wpm", 40.0}}, "low", "No errors", "", true,
-                                                 0, {});
+    w.app().result_cards.show_lesson_result_card(SessionStatistics{.wpm = 40.0}, "low", "No errors",
+                                                 "", true, 0, {});
     QPointer<ResultCard> card = host->card();
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->continue_button->isDefault());
@@ -209,8 +209,8 @@ TEST(ResultCardPlace, ARememberedGeometryIsFittedIntoTheScreen) {
     auto& w = f.start();
     w.state().result_card_geometry = c.geometry;
     w.state().session_count = 1;
-    w.app().result_cards.show_lesson_result_card(Json{{"wpm", 40.0}}, "low", "No errors", "", true,
-                                                 0, {});
+    w.app().result_cards.show_lesson_result_card(SessionStatistics{.wpm = 40.0}, "low", "No errors",
+                                                 "", true, 0, {});
     ResultCard* card = w.findChild<ResultCardHost*>()->card();
     ASSERT_NE(card, nullptr);
     const QRect frame = card->frameGeometry();
@@ -233,8 +233,8 @@ TEST(AppTeardown, ClosingWithACardOpenAndTimersPendingLeavesNothingBehind) {
   w.lesson_frame->input_box->setFocus();
   QTest::keyClick(w.lesson_frame->input_box, 'c');  // a pulse and a tone pending
   w.state().session_count = 1;
-  w.app().result_cards.show_lesson_result_card(Json{{"wpm", 40.0}}, "low", "No errors", "", true, 0,
-                                               {});
+  w.app().result_cards.show_lesson_result_card(SessionStatistics{.wpm = 40.0}, "low", "No errors",
+                                               "", true, 0, {});
   auto* host = w.findChild<ResultCardHost*>();
   host->open_result_card_settings(1, "460x560+0+0");
   QPointer<ResultCard> card = host->card();
@@ -251,10 +251,10 @@ TEST(AppTeardown, ClosingWithACardOpenAndTimersPendingLeavesNothingBehind) {
 TEST(ProfileSummary, SelectingOrCreatingAProfilePrintsItsSummary) {
   AppFixture f;
   auto& w = f.start();
-  testing::ConsoleCapture out;
+  f.console.str("");
   w.app().create_profile_from_entry("Ana");
   w.app().select_profile("Guest");
-  const std::string text = out.text();
+  const std::string text = f.console.text();
   const auto first = text.find("\nCURRENT PROFILE SUMMARY:\n{\n    \"user\": \"Ana\"");
   ASSERT_NE(first, std::string::npos) << text;
   EXPECT_NE(text.find("\nCURRENT PROFILE SUMMARY:\n{\n    \"user\": \"Guest\"", first),

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <iostream>
+#include <ostream>
 
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"
@@ -94,8 +94,8 @@ void TypingApp::apply_wizard_background() {
   if (wizard_bg_image.isNull()) {
     set_background(wizard_frame, "#BFEAF5");
     if (!wizard_background_reported_) {
-      std::cout << "Could not load wizard background: " << state().wizard_background_path
-                << std::endl;
+      app().console() << "Could not load wizard background: " << state().wizard_background_path
+                      << std::endl;
       wizard_background_reported_ = true;
     }
     return;

@@ -146,7 +146,8 @@ struct SubmitTestDataScreen::Job {
 SubmitTestDataScreen::SubmitTestDataScreen(TypingApp& app, SubmissionService service,
                                            QWidget* parent)
     : QWidget(parent), app_(app), service_(std::move(service)) {
-  summary_ = get_performance_summary_for_profile(app.app().sessions(), app.state().current_user);
+  summary_ = get_performance_summary_for_profile(app.app().sessions(), app.state().current_user,
+                                                 app.app().console());
   minutes_ = summary_.at("total_testing_minutes").get<double>();
   eligible_ = minutes_ >= GIFT_CARD_THRESHOLD_MINUTES;
   set_background(this, kScreenBg);

@@ -29,7 +29,7 @@ struct Reads {
   Json current_summary;
   bool build_history = false;  // the history object too, not only its items
   std::unique_ptr<ks::SessionStore> store = std::make_unique<ks::SessionStore>(file);
-  ks::DiscardConsole quiet;
+  ks::DiscardConsole quiet{};
 
   Json recent() { return ks::analyze_recent_sessions(store->recent_sessions(kUser).newest); }
   void before_append() {

@@ -66,7 +66,7 @@ void remove_untimed(benchmark::State& state, const fs::path& file) {
 void BM_CreatePackage(benchmark::State& state) {
   const fs::path& folder = data_folder(static_cast<int>(state.range(0)));
   const ks::Json stats = ks::Json::object();
-  ks::SilentConsole quiet;
+  ks::DiscardConsole quiet;
   ks::SessionStore store(ks::sessions_file_path(folder));
   store.read_ahead("Ana", {});
   store.table();
@@ -77,7 +77,7 @@ void BM_CreatePackage(benchmark::State& state) {
     remove_untimed(state, last);
     const auto out = ks::create_local_submission_package(
         {folder, "Ana", stats, stats, [count](const std::string&) { return count; }, 1.7e9,
-         "00000000-0000-4000-8000-000000000000", &store},
+         "00000000-0000-4000-8000-000000000000", &store, &quiet},
         {});
     if (!out.package) {
       state.SkipWithError("package not written");
@@ -101,9 +101,11 @@ void BM_CopySameBytes(benchmark::State& state) {
   const fs::path package = folder / "keystave_submission_Ana_copy_source.json";
   if (!ks::file_exists(package)) {
     const ks::Json stats = ks::Json::object();
-    ks::SilentConsole quiet;
+    ks::DiscardConsole quiet;
     const auto out = ks::create_local_submission_package(
-        {folder, "Ana", stats, stats, nullptr, 1.7e9, "00000000-0000-4000-8000-000000000000"}, {});
+        {folder, "Ana", stats, stats, nullptr, 1.7e9, "00000000-0000-4000-8000-000000000000",
+         nullptr, &quiet},
+        {});
     fs::rename(out.package->path, package);
   }
   const std::uintmax_t bytes = ks::file_size_or_zero(package);

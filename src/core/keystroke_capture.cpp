@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
+#include "support/json_fields.hpp"
 #include "support/text.hpp"
 
 namespace ks {
 namespace {
 
 constexpr std::string_view kPunctuation = ".,!?;:'\"()-";
-
-Json optional_number(const std::optional<double>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
 
 }  // namespace
 
@@ -85,10 +82,10 @@ Json to_record(const KeystrokeEntry& e) {
   return {{"event_type", e.event_type},
           {"index", e.index},
           {"key", e.key},
-          {"press_time", optional_number(e.press_time)},
+          {"press_time", number_or_null(e.press_time)},
           {"release_time", e.release_time},
-          {"dwell_time", optional_number(e.dwell_time)},
-          {"flight_time", optional_number(e.flight_time)},
+          {"dwell_time", number_or_null(e.dwell_time)},
+          {"flight_time", number_or_null(e.flight_time)},
           {"is_correct", e.is_correct}};
 }
 
@@ -97,7 +94,7 @@ Json to_record(const DigraphEntry& e) {
           {"digraph", e.digraph},
           {"first_key", e.first_key},
           {"second_key", e.second_key},
-          {"flight_time", optional_number(e.flight_time)}};
+          {"flight_time", number_or_null(e.flight_time)}};
 }
 
 Json to_record(const ErrorEvent& e) {
@@ -108,8 +105,8 @@ Json to_record(const ErrorEvent& e) {
           {"typed_snapshot", e.typed_snapshot},
           {"start_time", e.start_time},
           {"resolved", e.resolved},
-          {"resolved_time", optional_number(e.resolved_time)},
-          {"correction_latency", optional_number(e.correction_latency)},
+          {"resolved_time", number_or_null(e.resolved_time)},
+          {"correction_latency", number_or_null(e.correction_latency)},
           {"backspaces_used", e.backspaces_used},
           {"ended_session_unresolved", e.ended_session_unresolved}};
 }

@@ -59,7 +59,6 @@ class ResultCards {
 
  private:
   bool refuse(const std::string& title, const std::string& text);
-  void save_and_destroy_card();
 
   AppController& app_;
   ResultCardView* view_ = nullptr;

@@ -148,7 +148,7 @@ void write_package(const SubmissionSources& sources, const SubmissionPackage& he
   const Json last_state = load_last_known_state(folder / LAST_STATE_FILE);
   const Json profile_summary =
       get_current_profile_summary({folder, user, sources.profile_stats, sources.profile_baselines,
-                                   sources.count_sessions_for_profile, std::cout});
+                                   sources.count_sessions_for_profile, *sources.console});
 
   FileStreamWriter file(head.path);
   PackageStream out(file);
@@ -195,11 +195,11 @@ std::string submission_file_name(const std::string& profile_name, double epoch_s
 
 PackageOutcome create_local_submission_package(const SubmissionSources& sources,
                                                const SubmissionAnswers& answers) {
-  const Json performance =
-      sources.sessions
-          ? get_performance_summary_for_profile(*sources.sessions, sources.current_user, std::cout)
-          : get_performance_summary_for_profile(sources.data_folder, sources.current_user,
-                                                std::cout);
+  const Json performance = sources.sessions
+                               ? get_performance_summary_for_profile(
+                                     *sources.sessions, sources.current_user, *sources.console)
+                               : get_performance_summary_for_profile(
+                                     sources.data_folder, sources.current_user, *sources.console);
   const bool eligible =
       performance.at("total_testing_minutes").get<double>() >= GIFT_CARD_THRESHOLD_MINUTES;
   if (auto refusal = gift_card_refusal(answers, eligible)) return {*refusal, std::nullopt};
@@ -215,7 +215,7 @@ PackageOutcome create_local_submission_package(const SubmissionSources& sources,
   try {
     write_package(sources, head, now, performance, answers);
   } catch (const std::exception& e) {
-    std::cout << "Failed to create submission package: " << e.what() << std::endl;
+    *sources.console << "Failed to create submission package: " << e.what() << std::endl;
     return {"Failed to create submission package.", std::nullopt};
   }
   return {"Local submission package created: " + head.file_name, std::move(head)};

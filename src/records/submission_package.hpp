@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,7 @@ struct SubmissionSources {
   // The app's session store, whose kept table gives the performance summary without
   // reading the file again; without one the file is read. Safe to use from any thread.
   SessionStore* sessions = nullptr;
+  std::ostream* console = &std::cout;  // where failures to read a source are reported
 };
 
 // The small members of a written package: what the upload exchanges send about it.

@@ -26,7 +26,6 @@ class FakeClock final : public Clock {
   }
   void set(double t) { t_ = t; }
   void advance(double seconds) { t_ += seconds; }
-  void set_step(double step) { step_ = step; }
   double peek() const { return t_; }
 
  private:

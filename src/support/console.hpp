@@ -2,7 +2,6 @@
 // Consoles for runs without a window. The lesson logic prints a block per key and per
 // sentence on the stream it is given; simulations, benchmarks and tests of other
 // things give it a DiscardConsole, so a long run does not pile up its text.
-#include <iostream>
 #include <ostream>
 #include <streambuf>
 
@@ -21,20 +20,6 @@ class DiscardConsole final : public std::ostream {
 
  private:
   DiscardBuffer discard_;
-};
-
-// Drops what is printed on std::cout while alive, for the one part that still prints
-// there (creating a submission package).
-class SilentConsole {
- public:
-  SilentConsole() : old_(std::cout.rdbuf(&discard_)) {}
-  ~SilentConsole() { std::cout.rdbuf(old_); }
-  SilentConsole(const SilentConsole&) = delete;
-  SilentConsole& operator=(const SilentConsole&) = delete;
-
- private:
-  DiscardBuffer discard_;
-  std::streambuf* old_;
 };
 
 }  // namespace ks

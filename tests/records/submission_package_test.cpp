@@ -219,8 +219,13 @@ TEST_F(PackageFixture, GiftCardRequestsAreRefusedBeforeAnythingIsWritten) {
 
 TEST_F(PackageFixture, UnreadableSessionFileFailsInsteadOfPackingNothing) {
   std::filesystem::create_directory(dir / "typing_sessions.json");
-  const auto out = create_local_submission_package(sources("Guest"), {});
+  testing::ConsoleCapture console;
+  SubmissionSources from = sources("Guest");
+  from.console = &console;
+  const auto out = create_local_submission_package(from, {});
   EXPECT_EQ(out.status, "Failed to create submission package.");
+  EXPECT_NE(console.text().find("Failed to create submission package: "), std::string::npos)
+      << console.text();
   EXPECT_FALSE(out.package);
   EXPECT_TRUE(load_local_submission_packages(dir.path(), testing::quiet_console()).empty());
   for (const auto& name : list_folder(dir.path())) EXPECT_EQ(name, "typing_sessions.json");

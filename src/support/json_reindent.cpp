@@ -113,6 +113,13 @@ const char* skip_plain(const char* i, const char* end) {
   return i;
 }
 
+// Kept out of line so the copy is the C library's memcpy: inlined where GCC can bound
+// the length (an indentation), it becomes `rep movsq`, whose start-up cost on short
+// runs took half of the whole re-indenting time.
+[[gnu::noinline]] void append_bytes(std::string& out, const char* bytes, std::size_t count) {
+  out.append(bytes, count);
+}
+
 // The input is copied to the output in runs: scalars, keys and the ": " after them
 // stand as they are, and only the places where the layout changes (after an opening
 // bracket, at each ", " and before a closing one) write something of their own.
@@ -141,7 +148,7 @@ class Reindenter {
   }
 
   void flush() {
-    if (p_ != copied_) out_.append(copied_, static_cast<std::size_t>(p_ - copied_));
+    if (p_ != copied_) append_bytes(out_, copied_, static_cast<std::size_t>(p_ - copied_));
     copied_ = p_;
   }
 
@@ -155,12 +162,12 @@ class Reindenter {
     const std::size_t width = static_cast<std::size_t>(indent_) * static_cast<std::size_t>(level);
     if (mark == '\0') {
       if (width < kPadded) {
-        out_.append(pads[0].data() + 1, width + 1);
+        append_bytes(out_, pads[0].data() + 1, width + 1);
         return;
       }
     } else if (width < kPadded) {
       const std::string& pad = mark == '{' ? pads[0] : mark == '[' ? pads[1] : pads[2];
-      out_.append(pad.data(), width + 2);
+      append_bytes(out_, pad.data(), width + 2);
       return;
     } else {
       out_ += mark;

@@ -3,6 +3,7 @@
 #include "engine/lesson_choosers.hpp"
 #include "engine/lesson_plan.hpp"
 #include "flow/app_controller.hpp"
+#include "flow/colours.hpp"
 #include "flow/practice_plan.hpp"
 
 namespace ks {
@@ -35,7 +36,7 @@ void AppController::start_adaptive_lessons() {
   reset_live_coaching_state();
   if (view_) {
     view_->set_prompt_text(state.target_text);
-    view_->set_status("Adaptive lessons started.", "#4CAF50");
+    view_->set_status("Adaptive lessons started.", kSuccessGreen);
     view_->set_detail_text("");
     view_->set_lesson_type_text("Lesson Type: " + focus + " (" + plan.lesson_type + ")");
   }

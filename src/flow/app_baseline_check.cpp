@@ -4,14 +4,9 @@
 
 #include "flow/app_controller.hpp"
 #include "flow/baseline_record.hpp"
+#include "flow/colours.hpp"
 
 namespace ks {
-namespace {
-
-constexpr const char* GREEN = "#4CAF50";
-
-}  // namespace
-
 void AppController::start_baseline_check() {
   // A check started again (the wizard run once more) replaces whatever the last one left:
   // its pending closing steps, its start button, its prompt summaries.
@@ -48,7 +43,7 @@ void AppController::show_baseline_prompt() {
       "Baseline Check (" + std::to_string(step + 1) + " of " + std::to_string(count) + ")";
   if (view_) {
     view_->set_status(step == 0 ? "Baseline check: type naturally" : "Good. Keep typing naturally.",
-                      GREEN);
+                      kSuccessGreen);
     view_->set_lesson_type_text(lesson_type);
   }
   if (step == 0)
@@ -90,7 +85,7 @@ void AppController::show_baseline_complete_screen() {
     view_->clear_input();
     view_->set_input_enabled(false);
     view_->set_prompt_text("Baseline complete!");
-    view_->set_status("Reviewing your starting rhythm...", GREEN);
+    view_->set_status("Reviewing your starting rhythm...", kSuccessGreen);
     view_->set_detail_text("");
     view_->set_lesson_type_text("Preparing Adaptive Lessons");
   }
@@ -102,7 +97,7 @@ void AppController::show_baseline_complete_screen() {
   cancel_baseline_timers();
   const auto status_step = [this](const char* text) {
     return [this, text] {
-      if (view_) view_->set_status(text, GREEN);
+      if (view_) view_->set_status(text, kSuccessGreen);
     };
   };
   baseline_timers_ = {
@@ -120,7 +115,7 @@ void AppController::cancel_baseline_timers() {
 void AppController::show_adaptive_ready_message() {
   if (view_) {
     view_->set_prompt_text("KeyStave is ready.");
-    view_->set_status("Your lessons will now adapt as you practice.", GREEN);
+    view_->set_status("Your lessons will now adapt as you practice.", kSuccessGreen);
     view_->set_detail_text("Click below when you're ready to begin.");
   }
   update_coach_panel({.focus = "Ready",

@@ -2,6 +2,7 @@
 // pulses and the live and final speed in the guide panel.
 #include "core/keyboard.hpp"
 #include "flow/app_controller.hpp"
+#include "flow/colours.hpp"
 #include "flow/speed_text.hpp"
 #include "support/text.hpp"
 
@@ -51,12 +52,12 @@ void AppController::update_keyboard_highlight(const std::string& typed) {
 
 void AppController::pulse_correct() {
   if (view_ && state.visual_feedback_enabled)
-    view_->flash_prompt_tag(PromptTag::correct, "#66BB6A", "#4CAF50", 100);
+    view_->flash_prompt_tag(PromptTag::correct, kPulseGreen, kSuccessGreen, 100);
 }
 
 void AppController::pulse_incorrect() {
   if (view_ && state.visual_feedback_enabled)
-    view_->flash_prompt_tag(PromptTag::current, "#FF5252", "#FFD54F", 120);
+    view_->flash_prompt_tag(PromptTag::current, kMarkWrong, kAmber, 120);
 }
 
 void AppController::update_live_wpm(const std::string& typed) {

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "flow/app_controller.hpp"
+#include "flow/colours.hpp"
 #include "flow/session_completion.hpp"
 
 namespace ks {
@@ -12,7 +13,7 @@ void AppController::report_completion_save_failure(const std::string& error) {
   console_ << "Could not save the session: " << error << std::endl;
   if (view_)
     view_->set_status("Could not save this sentence. It is kept; the next key tries again.",
-                      "#FF5252");
+                      kMarkWrong);
   if (completion_save_failure_shown_) return;
   completion_save_failure_shown_ = true;
   window_.show_error("KeyStave could not save",

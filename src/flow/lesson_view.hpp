@@ -11,8 +11,8 @@ namespace ks {
 // The guide panel's five value lines.
 enum class CoachLine { focus, status, wpm, pattern, errors };
 
-// Colour tags of the prompt ("#4CAF50", "#FFD54F", "#aaaaaa") and the input box
-// ("#4CAF50", "#FF5252"); untagged text is white.
+// Colour tags of the prompt (green, amber, muted grey) and the input box (green, red):
+// the screen draws them in the colours of flow/colours.hpp; untagged text is white.
 enum class PromptTag { correct, current, remaining };
 enum class InputTag { correct, incorrect };
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "flow/colours.hpp"
+
 namespace ks {
 
 struct LiveFeedbackEvent {
@@ -12,7 +14,7 @@ struct LiveFeedbackEvent {
   std::optional<std::string> panel_status{};  // the text when absent
   std::string category = "general";
   std::string signal = "general";
-  std::string color = "#87CEEB";
+  std::string color = kSkyBlue;
   int priority = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "flow/app_controller.hpp"
+#include "flow/colours.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -41,20 +42,20 @@ std::optional<LiveFeedbackEvent> build_live_feedback_event(
                              "Rhythm shifted.",
                              "caution",
                              "recent_slowdown",
-                             "#FFD54F",
+                             kAmber,
                              2};
   if (recent_mean < 0.7 * overall_mean)
     return LiveFeedbackEvent{"Good rhythm. Keep using the pace that feels comfortable.",
                              "Good rhythm.",
                              "positive",
                              "recent_smooth_rhythm",
-                             "#4CAF50",
+                             kSuccessGreen,
                              1};
   return LiveFeedbackEvent{"Steady rhythm. Keep typing naturally.",
                            "Steady rhythm.",
                            "steady",
                            "stable_rhythm",
-                           "#87CEEB",
+                           kSkyBlue,
                            0};
 }
 

@@ -16,6 +16,7 @@
 #include "engine/magic_moment.hpp"
 #include "engine/sentence_analysis.hpp"
 #include "flow/app_controller.hpp"
+#include "flow/colours.hpp"
 #include "flow/session_signals.hpp"
 #include "flow/speed_text.hpp"
 #include "support/capitalize.hpp"
@@ -168,7 +169,7 @@ void SessionCompletion::choose_insight(const std::optional<std::string>& magic_l
   else
     insight_ = generate_insight(slowest_, keystrokes_, app_.random);
   if (LessonView* view = app_.lesson_view())
-    view->set_status("Session Complete!\n" + insight_, "#4CAF50");
+    view->set_status("Session Complete!\n" + insight_, kSuccessGreen);
 }
 
 bool SessionCompletion::save_record() {

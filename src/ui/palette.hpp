@@ -3,6 +3,7 @@
 // that serves several (sky blue: headings, badges, status lines, progress) is named for
 // what it is. The dark theme's base colours are the program-wide COLOR_ constants.
 #include "core/constants.hpp"
+#include "flow/colours.hpp"
 
 namespace ks {
 
@@ -27,22 +28,19 @@ inline constexpr const char* kGreyedOut = "#777777";                 // unavaila
 inline constexpr const char* kTextOnAccent = COLOR_TEXT_ON_ACCENT;   // "#1e1e1e" on sky blue
 inline constexpr const char* kDarkInk = COLOR_BG_CARD;               // on the heat map's keys
 
-// Accents and action buttons.
-inline constexpr const char* kSkyBlue = COLOR_ACCENT_BLUE;  // "#87CEEB"
-inline constexpr const char* kSuccessGreen = "#4CAF50";     // main actions, success
-inline constexpr const char* kCyan = "#00ACC1";             // second actions, Back
-inline constexpr const char* kAmber = "#FFD54F";            // the lit key, the current letter
-inline constexpr const char* kPurple = "#6A4C93";           // feedback and developer buttons
+// Accents and action buttons; sky blue, green and amber come with the lesson logic's
+// colours (flow/colours.hpp).
+inline constexpr const char* kCyan = "#00ACC1";    // second actions, Back
+inline constexpr const char* kPurple = "#6A4C93";  // feedback and developer buttons
 inline constexpr const char* kPurplePressed = "#7B5AAF";
 inline constexpr const char* kDanger = COLOR_DANGER;  // "#7A2E2E": deleting, turning off
 inline constexpr const char* kWarningText = "#FFB3B3";
 
 // The typing marks: prompt letters typed right, the current one and those to come; input
-// letters right and wrong. Unmarked text is white.
+// letters right and wrong (kMarkWrong, from flow/colours.hpp). Unmarked text is white.
 inline constexpr const char* kMarkCorrect = kSuccessGreen;
 inline constexpr const char* kMarkCurrent = kAmber;
 inline constexpr const char* kMarkPending = kMutedText;
-inline constexpr const char* kMarkWrong = "#FF5252";
 
 // The light theme of the guide panel, the intro wizard and the tooltips.
 inline constexpr const char* kGuideBg = "#EAF7FA";

@@ -33,7 +33,7 @@ class FileStreamWriter {
   void commit();
   // The buffer itself, for a writer that builds its text in place instead of in a
   // string of its own: append to it (or cut back what was appended), then settle().
-  std::string& pending() { return buffer_; }
+  std::string& pending();
   void settle();
   std::uintmax_t bytes_written() const { return handed_ + buffer_.size(); }
 

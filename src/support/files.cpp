@@ -185,6 +185,14 @@ void FileStreamWriter::write(std::string_view data) {
   }
 }
 
+std::string& FileStreamWriter::pending() {
+  // Room for a full buffer and a piece beyond it, taken once, so text built in place
+  // does not grow the buffer by doubling and copying.
+  if (buffer_.capacity() < kWriteBufferBytes)
+    buffer_.reserve(kWriteBufferBytes + kWriteBufferBytes / 4);
+  return buffer_;
+}
+
 void FileStreamWriter::settle() {
   if (buffer_.size() >= kWriteBufferBytes) flush();
 }

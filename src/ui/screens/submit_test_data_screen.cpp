@@ -22,15 +22,15 @@
 namespace ks {
 namespace {
 
-struct QuestionSpec {
+struct QuestionForm {
   const char* text;
   const char* key;
   int lines;  // 0: a drop-down
   std::vector<const char*> choices;
 };
 
-const std::vector<QuestionSpec>& question_specs() {
-  static const std::vector<QuestionSpec> specs = {
+const std::vector<QuestionForm>& question_forms() {
+  static const std::vector<QuestionForm> forms = {
       {"Have you previously had formal typing training?",
        "formal_typing_training",
        0,
@@ -76,7 +76,7 @@ const std::vector<QuestionSpec>& question_specs() {
        {}},
       {"Anything else you want us to know?", "other_feedback", 3, {}},
   };
-  return specs;
+  return forms;
 }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -256,16 +256,16 @@ void SubmitTestDataScreen::build(QWidget* page) {
                   11, FontStyle::normal, kMutedText, kScreenBg, 680}),
       {0, 8});
   QVBoxLayout* questionnaire = add_card(layout, 0);
-  for (const QuestionSpec& spec : question_specs()) {
-    if (std::string(spec.key) == "would_use_again")
+  for (const QuestionForm& form : question_forms()) {
+    if (std::string(form.key) == "would_use_again")
       questionnaire->addWidget(
           card_label("Beta Experience Questions (Optional)", 12, FontStyle::bold, kSkyBlue, 0));
-    QLabel* asked = card_label(spec.text, 10, FontStyle::bold, kSecondaryText, 560);
+    QLabel* asked = card_label(form.text, 10, FontStyle::bold, kSecondaryText, 560);
     questionnaire->addWidget(asked);
-    Question question{spec.key};
-    if (spec.lines == 0) {
+    Question question{form.key};
+    if (form.lines == 0) {
       auto* combo = new QComboBox;
-      for (const char* choice : spec.choices) combo->addItem(choice);
+      for (const char* choice : form.choices) combo->addItem(choice);
       combo->setFont(ui_font(10));
       combo->setFixedWidth(columns_width(combo->font(), 34) + 24);
       combo->setStyleSheet(QString("QComboBox { color: %1; background-color: %2; }"
@@ -273,7 +273,7 @@ void SubmitTestDataScreen::build(QWidget* page) {
                                    "QComboBox QAbstractItemView { color: %1; "
                                    "background-color: %2; selection-background-color: %3; }")
                                .arg(kWhite, kCardBg, kHoverBg));
-      combo->setAccessibleName(spec.text);
+      combo->setAccessibleName(form.text);
       question.choice = combo;
     } else {
       auto* text = new QPlainTextEdit;
@@ -281,10 +281,10 @@ void SubmitTestDataScreen::build(QWidget* page) {
       text->setWordWrapMode(QTextOption::WordWrap);
       text->setTabChangesFocus(true);  // Tab moves on, so the keyboard is never caught here
       text->setFixedWidth(columns_width(text->font(), 58) + 12);
-      text->setFixedHeight(text->fontMetrics().lineSpacing() * spec.lines + 12);
+      text->setFixedHeight(text->fontMetrics().lineSpacing() * form.lines + 12);
       text->setStyleSheet(QString("QPlainTextEdit { color: %1; background-color: %2; }")
                               .arg(kSecondaryText, kCardBg));
-      text->setAccessibleName(spec.text);
+      text->setAccessibleName(form.text);
       question.text = text;
     }
     QWidget* input = question.choice ? static_cast<QWidget*>(question.choice) : question.text;

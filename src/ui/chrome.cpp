@@ -1,6 +1,7 @@
 // The pieces every start-frame screen shares: the switch to a fresh start frame, the
 // current-user badge, the bottom utility bar and the stand-alone Save Feedback button.
 #include <QScrollArea>
+#include <QTimer>
 
 #include "flow/intro_wizard.hpp"
 #include "ui/focus_in_view.hpp"
@@ -31,6 +32,15 @@ QVBoxLayout* TypingApp::switch_to_start_frame(FrameScroll scrolling) {
 
   auto* outer = new QVBoxLayout(start_frame);
   outer->setContentsMargins(0, 0, 0, 0);
+  // Once the screen is built and its widgets shown: a layout shows the widgets added to it
+  // through queued calls posted while the screen is built, after this first hop. Tied to
+  // the layout, so a screen cleared before then is skipped.
+  QTimer::singleShot(0, outer, guarded(outer, [this, outer] {
+                       QTimer::singleShot(0, outer, guarded(outer, [this] {
+                                            if (frames_->currentWidget() == start_frame)
+                                              focus_first_control(start_frame);
+                                          }));
+                     }));
   if (scrolling == FrameScroll::none) {
     outer->setSpacing(0);
     return outer;

@@ -29,6 +29,23 @@ void show_focused(QScrollArea* page) {
 
 }  // namespace
 
+void focus_first_control(QWidget* area) {
+  // As Tab chooses: a widget that hands its focus to a proxy is no stop of its own (a chart's
+  // viewport would pass the keyboard to a view that takes none).
+  const auto tab_stop = [area](const QWidget* w) {
+    return w && area->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+           w->isEnabled() && w->isVisible();
+  };
+  if (tab_stop(area->window()->focusWidget())) return;
+  for (QWidget* next = area->nextInFocusChain(); next && next != area;
+       next = next->nextInFocusChain()) {
+    if (tab_stop(next)) {
+      next->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
 void keep_focus_in_view(QScrollArea* page) {
   QObject::connect(qApp, &QApplication::focusChanged, page, guarded(page, [page] {
                      QWidget* now = QApplication::focusWidget();

@@ -1,5 +1,5 @@
 // Every start-frame screen walked with the Tab key alone: each stop is something a screen
-// reader can name, and the page shows it.
+// reader can name, and the page shows it; each screen opens with the keyboard on one of them.
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
@@ -41,6 +41,10 @@ TEST(KeyboardWalk, EveryTabStopIsNamedAndInView) {
     SCOPED_TRACE(name);
     show();
     testing::settle();
+    // The screen opens with the keyboard on one of its own Tab stops.
+    QWidget* given = QApplication::focusWidget();
+    ASSERT_NE(given, nullptr);
+    bool given_is_a_stop = false;
     if (QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
     QWidget* first = nullptr;
     for (int i = 0; i < 60; ++i) {
@@ -51,6 +55,7 @@ TEST(KeyboardWalk, EveryTabStopIsNamedAndInView) {
       ASSERT_NE(stop, nullptr);
       if (stop == first) break;
       if (!first) first = stop;
+      given_is_a_stop = given_is_a_stop || stop == given;
       EXPECT_TRUE(w.start_frame->isAncestorOf(stop)) << stop->metaObject()->className();
       EXPECT_FALSE(testing::spoken_name(stop).isEmpty()) << stop->metaObject()->className();
       // Shown whole where a page scrolls it (a stop taller than the page shows its top).
@@ -62,6 +67,7 @@ TEST(KeyboardWalk, EveryTabStopIsNamedAndInView) {
             << testing::spoken_name(stop).toStdString();
       }
     }
+    EXPECT_TRUE(given_is_a_stop) << testing::spoken_name(given).toStdString();
   }
 }
 

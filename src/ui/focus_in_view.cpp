@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
+#include <utility>
+#include <vector>
 
 #include "ui/guarded.hpp"
 
@@ -39,10 +42,19 @@ void focus_first_control(QWidget* area) {
   if (tab_stop(area->window()->focusWidget())) return;
   for (QWidget* next = area->nextInFocusChain(); next && next != area;
        next = next->nextInFocusChain()) {
-    if (tab_stop(next)) {
-      next->setFocus(Qt::OtherFocusReason);
-      return;
+    if (!tab_stop(next)) continue;
+    // A screen opens at its top, title in view, wherever the control's top already shows
+    // there; the focus change alone would scroll a tall control into view whole.
+    std::vector<std::pair<QScrollArea*, int>> tops;
+    for (QWidget* up = next->parentWidget(); up && up != area->window(); up = up->parentWidget())
+      if (auto* page = qobject_cast<QScrollArea*>(up); page && page->widget())
+        tops.emplace_back(page, page->verticalScrollBar()->value());
+    next->setFocus(Qt::OtherFocusReason);
+    for (const auto& [page, top] : tops) {
+      const int y = next->mapTo(page->widget(), QPoint(0, 0)).y();
+      if (y - top + kMargin <= page->viewport()->height()) page->verticalScrollBar()->setValue(top);
     }
+    return;
   }
 }
 

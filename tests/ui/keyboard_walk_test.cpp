@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
@@ -45,6 +46,16 @@ TEST(KeyboardWalk, EveryTabStopIsNamedAndInView) {
     QWidget* given = QApplication::focusWidget();
     ASSERT_NE(given, nullptr);
     bool given_is_a_stop = false;
+    // ... at the page's top, title in view, where that stop shows there; else with it in view.
+    for (auto* page : w.start_frame->findChildren<QScrollArea*>()) {
+      if (!page->widget()->isAncestorOf(given)) continue;
+      const int y = given->mapTo(page->widget(), QPoint(0, 0)).y();
+      const int top = page->verticalScrollBar()->value();
+      if (y + 16 <= page->viewport()->height())
+        EXPECT_EQ(top, 0) << testing::spoken_name(given).toStdString();
+      else
+        EXPECT_LE(y - top + given->height(), page->viewport()->height());
+    }
     if (QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
     QWidget* first = nullptr;
     for (int i = 0; i < 60; ++i) {

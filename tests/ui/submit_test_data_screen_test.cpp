@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -240,7 +241,7 @@ TEST_F(SubmitScreenFixture, TheKeyboardAloneWalksThePageTopToBottomAndSeesEachSt
   f.window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
   QApplication::processEvents();
-  // Arrived by a button that went with the screen before: nothing has the focus.
+  // The walk starts from nothing focused, as after a click outside the page.
   if (QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
 
   std::vector<std::string> expected = {
@@ -279,6 +280,18 @@ TEST_F(SubmitScreenFixture, TheKeyboardAloneWalksThePageTopToBottomAndSeesEachSt
     for (QLabel* l : s->findChildren<QLabel*>())
       if (l->buddy() == input && l->text() == input->accessibleName()) ++buddies;
     EXPECT_EQ(buddies, 1) << q.key;
+    // Every answer of a drop-down fits its box whole once chosen.
+    if (q.choice) {
+      QStyleOptionComboBox box;
+      box.initFrom(q.choice);
+      const int room =
+          q.choice->style()
+              ->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxEditField, q.choice)
+              .width();
+      for (int i = 0; i < q.choice->count(); ++i)
+        EXPECT_LE(q.choice->fontMetrics().horizontalAdvance(q.choice->itemText(i)), room)
+            << q.choice->itemText(i).toStdString();
+    }
     // Free-text answers take no Tab characters: the key moves on.
     if (q.text) {
       EXPECT_FALSE(q.text->toPlainText().contains('\t')) << q.key;

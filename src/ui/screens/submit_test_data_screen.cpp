@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iostream>
 
 #include "records/submission_package.hpp"
@@ -267,7 +268,11 @@ void SubmitTestDataScreen::build(QWidget* page) {
       auto* combo = new QComboBox;
       for (const char* choice : form.choices) combo->addItem(choice);
       combo->setFont(ui_font(10));
-      combo->setFixedWidth(columns_width(combo->font(), 34) + 24);
+      // Thirty-four columns, or wider where an answer is longer, so a chosen answer reads whole.
+      int columns = 34;
+      for (const char* choice : form.choices)
+        columns = std::max(columns, static_cast<int>(QString::fromUtf8(choice).size()));
+      combo->setFixedWidth(columns_width(combo->font(), columns) + 24);
       combo->setStyleSheet(QString("QComboBox { color: %1; background-color: %2; }"
                                    "QComboBox:hover, QComboBox:focus { background-color: %3; }"
                                    "QComboBox QAbstractItemView { color: %1; "

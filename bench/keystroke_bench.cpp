@@ -14,6 +14,7 @@
 
 #include "../tests/flow/fakes.hpp"
 #include "flow/app_controller.hpp"
+#include "key_pair_timing.hpp"
 #include "support/console.hpp"
 #include "support/files.hpp"
 #include "support/json.hpp"
@@ -27,18 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 using BenchFolder = ks::testing::TempDir;
 
-void report_percentiles(benchmark::State& state, std::vector<double>& micros) {
-  std::sort(micros.begin(), micros.end());
-  const auto at = [&](double q) {
-    return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))];
-  };
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = micros.back();
-}
-
-// Types a 60-character sentence up to 50 characters, then starts it again (outside the
-// timing), so the logs stay as small as in real sentences and completion never runs.
 // With argument 0 the data folder does not exist: every write fails at once, which
 // leaves the handlers' own work.
 void BM_CharacterPressAndRelease(benchmark::State& state) {
@@ -53,29 +42,7 @@ void BM_CharacterPressAndRelease(benchmark::State& state) {
                         window, ks::DeveloperMode::off, quiet);
   app.load_settings();
   app.attach_lesson_view(view);
-  app.state.target_text = "The quick brown fox jumps over the lazy dog near the riverbank";
-  const std::string& target = app.state.target_text;
-
-  std::vector<double> micros;
-  std::size_t typed = 0;
-  for (auto _ : state) {
-    if (typed == 50) {
-      state.PauseTiming();
-      app.state.clear_capture_state();
-      view.input.clear();
-      typed = 0;
-      state.ResumeTiming();
-    }
-    const std::string ch(1, target[typed]);
-    const ks::KeyInput key{ch == " " ? "space" : ch, ch, static_cast<int>(target[typed])};
-    const auto start = Clock::now();
-    app.key_pressed(key);
-    view.input += ch;
-    app.check_text(key);
-    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    ++typed;
-  }
-  report_percentiles(state, micros);
+  ks::bench::time_key_pairs(state, app, view);
   state.SetLabel(with_files ? "with file writes" : "writes failing at once");
 }
 BENCHMARK(BM_CharacterPressAndRelease)
@@ -109,7 +76,7 @@ void BM_AtomicReplace(benchmark::State& state) {
     }
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  report_percentiles(state, micros);
+  ks::bench::report_percentiles(state, micros);
   state.SetLabel(fsync ? "with fsync" : "without fsync");
 }
 BENCHMARK(BM_AtomicReplace)->Arg(1)->Arg(0)->Iterations(2000)->Unit(benchmark::kMicrosecond);

@@ -3,21 +3,18 @@
 // a tone to the audio thread, so the two medians should match.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
-#include <vector>
 
 #include "../tests/flow/fakes.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/tone_player.hpp"
+#include "key_pair_timing.hpp"
 #include "support/console.hpp"
 #include "support/random.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 class SlowSink final : public ks::ToneSink {
  public:
@@ -45,35 +42,7 @@ void BM_KeyPairWithTones(benchmark::State& state) {
   app.attach_lesson_view(view);
   app.set_tone_player(player);
   app.state.sound_enabled = sound;
-  app.state.target_text = "The quick brown fox jumps over the lazy dog near the riverbank";
-  const std::string& target = app.state.target_text;
-
-  std::vector<double> micros;
-  std::size_t typed = 0;
-  for (auto _ : state) {
-    if (typed == 50) {
-      state.PauseTiming();
-      app.state.clear_capture_state();
-      view.input.clear();
-      typed = 0;
-      state.ResumeTiming();
-    }
-    const std::string ch(1, target[typed]);
-    const ks::KeyInput key{ch == " " ? "space" : ch, ch, static_cast<int>(target[typed])};
-    const auto start = Clock::now();
-    app.key_pressed(key);
-    view.input += ch;
-    app.check_text(key);
-    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    ++typed;
-  }
-  std::sort(micros.begin(), micros.end());
-  const auto at = [&](double q) {
-    return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))];
-  };
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = micros.back();
+  ks::bench::time_key_pairs(state, app, view);
   state.SetLabel(std::string(sound ? "tones on" : "tones off") +
                  (with_files ? ", file writes" : ", writes failing at once"));
 }

@@ -3,6 +3,8 @@
 // message boxes that answer at once instead of waiting for a person.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
+#include <cctype>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -75,6 +77,24 @@ inline void click(QWidget* widget) {
   QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(widget, &release);
+}
+
+// One key as a typist strikes it on the scripted clock: pressed at `at`, released `hold`
+// seconds later. A capital letter comes with Shift.
+inline void strike(QWidget* box, FakeClock& clock, char ch, double at, double hold) {
+  const auto mods =
+      std::isupper(static_cast<unsigned char>(ch)) ? Qt::ShiftModifier : Qt::NoModifier;
+  clock.set(at);
+  QTest::keyPress(box, ch, mods);
+  clock.set(at + hold);
+  QTest::keyRelease(box, ch, mods);
+}
+inline void strike(QWidget* box, FakeClock& clock, Qt::Key key, double at, double hold,
+                   Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  clock.set(at);
+  QTest::keyPress(box, key, mods);
+  clock.set(at + hold);
+  QTest::keyRelease(box, key, mods);
 }
 
 // Runs pending events and deletes what asked to be deleted, as the event loop would.

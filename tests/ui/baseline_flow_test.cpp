@@ -33,12 +33,7 @@ struct BaselineWindow : AppFixture {
   // Each character pressed and released a quarter second after the last.
   void type(const std::string& text) {
     for (const char ch : text) {
-      const auto mods =
-          std::isupper(static_cast<unsigned char>(ch)) ? Qt::ShiftModifier : Qt::NoModifier;
-      clock.set(t);
-      QTest::keyPress(lesson.input_box, ch, mods);
-      clock.set(t + 0.125);
-      QTest::keyRelease(lesson.input_box, ch, mods);
+      testing::strike(lesson.input_box, clock, ch, t, 0.125);
       t += 0.25;
     }
     t += 2.0;

@@ -52,12 +52,7 @@ struct RecordsWalk : AppFixture {
     box->setFocus();
     double t = clock.peek();
     for (char ch : w.state().target_text) {
-      const auto mods =
-          std::isupper(static_cast<unsigned char>(ch)) ? Qt::ShiftModifier : Qt::NoModifier;
-      clock.set(t);
-      QTest::keyPress(box, ch, mods);
-      clock.set(t + 0.09);
-      QTest::keyRelease(box, ch, mods);
+      testing::strike(box, clock, ch, t, 0.09);
       t += 0.25;
     }
     clock.set(t + 1.0);

@@ -43,19 +43,11 @@ struct LessonWindow : AppFixture {
     ASSERT_TRUE(box->hasFocus());
   }
   void key(char ch) {
-    const auto mods =
-        std::isupper(static_cast<unsigned char>(ch)) ? Qt::ShiftModifier : Qt::NoModifier;
-    clock.set(t);
-    QTest::keyPress(box, ch, mods);
-    clock.set(t + 0.09);
-    QTest::keyRelease(box, ch, mods);
+    testing::strike(box, clock, ch, t, 0.09);
     t += 0.25;
   }
   void backspace() {
-    clock.set(t);
-    QTest::keyPress(box, Qt::Key_Backspace);
-    clock.set(t + 0.08);
-    QTest::keyRelease(box, Qt::Key_Backspace);
+    testing::strike(box, clock, Qt::Key_Backspace, t, 0.08);
     t += 0.3;
   }
   // Types the sentence now set, with a wrong key and its correction at `mistake_at`.

@@ -54,18 +54,10 @@ struct TypingWindow : AppFixture {
     lesson.set_prompt_text(target);
   }
   AppState& state() { return w.state(); }
-  // A character typed with its press at t and release at t + 0.125.
-  void type(char ch, double t, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    clock.set(t);
-    QTest::keyPress(box, ch, mods);
-    clock.set(t + 0.125);
-    QTest::keyRelease(box, ch, mods);
-  }
+  // A key typed with its press at t and release at t + 0.125.
+  void type(char ch, double t) { testing::strike(box, clock, ch, t, 0.125); }
   void click(Qt::Key key, double t, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    clock.set(t);
-    QTest::keyPress(box, key, mods);
-    clock.set(t + 0.125);
-    QTest::keyRelease(box, key, mods);
+    testing::strike(box, clock, key, t, 0.125, mods);
   }
   std::string lit_keys() const {
     std::string out;
@@ -78,7 +70,7 @@ struct TypingWindow : AppFixture {
 
 TEST(TypingLoop, ShiftedTheTypedIntoTheBoxIsLoggedAndColoured) {
   TypingWindow t("The cat");
-  t.type('T', 1000.0, Qt::ShiftModifier);  // Shift goes down first and up last
+  t.type('T', 1000.0);  // Shift goes down first and up last
   t.type('h', 1000.5);
   t.type('e', 1000.75);
 

@@ -43,17 +43,21 @@ void focus_first_control(QWidget* area) {
   for (QWidget* next = area->nextInFocusChain(); next && next != area;
        next = next->nextInFocusChain()) {
     if (!tab_stop(next)) continue;
-    // A screen opens at its top, title in view, wherever the control's top already shows
-    // there; the focus change alone would scroll a tall control into view whole.
+    // A screen opens at its top, title in view. A first control below the fold is left to
+    // the first Tab, which scrolls to it; one whose top shows keeps the page where it is
+    // (the focus change alone would scroll a tall control into view whole).
     std::vector<std::pair<QScrollArea*, int>> tops;
-    for (QWidget* up = next->parentWidget(); up && up != area->window(); up = up->parentWidget())
-      if (auto* page = qobject_cast<QScrollArea*>(up); page && page->widget())
-        tops.emplace_back(page, page->verticalScrollBar()->value());
-    next->setFocus(Qt::OtherFocusReason);
-    for (const auto& [page, top] : tops) {
-      const int y = next->mapTo(page->widget(), QPoint(0, 0)).y();
-      if (y - top + kMargin <= page->viewport()->height()) page->verticalScrollBar()->setValue(top);
+    for (QWidget* up = next->parentWidget(); up && up != area->window(); up = up->parentWidget()) {
+      auto* page = qobject_cast<QScrollArea*>(up);
+      if (!page || !page->widget()) continue;
+      const int top = page->verticalScrollBar()->value();
+      if (next->mapTo(page->widget(), QPoint(0, 0)).y() - top + kMargin >
+          page->viewport()->height())
+        return;
+      tops.emplace_back(page, top);
     }
+    next->setFocus(Qt::OtherFocusReason);
+    for (const auto& [page, top] : tops) page->verticalScrollBar()->setValue(top);
     return;
   }
 }

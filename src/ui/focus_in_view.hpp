@@ -8,8 +8,9 @@ namespace ks {
 void keep_focus_in_view(QScrollArea* page);
 
 // Gives the keyboard to the first control of `area` that Tab would reach, unless a widget
-// inside it already has the focus: a screen that names no first control is still usable
-// with Return and Space at once, without a Tab to wake it first.
+// inside it already has the focus or that control lies below the fold of its page: a
+// screen that names no first control is still usable with Return and Space at once,
+// without a Tab to wake it first.
 void focus_first_control(QWidget* area);
 
 }  // namespace ks

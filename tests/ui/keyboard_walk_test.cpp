@@ -17,6 +17,22 @@ namespace {
 
 using testing::AppFixture;
 
+bool visible_in(QScrollArea* page, QWidget* widget) {
+  const QRect seen(widget->mapTo(page->viewport(), QPoint(0, 0)), widget->size());
+  return page->viewport()->rect().contains(seen);
+}
+
+// Whether the widget's top is in view, with a little room, while its pages are at their top.
+bool shows_at_top(QWidget* widget) {
+  for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+    auto* page = qobject_cast<QScrollArea*>(up);
+    if (page && page->widget() &&
+        widget->mapTo(page->widget(), QPoint(0, 0)).y() + 16 > page->viewport()->height())
+      return false;
+  }
+  return true;
+}
+
 TEST(KeyboardWalk, EveryTabStopIsNamedAndInView) {
   AppFixture f;
   f.dir.write(SETTINGS_FILE, R"({"beta_intro_seen": true, "start_here_prompt_seen": true,
@@ -42,20 +58,16 @@ TEST(KeyboardWalk, EveryTabStopIsNamedAndInView) {
     SCOPED_TRACE(name);
     show();
     testing::settle();
-    // The screen opens with the keyboard on one of its own Tab stops.
+    // The page opens at its top, title in view, unless the screen put the focus lower.
     QWidget* given = QApplication::focusWidget();
-    ASSERT_NE(given, nullptr);
-    bool given_is_a_stop = false;
-    // ... at the page's top, title in view, where that stop shows there; else with it in view.
     for (auto* page : w.start_frame->findChildren<QScrollArea*>()) {
-      if (!page->widget()->isAncestorOf(given)) continue;
-      const int y = given->mapTo(page->widget(), QPoint(0, 0)).y();
       const int top = page->verticalScrollBar()->value();
-      if (y + 16 <= page->viewport()->height())
-        EXPECT_EQ(top, 0) << testing::spoken_name(given).toStdString();
+      if (given && page->widget()->isAncestorOf(given) && !shows_at_top(given))
+        EXPECT_TRUE(visible_in(page, given)) << testing::spoken_name(given).toStdString();
       else
-        EXPECT_LE(y - top + given->height(), page->viewport()->height());
+        EXPECT_EQ(top, 0) << (given ? testing::spoken_name(given).toStdString() : "no focus");
     }
+    bool given_is_a_stop = false;
     if (QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
     QWidget* first = nullptr;
     for (int i = 0; i < 60; ++i) {
@@ -78,7 +90,11 @@ TEST(KeyboardWalk, EveryTabStopIsNamedAndInView) {
             << testing::spoken_name(stop).toStdString();
       }
     }
-    EXPECT_TRUE(given_is_a_stop) << testing::spoken_name(given).toStdString();
+    // The keyboard starts on a stop of the screen's own wherever the first one shows at
+    // the page's top.
+    if (first && shows_at_top(first)) {
+      EXPECT_TRUE(given_is_a_stop);
+    }
   }
 }
 

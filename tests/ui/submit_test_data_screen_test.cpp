@@ -171,6 +171,11 @@ TEST_F(SubmitScreenFixture, WholeSubmissionReachesTheServiceAndIsRecorded) {
                 id + "\n\nA local backup was also saved here:\n" + packages()[0]);
   EXPECT_TRUE(s->submit_button->isEnabled());
   EXPECT_TRUE(s->upload_progress->isHidden());
+  // The worker's console lines reach the app's console, each line whole.
+  const std::string console = f.console.text();
+  EXPECT_NE(console.find("Upload URL received for submission: " + id + "\n"), std::string::npos)
+      << console;
+  EXPECT_NE(console.find("Submission confirmed: " + id + " "), std::string::npos) << console;
 
   // The access code stays in memory: no file the flow leaves behind holds it.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(f.dir.path())) {

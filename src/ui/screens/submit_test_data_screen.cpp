@@ -7,7 +7,10 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <iostream>
+#include <functional>
+#include <ostream>
+#include <streambuf>
+#include <utility>
 
 #include "records/submission_package.hpp"
 #include "records/summary_performance.hpp"
@@ -81,6 +84,30 @@ const std::vector<QuestionForm>& question_forms() {
 }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// The console of the worker thread: each line is handed whole to `post`, which passes it
+// to the app's console on the screen's thread, the only one that writes there.
+class PostedLines final : public std::streambuf {
+ public:
+  explicit PostedLines(std::function<void(std::string)> post) : post_(std::move(post)) {}
+  ~PostedLines() override { PostedLines::sync(); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    line_ += traits_type::to_char_type(c);
+    if (traits_type::to_char_type(c) == '\n') sync();
+    return c;
+  }
+  int sync() override {
+    if (!line_.empty()) post_(std::exchange(line_, {}));
+    return 0;
+  }
+
+ private:
+  std::function<void(std::string)> post_;
+  std::string line_;
+};
 
 // A card: kRaisedBg with a 2-pixel kBorder border and 18 by 16 pixels inside.
 QVBoxLayout* add_card(QVBoxLayout* parent, int above) {
@@ -414,15 +441,20 @@ void SubmitTestDataScreen::run_job(const Job& job, std::stop_token stop) {
     QMetaObject::invokeMethod(this, action, Qt::QueuedConnection);
   };
   auto status = [&](const std::string& text) { post([this, text] { set_status(text); }); };
+  PostedLines lines([&post, this](std::string line) {
+    post([this, line = std::move(line)] { app_.app().console() << line << std::flush; });
+  });
+  std::ostream console(&lines);
   const long long count = job.session_count;
   PackageOutcome outcome;
   try {
     outcome = create_local_submission_package(
         {job.data_folder, job.user, job.profile_stats, job.profile_baselines,
-         [count](const std::string&) { return count; }, job.now, job.submission_id, job.sessions},
+         [count](const std::string&) { return count; }, job.now, job.submission_id, job.sessions,
+         &console},
         job.answers);
   } catch (const std::exception& e) {
-    std::cout << "Failed to create submission package: " << e.what() << std::endl;
+    console << "Failed to create submission package: " << e.what() << std::endl;
     outcome = {"Failed to create submission package.", std::nullopt};
   }
   status(outcome.status);
@@ -430,7 +462,7 @@ void SubmitTestDataScreen::run_job(const Job& job, std::stop_token stop) {
     post([this] { set_busy(false); });
     return;
   }
-  SubmissionFlowHooks hooks{status, std::cout};
+  SubmissionFlowHooks hooks{status, console};
   hooks.transfer.cancelled = [stop] { return stop.stop_requested(); };
   int shown = -1;
   hooks.transfer.upload_progress = [&](std::uint64_t sent, std::uint64_t total) {

@@ -5,14 +5,14 @@ CMAKE_FLAGS ?=
 # With ccache installed, unchanged files are not compiled again, also in a fresh clone:
 # paths are taken relative to the folder that holds the clone, and the build folder's
 # own path is left out of the cache key.
-CCACHE := $(shell command -v ccache 2>/dev/null)
-ifneq ($(CCACHE),)
-LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE)
+# Looked up when a recipe runs, not when make starts, so a ccache that `deps` has just
+# installed serves the first build too.
+CCACHE = $(shell command -v ccache 2>/dev/null)
+LAUNCHER = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 export CCACHE_BASEDIR ?= $(abspath $(CURDIR)/..)
 export CCACHE_NOHASHDIR ?= 1
 # A fresh clone's files are all new; the precompiled header needs its defines accepted.
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
-endif
 
 .PHONY: all deps configure build run test bench package install format format-check sanitize \
 	sanitize-asan sanitize-tsan configure-asan fuzz clean

@@ -71,7 +71,8 @@ TEST_F(FeedbackTest, FailedAppendIsPrintedAndNotThrown) {
 // folder alike): the status says so, never "saved", and the note stays in the box.
 TEST_F(FeedbackTest, ANoteThatCannotBeSavedIsNeverReportedSaved) {
   std::filesystem::create_directory(feedback_log_file(dir.path()));
-  const std::string why = "Not a regular file: '" + feedback_log_file(dir.path()).string() + "'";
+  const std::string why =
+      "[Errno 21] Is a directory: '" + feedback_log_file(dir.path()).string() + "'";
   const struct {
     std::function<FeedbackForm()> submit;
     std::string status;

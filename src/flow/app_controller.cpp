@@ -5,6 +5,7 @@
 #include "core/session_record.hpp"
 #include "engine/lesson_choosers.hpp"
 #include "flow/coach_status.hpp"
+#include "records/unreadable_sessions.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -39,6 +40,17 @@ const std::string& AppController::choose_first_sentence() {
 void AppController::record_app_started() {
   write_debug_event("app_started");
   update_last_known_state("app_started");
+  // Every screen carries on as if the history were empty and completion saves nothing
+  // to it; the typist hears why once, and the file stays as it is.
+  if (const auto why = unreadable_file_reason(sessions_.file())) {
+    report_unreadable_sessions(sessions_.file(), *why, console_);
+    start_notices_.push_back(
+        {"Practice history not readable",
+         "KeyStave could not read your practice history (" + sessions_.file().filename().string() +
+             "):\n" + *why +
+             "\n\nIt leaves that file as it is. Your progress shows as empty, and the "
+             "sentences you finish are not saved until the file can be read again."});
+  }
   // A practised profile's file runs to gigabytes: counting its records the first time
   // takes seconds, and the history and recent sessions of a profile with few records
   // may be far back. The typist should not wait for that after the first sentence.

@@ -83,9 +83,10 @@ class AppController {
                                  const std::string& traceback);
 
   // Settings and display options.
-  // Tells the typist once, in a message box, that start-up found the settings file
-  // damaged (and where it was kept) or unreadable; the window calls it once shown.
-  void show_settings_notice();
+  // Tells the typist once, in message boxes, what start-up found wrong: the settings
+  // file damaged (and where it was kept) or unreadable, the practice history
+  // unreadable. The window calls it once shown.
+  void show_start_notices();
   // Does nothing while the settings file could not be read at start-up, so a file
   // the program knows nothing about is never saved over.
   void save_settings();  // throws FileError
@@ -232,7 +233,7 @@ class AppController {
   TonePlayer* tones_ = &silent_tones_;
   bool completion_save_failure_shown_ = false;
   bool settings_unwritable_ = false;
-  std::optional<std::pair<std::string, std::string>> settings_notice_;  // title, text
+  std::vector<std::pair<std::string, std::string>> start_notices_;  // title, text
   // Last, so its background read is stopped and joined before anything else goes.
   // Its readings keep what they read; reading through a const controller is still
   // only reading.

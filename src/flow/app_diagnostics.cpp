@@ -68,6 +68,17 @@ void AppController::log_ui_callback_exception(const std::string& exception_type,
                                                   {"exception_message", exception_message},
                                                   {"traceback", traceback}});
   update_last_known_state("ui_callback_exception");
+  // A file that cannot be written (a full disk, a read-only folder) is no surprise to
+  // report, and submitting would fail the same way: the box says which file and why.
+  if (exception_type == "ks::FileError") {
+    window_.show_error("KeyStave could not save",
+                       "KeyStave could not write one of its files, so this change is not "
+                       "saved:\n" +
+                           exception_message +
+                           "\n\nCheck that the disk has free space and that you may write to "
+                           "the data folder, then try again.");
+    return;
+  }
   window_.show_error(
       "KeyStave encountered an error.",
       "KeyStave ran into an unexpected error.\n\nPlease submit test data if possible.");

@@ -35,7 +35,8 @@ const Json& AppController::build_today_route() {
 }
 
 std::string AppController::format_testing_progress_text() {
-  const Json summary = get_performance_summary(sessions(), state.current_user);
+  const Json summary =
+      get_performance_summary_for_profile(sessions(), state.current_user, console_);
   const double minutes = summary.at("total_testing_minutes").get<double>();
   bool uploaded = false;
   if (const auto stats = state.profile_stats.find(state.current_user);

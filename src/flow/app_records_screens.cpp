@@ -8,6 +8,7 @@
 #include "records/profiles.hpp"
 #include "records/summary_performance.hpp"
 #include "records/summary_profile.hpp"
+#include "records/unreadable_sessions.hpp"
 #include "support/files.hpp"
 
 namespace ks {
@@ -88,13 +89,9 @@ FeedbackForm AppController::submit_general_feedback(const std::string& feedback_
 }
 
 TodayFacts AppController::today_facts_of(const std::string& today) const {
-  try {
-    return *sessions_.today_facts(state.current_user, today);
-  } catch (const FileError& e) {
-    console_ << "Could not read " << sessions_.file().filename().string() << ": " << e.what()
-             << std::endl;
-    return {};
-  }
+  return or_when_unreadable(
+      sessions_.file(), console_, [&] { return *sessions_.today_facts(state.current_user, today); },
+      [] { return TodayFacts{}; });
 }
 
 TodayFacts AppController::today_facts() { return today_facts_of(get_today_date_string(clock)); }

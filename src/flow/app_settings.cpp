@@ -1,5 +1,6 @@
 // Loading and saving the settings, and the display options that only the settings touch.
 #include <ostream>
+#include <utility>
 
 #include "flow/app_controller.hpp"
 #include "records/settings_file.hpp"
@@ -11,16 +12,17 @@ void AppController::load_settings() {
   const auto loaded = load_settings_file(state.file(state.settings_file), clock.now(), console_);
   static_cast<Settings&>(state) = loaded.settings;
   if (loaded.moved_aside_to) {
-    settings_notice_ = {"Settings were reset",
-                        "KeyStave could not read its settings file (settings.json), so it "
-                        "started with default settings.\n\nThe old file was kept as " +
-                            loaded.moved_aside_to->filename().string() + "."};
+    start_notices_.push_back({"Settings were reset",
+                              "KeyStave could not read its settings file (settings.json), so it "
+                              "started with default settings.\n\nThe old file was kept as " +
+                                  loaded.moved_aside_to->filename().string() + "."});
   } else if (loaded.unreadable) {
     settings_unwritable_ = true;
-    settings_notice_ = {"Settings not loaded",
-                        "KeyStave could not open its settings file:\n" + *loaded.unreadable +
-                            "\n\nIt runs with default settings and leaves that file as it is; "
-                            "changes made now are not saved."};
+    start_notices_.push_back(
+        {"Settings not loaded",
+         "KeyStave could not open its settings file:\n" + *loaded.unreadable +
+             "\n\nIt runs with default settings and leaves that file as it is; "
+             "changes made now are not saved."});
   }
   if (!loaded.read_from_file) return;
   const auto size_text = window_size_for_choice(state.selected_window_size);
@@ -29,11 +31,9 @@ void AppController::load_settings() {
   }
 }
 
-void AppController::show_settings_notice() {
-  if (!settings_notice_) return;
-  const auto [title, text] = *settings_notice_;
-  settings_notice_.reset();
-  window_.show_info(title, text);
+void AppController::show_start_notices() {
+  const auto notices = std::exchange(start_notices_, {});
+  for (const auto& [title, text] : notices) window_.show_info(title, text);
 }
 
 void AppController::save_settings() {

@@ -40,16 +40,11 @@ void drop_oldest_beyond(std::vector<double>& values, std::size_t limit) {
 }
 
 // The newest sessions' analysis; prints what the reading passed over, as reading the
-// file from its end does.
+// file from its end does. A file that cannot be read throws FileError: a record is
+// never added to a history that could not be read, and the typist is told.
 Json recent_session_analysis(SessionStore& sessions, const std::string& user,
                              std::ostream& console) {
-  RecentSessions recent;
-  try {
-    recent = sessions.recent_sessions(user);
-  } catch (const FileError& e) {
-    console << "Could not read the session file: " << e.what() << std::endl;
-    return nullptr;
-  }
+  const RecentSessions recent = sessions.recent_sessions(user);
   for (long long i = recent.unparsable_passed; i > 0; --i)
     console << "Skipped corrupted session log line." << std::endl;
   return analyze_recent_sessions(recent.newest);

@@ -1,6 +1,7 @@
 #include "records/beta_self_test.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,9 +70,24 @@ void write_all(int fd, std::string_view text) {
 std::optional<std::string> run_write_test(const std::filesystem::path& folder,
                                           bool& read_back_same) {
   const std::filesystem::path path = folder / SELF_TEST_FILE;
-  // A symbolic link under this name is refused rather than written through.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // A symbolic link under this name is refused rather than written through, and a
+  // FIFO or device is refused without waiting for its other end.
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) return errno_text(errno, SELF_TEST_FILE);
+  // Emptied only once it is known to be a file of its own.
+  struct stat st {};
+  std::optional<std::string> refused;
+  if (::fstat(fd, &st) != 0)
+    refused = errno_text(errno, SELF_TEST_FILE);
+  else if (!S_ISREG(st.st_mode))
+    refused = "Not a regular file: '" + std::string(SELF_TEST_FILE) + "'";
+  else if (::ftruncate(fd, 0) != 0)
+    refused = errno_text(errno, SELF_TEST_FILE);
+  if (refused) {
+    ::close(fd);
+    return refused;
+  }
   std::optional<std::string> failure;
   bool open = true;
   try {
@@ -105,20 +121,6 @@ SelfTestCheck check_local_folder_write(const std::filesystem::path& folder) {
               "Created, read and removed a small test file, but it read back different text.");
 }
 
-// Why the text does not parse as one JSON value, in the parser's words.
-std::string parse_problem(const std::string& text) {
-  try {
-    [[maybe_unused]] const Json parsed = Json::parse(text);
-    return "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-  } catch (const Json::parse_error& e) {
-    std::string message = e.what();
-    if (const auto end = message.find("] ");
-        message.starts_with("[json.") && end != std::string::npos)
-      message.erase(0, end + 2);
-    return message;
-  }
-}
-
 SelfTestCheck check_json_document(const std::filesystem::path& folder, const std::string& label,
                                   const std::string& name) {
   try {
@@ -126,8 +128,9 @@ SelfTestCheck check_json_document(const std::filesystem::path& folder, const std
     if (!text) return pass(label, "Not found yet: " + name);
     if (const std::size_t bad = find_invalid_utf8(*text); bad != std::string::npos)
       return warn(label, "Could not read " + name + ": " + invalid_utf8_text(*text, bad));
-    if (loads(*text)) return pass(label, "Readable JSON: " + name);
-    return warn(label, "JSON read problem in " + name + ": " + parse_problem(*text));
+    std::string refusal;
+    if (loads(*text, refusal)) return pass(label, "Readable JSON: " + name);
+    return warn(label, "JSON read problem in " + name + ": " + refusal);
   } catch (const std::exception& e) {
     return warn(label, "Could not read " + name + ": " + e.what());
   }

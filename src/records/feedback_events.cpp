@@ -30,8 +30,10 @@ std::filesystem::path feedback_log_file(const std::filesystem::path& data_folder
   return data_folder / "feedback_log.json";
 }
 
-void save_feedback_event(const FeedbackContext& context, const std::string& feedback_type,
-                         const std::string& message, const std::string& source) {
+std::optional<std::string> save_feedback_event(const FeedbackContext& context,
+                                               const std::string& feedback_type,
+                                               const std::string& message,
+                                               const std::string& source) {
   Json event = Json::object();
   event["timestamp"] = context.clock.now();
   event["user"] = context.current_user;
@@ -47,7 +49,9 @@ void save_feedback_event(const FeedbackContext& context, const std::string& feed
     append_line(feedback_log_file(context.data_folder), dumps(event));
   } catch (const std::exception& e) {
     context.console << "Could not save feedback event: " << e.what() << std::endl;
+    return e.what();
   }
+  return std::nullopt;
 }
 
 std::vector<Json> load_feedback_events(const std::filesystem::path& data_folder,

@@ -3,6 +3,7 @@
 // report, one JSON line each in `feedback_log.json`, kept until a submission.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,10 +25,12 @@ struct FeedbackContext {
 
 std::filesystem::path feedback_log_file(const std::filesystem::path& data_folder);
 
-// Appends one event. A failed append is printed to the console and otherwise ignored.
-void save_feedback_event(const FeedbackContext& context, const std::string& feedback_type,
-                         const std::string& message = "",
-                         const std::string& source = "lesson_feedback");
+// Appends one event. A failed append is printed to the console, and its reason
+// returned for the screen to show; nullopt when the event was saved.
+std::optional<std::string> save_feedback_event(const FeedbackContext& context,
+                                               const std::string& feedback_type,
+                                               const std::string& message = "",
+                                               const std::string& source = "lesson_feedback");
 
 // Every event in file order; empty when the file is missing or unreadable (the
 // latter with a console line).

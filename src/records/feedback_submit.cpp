@@ -10,7 +10,11 @@ FeedbackForm submit_quick_feedback(const FeedbackContext& context, const QuickFe
   if (hooks.record_quick_feedback_for_current_user)
     hooks.record_quick_feedback_for_current_user(feedback_type);
   const std::string message = form.note ? strip(*form.note) : std::string();
-  save_feedback_event(context, feedback_type, message, "lesson_feedback");
+  if (const auto failure =
+          save_feedback_event(context, feedback_type, message, "lesson_feedback")) {
+    form.status = "Feedback could not be saved: " + *failure;
+    return form;
+  }
   form.status = "Feedback saved: " + readable_feedback_type(feedback_type) +
                 ".\nThe next lesson will be adjusted.";
   return form;
@@ -23,7 +27,12 @@ FeedbackForm submit_general_feedback(const FeedbackContext& context,
     form.status = "Please type a short note first.";
     return form;
   }
-  save_feedback_event(context, feedback_type, message, "general_feedback");
+  if (const auto failure =
+          save_feedback_event(context, feedback_type, message, "general_feedback")) {
+    form.status = readable_feedback_type(feedback_type) + " could not be saved: " + *failure +
+                  "\nYour note is still in the box, so you can try again.";
+    return form;
+  }
   form.status = readable_feedback_type(feedback_type) +
                 " saved locally. Thank you!\n"
                 "To upload locally saved feedback, go to My Data -> Submit Test Data.";

@@ -22,11 +22,13 @@ struct QuickFeedbackHooks {
   std::function<void(const std::string& feedback_type)> record_quick_feedback_for_current_user;
 };
 
-// Never refused; the note box keeps its text.
+// Never refused; the note box keeps its text. A note that could not be saved is
+// reported as such in the status, never as saved.
 FeedbackForm submit_quick_feedback(const FeedbackContext& context, const QuickFeedbackHooks& hooks,
                                    const std::string& feedback_type, FeedbackForm form);
 
-// Refuses an empty note; on success empties the note box.
+// Refuses an empty note; on success empties the note box. A note that could not be
+// saved stays in the box and the status says why.
 FeedbackForm submit_general_feedback(const FeedbackContext& context,
                                      const std::string& feedback_type, FeedbackForm form);
 

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "records/session_scan_table.hpp"
+#include "records/unreadable_sessions.hpp"
 #include "support/files.hpp"
 
 namespace ks {
@@ -24,13 +25,9 @@ void remove_profile(Settings& settings, const std::string& name) {
 
 long long count_sessions_for_profile(SessionStore& sessions, const std::string& name,
                                      std::ostream& console) {
-  try {
-    return static_cast<long long>(sessions.count_of(name));
-  } catch (const FileError& e) {
-    console << "Could not read " << sessions.file().filename().string() << ": " << e.what()
-            << std::endl;
-    return 0;
-  }
+  return or_when_unreadable(
+      sessions.file(), console, [&] { return static_cast<long long>(sessions.count_of(name)); },
+      [] { return 0LL; });
 }
 
 }  // namespace ks

@@ -1,7 +1,9 @@
 #include "records/progress_export.hpp"
 
 #include "support/clock.hpp"
+#include "support/files.hpp"
 #include "support/numbers.hpp"
+#include "support/text.hpp"
 
 namespace ks {
 namespace {
@@ -14,7 +16,7 @@ Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*
 // A cell's text: texts as they are, null as an empty cell, numbers as in JSON.
 std::string cell(const Json& value) {
   if (value.is_null()) return "";
-  if (value.is_string()) return csv_field(value.get_ref<const std::string&>());
+  if (value.is_string()) return csv_text_cell(value.get_ref<const std::string&>());
   return dumps(value);
 }
 
@@ -47,6 +49,26 @@ std::string csv_field(std::string_view text) {
     quoted += c;
   }
   return quoted + '"';
+}
+
+std::string csv_text_cell(std::string_view text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+    return csv_field("'" + std::string(text));
+  return csv_field(text);
+}
+
+std::string export_file_name(std::string_view user) {
+  constexpr std::string_view prefix = "keystave-sessions-", suffix = ".csv";
+  std::u32string name;
+  for (const char32_t cp : decode_utf8(user)) {
+    const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+    name += control || std::u32string_view(U"/\\:*?\"<>|").find(cp) != std::u32string_view::npos
+                ? U'_'
+                : cp;
+  }
+  const std::size_t room = kMaxReplaceableNameBytes - prefix.size() - suffix.size();
+  return std::string(prefix) + std::string(truncate_utf8(encode_utf8(name), room)) +
+         std::string(suffix);
 }
 
 std::string export_sessions(std::span<const ProgressSession> sessions, ExportFormat format) {

@@ -23,6 +23,18 @@ Json export_row(const ProgressSession& session);
 
 std::string csv_field(std::string_view text);
 
+// A text cell as exported: one that a spreadsheet would run as a formula (it begins
+// with "=", "+", "-", "@", a tab or a carriage return) gets a leading "'", so it shows
+// as the text it is; then quoted as csv_field does.
+std::string csv_text_cell(std::string_view text);
+
+// The suggested file name for a profile's export: "keystave-sessions-NAME.csv", the
+// name with letters of any alphabet kept and only what a file name cannot hold
+// (slashes, control characters, and \ : * ? " < > | that other systems refuse)
+// replaced by "_"; a long name is shortened by whole characters so the file can be
+// written.
+std::string export_file_name(std::string_view user);
+
 // The header line (CSV only) and one line per session, in the order given.
 std::string export_sessions(std::span<const ProgressSession> sessions, ExportFormat format);
 

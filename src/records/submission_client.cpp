@@ -153,12 +153,7 @@ Response perform(const SubmissionService& service, const std::string& url,
 }
 
 std::optional<Json> parse(const std::string& body, std::string& error) {
-  try {
-    return Json::parse(body);
-  } catch (const std::exception& e) {
-    error = e.what();
-    return std::nullopt;
-  }
+  return loads(body, error);
 }
 
 Json error_map(const std::string& text) { return Json{{"error", text}}; }

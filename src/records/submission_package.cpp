@@ -189,8 +189,11 @@ void write_package(const SubmissionSources& sources, const SubmissionPackage& he
 std::string submission_file_name(const std::string& profile_name, double epoch_seconds) {
   std::u32string safe;
   for (char32_t cp : decode_utf8(profile_name)) safe += is_letter(cp) || is_digit(cp) ? cp : U'_';
-  return SUBMISSION_FILE_PREFIX + encode_utf8(safe) + "_" +
-         format_local_time(epoch_seconds, "%Y%m%d_%H%M%S") + ".json";
+  const std::string stamp = "_" + format_local_time(epoch_seconds, "%Y%m%d_%H%M%S") + ".json";
+  // A long name is cut (the package's `user` keeps it whole) so the file can be written.
+  const std::size_t room =
+      kMaxReplaceableNameBytes - std::string_view(SUBMISSION_FILE_PREFIX).size() - stamp.size();
+  return SUBMISSION_FILE_PREFIX + std::string(truncate_utf8(encode_utf8(safe), room)) + stamp;
 }
 
 PackageOutcome create_local_submission_package(const SubmissionSources& sources,

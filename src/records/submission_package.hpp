@@ -63,7 +63,8 @@ struct PackageOutcome {
 };
 
 // "keystave_submission_" + the profile name with every character that is not a
-// letter or digit replaced by "_" + "_" + the local time stamp + ".json".
+// letter or digit replaced by "_" + "_" + the local time stamp + ".json". A name too
+// long for a file name is shortened, by whole characters, until it fits.
 std::string submission_file_name(const std::string& profile_name, double epoch_seconds);
 
 // Refuses gift-card requests that cannot be honoured, then writes the package.

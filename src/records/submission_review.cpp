@@ -13,12 +13,25 @@
 namespace ks {
 namespace {
 
+std::string megabytes(std::uintmax_t bytes) {
+  constexpr std::uintmax_t mb = 1024 * 1024;
+  return std::to_string((bytes + mb / 2) / mb) + " MB";
+}
+
 LoadedSubmissionPackage load_package(const std::filesystem::path& path) {
   LoadedSubmissionPackage item{path.filename().string(), std::nullopt, std::nullopt};
   try {
+    // Held whole, a package takes several times its size in memory and seconds to
+    // read; one beyond the limit is named, not read.
+    if (const std::uintmax_t size = file_size_or_zero(path); size > SUBMISSION_REVIEW_LIMIT_BYTES) {
+      item.error = "too large to review here: " + megabytes(size);
+      return item;
+    }
     const auto text = read_file(path);
     if (!text) throw FileError(describe_errno(ENOENT, path));
-    item.data = Json::parse(*text);
+    std::string refusal;
+    item.data = loads(*text, refusal);
+    if (!item.data) item.error = std::move(refusal);
   } catch (const std::exception& e) {
     item.error = e.what();
   }

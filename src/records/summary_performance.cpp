@@ -5,6 +5,7 @@
 #include "records/profiles.hpp"
 #include "records/session_store.hpp"
 #include "records/summary_tally.hpp"
+#include "records/unreadable_sessions.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "support/numbers.hpp"
@@ -20,18 +21,6 @@ std::string eligibility_line(double minutes) {
   if (minutes >= kGiftCardMinutes) return "Gift Card Eligibility: Eligible";
   return "Gift Card Eligibility: Not yet eligible (" +
          format_float(round_half_even(kGiftCardMinutes - minutes, 1)) + " more minutes needed)";
-}
-
-// The app treats an unreadable session file like a missing one, after saying so.
-template <class Read, class Empty>
-auto or_when_unreadable(const std::filesystem::path& file, std::ostream& console, Read read,
-                        Empty empty) {
-  try {
-    return read();
-  } catch (const FileError& e) {
-    console << "Could not read " << file.filename().string() << ": " << e.what() << std::endl;
-    return empty();
-  }
 }
 
 std::string line(const char* label, const Json& summary, const char* key) {

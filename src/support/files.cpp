@@ -69,16 +69,27 @@ std::string random_suffix() {
   return out;
 }
 
-constexpr std::string_view kTempMarker = ".tmp-";
-
-bool is_temporary_name(const std::string& name) {
-  const std::size_t at = name.size() >= 13 ? name.size() - 6 - kTempMarker.size() : 0;
-  if (name.size() < 13 || name.front() != '.' ||
-      name.compare(at, kTempMarker.size(), kTempMarker) != 0)
-    return false;
+// ".NAME" + kTemporaryMark + six letters or digits; with a target, only its own.
+bool is_temporary_name(const std::string& name, const std::string& target = {}) {
+  const std::size_t extra = kTemporaryNameExtraBytes;
+  if (name.size() <= extra || name.front() != '.') return false;
+  const std::size_t mark_at = name.size() - 6 - kTemporaryMark.size();
+  if (name.compare(mark_at, kTemporaryMark.size(), kTemporaryMark) != 0) return false;
+  if (!target.empty() && name.compare(1, mark_at - 1, target) != 0) return false;
   for (std::size_t i = name.size() - 6; i < name.size(); ++i)
     if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
   return true;
+}
+
+void remove_temporaries(const fs::path& folder, const std::string& target) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code type_ec;
+    if (is_temporary_name(name, target) && entry.is_regular_file(type_ec) &&
+        !entry.is_symlink(type_ec))
+      fs::remove(entry.path(), type_ec);
+  }
 }
 
 }  // namespace
@@ -102,14 +113,11 @@ int open_regular_file(const fs::path& path, int flags) {
   return fd;
 }
 
-void remove_stale_temporary_files(const fs::path& folder) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    std::error_code type_ec;
-    if (is_temporary_name(name) && entry.is_regular_file(type_ec) && !entry.is_symlink(type_ec))
-      fs::remove(entry.path(), type_ec);
-  }
+void remove_stale_temporary_files(const fs::path& folder) { remove_temporaries(folder, {}); }
+
+void remove_stale_temporary_files_of(const fs::path& target) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  remove_temporaries(folder, target.filename().string());
 }
 
 std::string describe_errno(int err, const fs::path& path) {
@@ -131,7 +139,14 @@ void append_line(const fs::path& path, std::string_view line) {
   }
   data.append(line);
   data += '\n';
-  write_all(f.fd, data, path);
+  try {
+    write_all(f.fd, data, path);
+  } catch (const FileError& e) {
+    // Half a record left in place would stay for good: the next append starts after it.
+    if (::ftruncate(f.fd, size) == 0) throw;
+    throw FileError(std::string(e.what()) +
+                    "; cutting off the part written failed too: " + describe_errno(errno, path));
+  }
 }
 
 namespace {
@@ -148,7 +163,7 @@ FileStreamWriter::FileStreamWriter(fs::path target, FileSync sync)
   old_gid_ = old.st_gid;
   old_mode_ = old.st_mode & 07777;
   const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
-  const std::string prefix = "." + target_.filename().string() + std::string(kTempMarker);
+  const std::string prefix = "." + target_.filename().string() + std::string(kTemporaryMark);
   for (int attempt = 0; fd_ < 0; ++attempt) {
     temp_ = (folder / (prefix + random_suffix())).string();
     // A new file gets the usual mode under the umask; a replaced one keeps its own.

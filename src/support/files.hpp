@@ -21,7 +21,9 @@ class FileError : public std::runtime_error {
 
 // Appends one line and a line break in a single write. When the file does not end
 // in a line break (a torn last record), one is written first so the damaged line
-// never swallows this record.
+// never swallows this record. A write that fails part way (a full disk) is cut off
+// again, so the file keeps only whole lines; when even that fails, the FileError
+// names both failures for the caller to print.
 void append_line(const fs::path& path, std::string_view line);
 
 // Whether a replaced file is forced to the disk before it takes the old one's place.
@@ -51,10 +53,20 @@ void for_each_line_reverse(const fs::path& path,
 // Calls visit for each line in order until it returns false. Same failure rules.
 void for_each_line(const fs::path& path, const std::function<bool(std::string_view)>& visit);
 
+// The temporary file replace_file_atomically writes beside NAME is
+// ".NAME.keystave-tmp-XXXXXX": a mark nobody else writes, so clean-up never takes a
+// file of someone else's. Its name is longer than NAME by this many bytes.
+inline constexpr std::string_view kTemporaryMark = ".keystave-tmp-";
+inline constexpr std::size_t kTemporaryNameExtraBytes = 1 + kTemporaryMark.size() + 6;
+// The longest file name (in bytes) that replace_file_atomically can write.
+inline constexpr std::size_t kMaxReplaceableNameBytes = 255 - kTemporaryNameExtraBytes;
+
 // Removes the temporary files replace_file_atomically leaves behind when the program
-// dies mid-write (".NAME.tmp-XXXXXX") from the folder. Only safe while no other
-// copy of the program can be writing there.
+// dies mid-write from the folder. Only safe while no other copy of the program can be
+// writing there.
 void remove_stale_temporary_files(const fs::path& folder);
+// Removes those left beside one file only (an export, say, in a folder of the user's).
+void remove_stale_temporary_files_of(const fs::path& target);
 
 // Lines longer than this (far beyond any record) are not held in memory: the line
 // readers pass kOverlongLine in their place, a text no JSON reader accepts.

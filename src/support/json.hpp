@@ -35,6 +35,9 @@ void append_indented(std::string& out, const Json& value, int indent, int level)
 // lone surrogate escape kept); nullopt when it does not parse or is nested deeper
 // than kMaxJsonDepth.
 std::optional<Json> loads(std::string_view text);
+// The same, saying why a text is refused, in json.loads's words and place:
+// "Expecting ',' delimiter: line 1 column 9 (char 8)".
+std::optional<Json> loads(std::string_view text, std::string& refusal);
 
 // An object built member by member in the order added, for objects made in bulk or
 // holding large values. An ordered object searches its members on every insert, and

@@ -4,7 +4,8 @@
 // sequences that the writer escapes again). It refuses what json.loads refuses,
 // among them a leading byte-order mark, and it refuses values nested deeper than
 // kMaxJsonDepth, so a hostile line cannot exhaust the stack here or in any code that
-// walks the value afterwards.
+// walks the value afterwards. A refusal is explained in json.loads's words ("Expecting
+// ',' delimiter: line 1 column 9 (char 8)"), which is what a reader of a report expects.
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -64,16 +65,47 @@ std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  explicit Reader(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
 
   bool document(Json& out) {
+    if (std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)).starts_with(kBom))
+      return fail("Unexpected UTF-8 BOM (decode using utf-8-sig)", begin_);
     skip_ws();
     if (!value(out, 0)) return false;
     skip_ws();
-    return p_ == end_;
+    return p_ == end_ || fail("Extra data");
+  }
+
+  // The first refusal: what was expected and where, as json.loads reports it.
+  std::string refusal() const {
+    if (!problem_) return {};
+    std::size_t line = 1, column = 1, chars = 0;
+    for (const char* q = begin_; q < problem_at_; ++q) {
+      if ((static_cast<unsigned char>(*q) & 0xC0) == 0x80) continue;  // inside a character
+      ++chars;
+      ++column;
+      if (*q == '\n') {
+        ++line;
+        column = 1;
+      }
+    }
+    return std::string(problem_) + ": line " + std::to_string(line) + " column " +
+           std::to_string(column) + " (char " + std::to_string(chars) + ")";
   }
 
  private:
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+  // Keeps the innermost failure only; the callers it unwinds through add nothing.
+  bool fail(const char* problem, const char* at = nullptr) {
+    if (!problem_) {
+      problem_ = problem;
+      problem_at_ = at ? at : p_;
+    }
+    return false;
+  }
+
   void skip_ws() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
   }
@@ -86,7 +118,7 @@ class Reader {
   }
 
   bool value(Json& out, int depth) {
-    if (p_ == end_) return false;
+    if (p_ == end_) return fail("Expecting value");
     switch (*p_) {
       case '{':
         return object(out, depth + 1);
@@ -100,26 +132,26 @@ class Reader {
       }
       case 't':
         out = true;
-        return word("true");
+        return word("true") || fail("Expecting value");
       case 'f':
         out = false;
-        return word("false");
+        return word("false") || fail("Expecting value");
       case 'n':
         out = nullptr;
-        return word("null");
+        return word("null") || fail("Expecting value");
       case 'N':
         out = std::numeric_limits<double>::quiet_NaN();
-        return word("NaN");
+        return word("NaN") || fail("Expecting value");
       case 'I':
         out = std::numeric_limits<double>::infinity();
-        return word("Infinity");
+        return word("Infinity") || fail("Expecting value");
       default:
         return number(out);
     }
   }
 
   bool array(Json& out, int depth) {
-    if (depth > kMaxJsonDepth) return false;
+    if (depth > kMaxJsonDepth) return too_deep();
     ++p_;
     out = Json::array();
     auto& items = out.get_ref<Json::array_t&>();
@@ -133,17 +165,17 @@ class Reader {
       items.emplace_back();
       if (!value(items.back(), depth)) return false;
       skip_ws();
-      if (p_ == end_) return false;
-      if (*p_ == ']') {
+      if (p_ < end_ && *p_ == ']') {
         ++p_;
         return true;
       }
-      if (*p_++ != ',') return false;
+      if (p_ == end_ || *p_ != ',') return fail("Expecting ',' delimiter");
+      ++p_;
     }
   }
 
   bool object(Json& out, int depth) {
-    if (depth > kMaxJsonDepth) return false;
+    if (depth > kMaxJsonDepth) return too_deep();
     ++p_;
     out = Json::object();
     auto& members = out.get_ref<Json::object_t&>();
@@ -155,23 +187,25 @@ class Reader {
     std::string key;
     for (;;) {
       skip_ws();
-      if (p_ == end_ || *p_ != '"') return false;
+      if (p_ == end_ || *p_ != '"')
+        return fail("Expecting property name enclosed in double quotes");
       key.clear();
       if (!string(key)) return false;
       skip_ws();
-      if (p_ == end_ || *p_++ != ':') return false;
+      if (p_ == end_ || *p_ != ':') return fail("Expecting ':' delimiter");
+      ++p_;
       skip_ws();
       Json item;
       if (!value(item, depth)) return false;
       // A repeated key keeps its first place and takes the last value.
       members[key] = std::move(item);
       skip_ws();
-      if (p_ == end_) return false;
-      if (*p_ == '}') {
+      if (p_ < end_ && *p_ == '}') {
         ++p_;
         return true;
       }
-      if (*p_++ != ',') return false;
+      if (p_ == end_ || *p_ != ',') return fail("Expecting ',' delimiter");
+      ++p_;
     }
   }
 
@@ -188,8 +222,10 @@ class Reader {
     return v;
   }
 
+  // p_ is just past the backslash.
   bool escape(std::string& out) {
-    if (p_ == end_) return false;
+    const char* backslash = p_ - 1;
+    if (p_ == end_) return fail("Unterminated string starting at", string_start_);
     switch (*p_++) {
       case '"':
         out += '"';
@@ -218,10 +254,10 @@ class Reader {
       case 'u':
         break;
       default:
-        return false;
+        return fail("Invalid \\escape", backslash);
     }
     long unit = code_unit();
-    if (unit < 0) return false;
+    if (unit < 0) return fail("Invalid \\uXXXX escape", backslash + 1);
     // A high surrogate joins a following low one; any other surrogate stands alone.
     if (unit >= 0xD800 && unit <= 0xDBFF && end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u') {
       const char* at = p_;
@@ -238,6 +274,7 @@ class Reader {
   }
 
   bool string(std::string& out) {
+    string_start_ = p_;
     ++p_;
     for (;;) {
       const char* run = p_;
@@ -245,7 +282,7 @@ class Reader {
              static_cast<unsigned char>(*p_) < 0x80 && *p_ != '"' && *p_ != '\\')
         ++p_;
       out.append(run, static_cast<std::size_t>(p_ - run));
-      if (p_ == end_) return false;
+      if (p_ == end_) return fail("Unterminated string starting at", string_start_);
       const auto b = static_cast<unsigned char>(*p_);
       if (b == '"') {
         ++p_;
@@ -256,10 +293,10 @@ class Reader {
         if (!escape(out)) return false;
         continue;
       }
-      if (b < 0x20) return false;
+      if (b < 0x20) return fail("Invalid control character at");
       const std::size_t n = utf8_sequence(reinterpret_cast<const unsigned char*>(p_),
                                           reinterpret_cast<const unsigned char*>(end_));
-      if (n == 0) return false;
+      if (n == 0) return fail("Invalid UTF-8 byte at");
       out.append(p_, n);
       p_ += n;
     }
@@ -280,14 +317,14 @@ class Reader {
       ++p_;
       if (p_ < end_ && *p_ == 'I') {
         out = -std::numeric_limits<double>::infinity();
-        return word("Infinity");
+        return word("Infinity") || fail("Expecting value", start);
       }
     }
-    if (p_ == end_) return false;
+    if (p_ == end_) return fail("Expecting value", start);
     if (*p_ == '0') {
       ++p_;
     } else if (!digits()) {
-      return false;
+      return fail("Expecting value", start);
     }
     const char* int_end = p_;
     bool real = false;
@@ -359,8 +396,18 @@ class Reader {
     return negative ? -magnitude : magnitude;
   }
 
+  bool too_deep() {
+    static const std::string text =
+        "Nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return fail(text.c_str());
+  }
+
+  const char* begin_;
   const char* p_;
   const char* end_;
+  const char* string_start_ = nullptr;
+  const char* problem_ = nullptr;
+  const char* problem_at_ = nullptr;
 };
 
 }  // namespace
@@ -369,6 +416,14 @@ std::optional<Json> loads(std::string_view text) {
   Json value;
   if (!Reader(text).document(value)) return std::nullopt;
   return value;
+}
+
+std::optional<Json> loads(std::string_view text, std::string& refusal) {
+  Json value;
+  Reader reader(text);
+  if (reader.document(value)) return value;
+  refusal = reader.refusal();
+  return std::nullopt;
 }
 
 std::optional<Json> loads_object(std::string_view text) {

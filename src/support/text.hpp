@@ -41,5 +41,7 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep);
 // Python str.split() with no argument: runs of white space separate, no empty parts.
 std::vector<std::string> split_whitespace(std::string_view s);
 std::string replace_all(std::string s, std::string_view from, std::string_view to);
+// The longest beginning of s that fits in max_bytes and ends on a character boundary.
+std::string_view truncate_utf8(std::string_view s, std::size_t max_bytes);
 
 }  // namespace ks

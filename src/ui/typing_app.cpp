@@ -51,7 +51,7 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
     show_beta_intro_screen();
   }
   controller_->record_app_started();
-  QTimer::singleShot(0, this, guarded(this, [this] { controller_->show_settings_notice(); }));
+  QTimer::singleShot(0, this, guarded(this, [this] { controller_->show_start_notices(); }));
   start_live_speed_timer();
 }
 

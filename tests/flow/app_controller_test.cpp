@@ -42,8 +42,8 @@ TEST(AppStart, SetAsideSettingsAreToldOnceWithWhereTheOldFileIs) {
   f.console.str("");
   auto& app = f.start();
   EXPECT_TRUE(f.window.calls.empty());
-  app.show_settings_notice();
-  app.show_settings_notice();
+  app.show_start_notices();
+  app.show_start_notices();
   ASSERT_EQ(f.window.calls.size(), 1u);
   const std::string& box = f.window.calls[0];
   EXPECT_EQ(box.rfind("info Settings were reset | ", 0), 0u) << box;
@@ -57,7 +57,7 @@ TEST(AppStart, UnopenableSettingsAreLeftAloneForTheWholeRun) {
   ASSERT_EQ(::mkfifo((f.dir / SETTINGS_FILE).c_str(), 0600), 0);
   f.console.str("");
   auto& app = f.start();
-  app.show_settings_notice();
+  app.show_start_notices();
   ASSERT_EQ(f.window.calls.size(), 1u);
   EXPECT_EQ(f.window.calls[0].rfind("info Settings not loaded | ", 0), 0u);
   app.key_pressed({"a", "a", 38});

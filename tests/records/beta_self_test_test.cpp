@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -163,7 +164,12 @@ TEST_F(SelfTestFolder, DataFilesReadableAndDamaged) {
   };
   const std::vector<Case> cases = {
       {"settings.json", "{\n    \"current_user\": \"Guest\",\n    \"sound_enabled\": tr", 7, "WARN",
-       "Settings file", "JSON read problem in settings.json: parse error at line 3..."},
+       "Settings file",
+       "JSON read problem in settings.json: Expecting value: line 3 column 22 (char 52)"},
+      // A byte-order mark is refused for what it is, not for some other reason.
+      {"settings.json", "\xEF\xBB\xBF{\"current_user\": \"Guest\"}", 7, "WARN", "Settings file",
+       "JSON read problem in settings.json: Unexpected UTF-8 BOM (decode using utf-8-sig): line 1 "
+       "column 1 (char 0)"},
       {"settings.json", "{\"a\": NaN, \"b\": [1, 2.5]}", 7, "PASS", "Settings file",
        "Readable JSON: settings.json"},
       {"keystave_last_state.json", "{\"r\xff\": 1}", 8, "WARN", "Last known state file",
@@ -261,6 +267,14 @@ TEST_F(SelfTestFolder, WriteTestThatCannotCreateTouchesNothingThere) {
   EXPECT_EQ(linked.label, "Local folder write test");
   EXPECT_EQ(data.read("elsewhere.txt"), "keep me");
   EXPECT_TRUE(fs::is_symlink(data / SELF_TEST_FILE));
+  fs::remove(data / SELF_TEST_FILE);
+
+  // A FIFO is refused at once instead of waiting for a reader that never comes.
+  ASSERT_EQ(::mkfifo((data / SELF_TEST_FILE).c_str(), 0600), 0);
+  expect_check(check(6), "WARN", "Local folder write test",
+               "Could not write local test file: [Errno 6] No such device or address: "
+               "'keystave_self_test.tmp'");
+  EXPECT_TRUE(fs::is_fifo(data / SELF_TEST_FILE));
 }
 
 TEST_F(SelfTestFolder, WriteTestInAFolderThatIsGone) {

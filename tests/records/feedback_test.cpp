@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "records/feedback_events.hpp"
@@ -64,6 +65,34 @@ TEST_F(FeedbackTest, FailedAppendIsPrintedAndNotThrown) {
   std::filesystem::create_directory(feedback_log_file(dir.path()));
   EXPECT_NO_THROW(save_feedback_event(context(), "too_easy"));
   EXPECT_EQ(console.text().rfind("Could not save feedback event: ", 0), 0u) << console.text();
+}
+
+// A log that cannot be written (here a folder in its place; a full disk or a read-only
+// folder alike): the status says so, never "saved", and the note stays in the box.
+TEST_F(FeedbackTest, ANoteThatCannotBeSavedIsNeverReportedSaved) {
+  std::filesystem::create_directory(feedback_log_file(dir.path()));
+  const std::string why =
+      "[Errno 21] Is a directory: '" + feedback_log_file(dir.path()).string() + "'";
+  const struct {
+    std::function<FeedbackForm()> submit;
+    std::string status;
+  } cases[] = {
+      {[&] {
+         return submit_general_feedback(context(), "bug_report", {"", " The menu froze."});
+       },
+       "Bug Report could not be saved: " + why +
+           "\nYour note is still in the box, so you can try again."},
+      {[&] {
+         return submit_quick_feedback(context(), hooks, "too_hard", {"", " The menu froze."});
+       },
+       "Feedback could not be saved: " + why},
+  };
+  for (const auto& c : cases) {
+    const FeedbackForm form = c.submit();
+    EXPECT_EQ(form.status, c.status);
+    EXPECT_EQ(form.note, " The menu froze.");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(feedback_log_file(dir.path())));
 }
 
 TEST_F(FeedbackTest, LoadAndCountSkipDamagedLinesAndTreatMissingUserAsGuest) {

@@ -258,6 +258,40 @@ TEST(ProgressExport, CsvQuotesByRfc4180AndJsonLinesCarryTheSameRows) {
   EXPECT_EQ(export_format_from_text("CSV"), std::nullopt);
 }
 
+// A sentence a spreadsheet would run as a formula is exported as the text it is;
+// texts that merely contain such signs, numbers and the JSON rows stay as they were.
+TEST(ProgressExport, CellsThatLookLikeFormulasStayText) {
+  const struct {
+    std::string target, csv_cell;
+  } cases[] = {
+      {"=1+2", "'=1+2"}, {"+SUM(A1)", "'+SUM(A1)"}, {"-2, said he", "\"'-2, said he\""},
+      {"@cmd", "'@cmd"}, {"\tx", "'\tx"},           {"a=b+c-d@e", "a=b+c-d@e"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    ProgressSession s;
+    s.target_text = c.target;
+    s.wpm = -1.5;
+    EXPECT_EQ(export_sessions(std::vector{s}, ExportFormat::csv).substr(63),
+              "," + c.csv_cell + ",0,-1.5,0,,,0\r\n")
+        << c.target;
+    EXPECT_EQ(export_row(s)["target"], c.target);
+  }
+}
+
+TEST(ProgressExport, SuggestedFileNameKeepsLettersOfAnyAlphabet) {
+  const struct {
+    std::string user, name;
+  } cases[] = {
+      {"Guest", "keystave-sessions-Guest.csv"},
+      {"Zo\xc3\xab \xc3\x9cnal", "keystave-sessions-Zo\xc3\xab \xc3\x9cnal.csv"},
+      {"\xd0\x98\xd1\x8f-1_x.y", "keystave-sessions-\xd0\x98\xd1\x8f-1_x.y.csv"},
+      {"a/b\\c:d*e?f\"g<h>i|j\tk\x7f", "keystave-sessions-a_b_c_d_e_f_g_h_i_j_k_.csv"},
+      {std::string(300, 'z'), "keystave-sessions-" + std::string(212, 'z') + ".csv"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(export_file_name(c.user), c.name) << c.user;
+}
+
 TEST(ProgressExport, FarOffTimeStampsHaveNoTime) {
   EXPECT_EQ(time_stamp_of(Json{{"timestamp", 1e300}}), std::nullopt);
   EXPECT_EQ(time_stamp_of(Json{{"timestamp", true}}), std::nullopt);

@@ -226,9 +226,11 @@ TEST_F(FlowFixture, EachStepMapsItsServiceAnswer) {
     if (const auto at = expected.find("{SIZE}"); at != std::string::npos)
       expected.replace(at, 6, size_line());
     if (std::string(c.name) == "confirm garbage") {
-      // A 2xx answer that does not parse is a failure with the parser's message.
+      // A 2xx answer that does not parse is a failure with the reader's reason.
       EXPECT_TRUE(statuses.back().starts_with("Upload succeeded, but confirmation failed: "));
-      EXPECT_NE(statuses.back().find("parse"), std::string::npos);
+      EXPECT_NE(statuses.back().find("Expecting value: line 1 column 1 (char 0)"),
+                std::string::npos)
+          << statuses.back();
       EXPECT_EQ(Json::parse(confirm_body)["object_path"], nullptr);
     } else {
       EXPECT_EQ(statuses.back(), expected);

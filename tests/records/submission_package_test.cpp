@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "records/debug_log.hpp"
 #include "records/last_known_state.hpp"
 #include "records/submission_review.hpp"
@@ -175,6 +177,48 @@ TEST_F(PackageFixture, FileNameKeepsLettersAndDigitsOfAnyAlphabet) {
   for (const auto& [name, safe] : cases)
     EXPECT_EQ(submission_file_name(name, 1'767'225'600.0),
               "keystave_submission_" + safe + "_" + stamp + ".json");
+}
+
+// A name too long for a file name is cut by whole characters; the package itself keeps
+// the whole name, and the package is written.
+TEST_F(PackageFixture, LongProfileNamesStillGiveAPackage) {
+  std::string cyrillic;
+  for (int i = 0; i < 120; ++i) cyrillic += "\xd0\x96";  // 240 bytes
+  const std::string stamp = "_" + format_local_time(clock.now(), "%Y%m%d_%H%M%S") + ".json";
+  const struct {
+    std::string name;
+    std::string kept;  // the name part of the file name
+  } cases[] = {
+      {std::string(300, 'a'), std::string(193, 'a')},
+      {cyrillic, cyrillic.substr(0, 192)},  // 193 bytes would split a letter
+      {std::string(193, 'b'), std::string(193, 'b')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    const auto out = create_local_submission_package(sources(c.name), {});
+    ASSERT_TRUE(out.package) << out.status;
+    EXPECT_EQ(out.package->file_name, "keystave_submission_" + c.kept + stamp);
+    EXPECT_EQ(read_package(*out.package)["current_user"], c.name);
+    std::filesystem::remove(out.package->path);
+  }
+}
+
+// A session line holding NaN is copied into the package as it reads, and the package
+// then reads back for the review like any other.
+TEST_F(PackageFixture, APackageHoldingNaNReviewsLikeAnyOther) {
+  append_line(dir / "typing_sessions.json",
+              R"({"user": "Ann", "target_text": "ab", "session_duration": NaN, "keystrokes": []})");
+  const auto out = create_local_submission_package(sources("Ann"), {});
+  ASSERT_TRUE(out.package) << out.status;
+  const auto items = load_local_submission_packages(dir.path(), testing::quiet_console());
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].error, std::nullopt);
+  ASSERT_TRUE(items[0].data);
+  EXPECT_TRUE(std::isnan((*items[0].data)["typing_sessions"][0]["session_duration"].get<double>()));
+  const std::string review = format_local_submission_package_review(items);
+  EXPECT_NE(review.find("- Lesson session records: 1\n- Lesson-text records: 1\n"),
+            std::string::npos)
+      << review;
 }
 
 TEST_F(PackageFixture, GiftCardRequestsAreRefusedBeforeAnythingIsWritten) {

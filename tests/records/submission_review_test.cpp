@@ -88,5 +88,37 @@ TEST(SubmissionReview, ListsNewestFirstWithUnreadableAndLegacyPackages) {
   EXPECT_EQ(text, expected);
 }
 
+// A package beyond the limit is named with its size and not read; the others around it
+// are reviewed as usual. The large ones are sparse files: nothing is written to disk.
+TEST(SubmissionReview, PackagesTooLargeToReadAreNamedNotRead) {
+  testing::TempDir dir;
+  dir.write("keystave_submission_a.json", "{\"submission_id\": \"small\"}");
+  const struct {
+    const char* name;
+    std::uintmax_t size;
+    const char* error;
+  } cases[] = {
+      {"keystave_submission_b.json", SUBMISSION_REVIEW_LIMIT_BYTES + 1,
+       "too large to review here: 64 MB"},
+      {"keystave_submission_c.json", std::uintmax_t{2} << 30, "too large to review here: 2048 MB"},
+  };
+  for (const auto& c : cases) {
+    dir.write(c.name, "{");
+    std::filesystem::resize_file(dir / c.name, c.size);
+  }
+  const auto items = load_local_submission_packages(dir.path(), testing::quiet_console());
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_TRUE(items[0].data);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(items[i + 1].file_name, cases[i].name);
+    EXPECT_FALSE(items[i + 1].data);
+    EXPECT_EQ(items[i + 1].error, cases[i].error);
+  }
+  EXPECT_NE(format_local_submission_package_review(items).find(
+                "File: keystave_submission_c.json\nCould not read package: too large to review "
+                "here: 2048 MB\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace ks

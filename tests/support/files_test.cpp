@@ -216,17 +216,74 @@ TEST(FileStreamWriter, AFailedWriteIsReportedAndTheTargetKept) {
   EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"big.json"});
 }
 
+// Clean-up takes only files that carry the program's own mark, the very mark its
+// writer leaves when killed; look-alikes of the user's stay.
 TEST(Files, StaleTemporaryFilesAreRemovedAndNothingElse) {
   testing::TempDir dir;
-  for (const char* name :
-       {".settings.json.tmp-Ab3xY9", ".keystave_last_state.json.tmp-000000", "settings.json",
-        ".settings.json.tmp-short", "notes.tmp-Ab3xY9", ".hidden", "keystave_self_test.tmp"})
+  std::string left_by_writer;
+  {
+    FileStreamWriter killed(dir / "settings.json", FileSync::skip);
+    for (const auto& name : list_folder(dir.path())) left_by_writer = name;
+  }
+  ASSERT_FALSE(left_by_writer.empty());
+  for (const std::string& name :
+       {left_by_writer, std::string(".keystave_last_state.json.keystave-tmp-000000"),
+        std::string("settings.json"), std::string(".settings.json.tmp-Ab3xY9"),
+        std::string(".my-notes.txt.tmp-draft1"), std::string(".settings.json.keystave-tmp-short"),
+        std::string("notes.keystave-tmp-Ab3xY9"), std::string(".hidden"),
+        std::string("keystave_self_test.tmp")})
     dir.write(name, "x");
   remove_stale_temporary_files(dir.path());
-  EXPECT_EQ(
-      list_folder(dir.path()),
-      (std::vector<std::string>{".hidden", ".settings.json.tmp-short", "keystave_self_test.tmp",
-                                "notes.tmp-Ab3xY9", "settings.json"}));
+  EXPECT_EQ(list_folder(dir.path()),
+            (std::vector<std::string>{".hidden", ".my-notes.txt.tmp-draft1",
+                                      ".settings.json.keystave-tmp-short",
+                                      ".settings.json.tmp-Ab3xY9", "keystave_self_test.tmp",
+                                      "notes.keystave-tmp-Ab3xY9", "settings.json"}));
+}
+
+// An export into a folder of the user's cleans what an earlier, killed export of the
+// same file left there, and nothing else.
+TEST(Files, LeftoversOfOneFileAreRemovedAndNothingElse) {
+  testing::TempDir dir;
+  for (const char* name :
+       {".sessions.csv.keystave-tmp-Ab3xY9", ".sessions.csv.keystave-tmp-000000",
+        ".other.csv.keystave-tmp-Ab3xY9", ".sessions.csv.tmp-Ab3xY9", "sessions.csv"})
+    dir.write(name, "x");
+  remove_stale_temporary_files_of(dir / "sessions.csv");
+  EXPECT_EQ(list_folder(dir.path()),
+            (std::vector<std::string>{".other.csv.keystave-tmp-Ab3xY9", ".sessions.csv.tmp-Ab3xY9",
+                                      "sessions.csv"}));
+}
+
+// A disk that fills part way through an append: the file is cut back to what it held,
+// so the next append starts on a whole line. The size limit stands in for a full disk.
+TEST(Files, AFailedAppendLeavesNoPartOfTheLine) {
+  const struct { const char* before; } cases[] = {{"{\"a\": 1}\n"}, {"{\"a\": 1}\n{\"torn"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    testing::TempDir dir;
+    const auto p = dir.write("log.jsonl", c.before);
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit limit = old_limit;
+    limit.rlim_cur = std::string_view(c.before).size() + 5;
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    bool failed = false;
+    try {
+      append_line(p, "{\"b\": \"a record longer than the room left\"}");
+    } catch (const FileError& e) {
+      failed = std::string(e.what()).find("File too large") != std::string::npos;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(dir.read("log.jsonl"), c.before);
+    append_line(p, "{\"c\": 3}");
+    EXPECT_EQ(dir.read("log.jsonl"), std::string(c.before) +
+                                         (std::string_view(c.before).ends_with('\n') ? "" : "\n") +
+                                         "{\"c\": 3}\n");
+  }
 }
 
 // A line beyond the limit (an unterminated tail, or one in the middle) reaches the

@@ -65,19 +65,39 @@ namespace ks {
 namespace {
 
 // What CPython's json.loads makes of texts at the edges of the grammar
-// (tests/fixtures/make_json_vectors.py): the same value, or a refusal.
+// (tests/fixtures/make_json_vectors.py): the same value, or a refusal in its words.
 TEST(JsonReader, ReadsWhatPythonReadsAndRefusesWhatItRefuses) {
   const auto vectors = load_json_lines(KEYSTAVE_FIXTURES_DIR "/reading_vectors.jsonl");
-  ASSERT_GE(vectors.size(), 40u);
+  ASSERT_GE(vectors.size(), 50u);
   for (const auto& v : vectors) {
     const std::string input = v.at("input").get<std::string>();
-    const auto read = loads(input);
+    std::string refusal;
+    const auto read = loads(input, refusal);
+    EXPECT_EQ(read.has_value(), loads(input).has_value()) << input;
     if (v.at("read").is_null()) {
       EXPECT_FALSE(read) << input;
+      EXPECT_EQ(refusal, v.at("refusal").get<std::string>()) << input;
     } else {
       ASSERT_TRUE(read) << input;
       EXPECT_EQ(dumps(*read), v.at("read").get<std::string>()) << input;
+      EXPECT_EQ(refusal, "") << input;
     }
+  }
+}
+
+// Refusals json.loads cannot meet: bytes that are not UTF-8, and nesting beyond ours.
+TEST(JsonReader, SaysWhyItRefusesWhatOnlyItRefuses) {
+  const struct {
+    std::string input, refusal;
+  } cases[] = {
+      {"{\"a\": \"b\xff\"}", "Invalid UTF-8 byte at: line 1 column 9 (char 8)"},
+      {"[" + std::string(kMaxJsonDepth, '[') + "]",
+       "Nested deeper than 512 levels: line 1 column 513 (char 512)"},
+  };
+  for (const auto& c : cases) {
+    std::string refusal;
+    EXPECT_FALSE(loads(c.input, refusal));
+    EXPECT_EQ(refusal, c.refusal);
   }
 }
 

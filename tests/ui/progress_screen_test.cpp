@@ -122,11 +122,14 @@ TEST_F(ProgressScreen, ExportWritesTheCsvWhereTheDialogSays) {
   EXPECT_TRUE(w.boxes.back().starts_with("save Export CSV | "));
   EXPECT_TRUE(w.boxes.back().ends_with("keystave-sessions-Guest.csv"));
 
+  // An earlier export into this file was killed part way; its leftover goes now.
+  f.dir.write(".mine.csv.keystave-tmp-Ab3xY9", "time,tar");
   w.save_path = QString::fromStdString((f.dir / "mine.csv").string());
   click(export_button);
   SessionStore store(f.dir / SESSIONS_FILE_NAME);
   EXPECT_EQ(f.dir.read("mine.csv"),
             export_sessions(store.progress("Guest")->sessions, ExportFormat::csv));
+  EXPECT_FALSE(std::filesystem::exists(f.dir / ".mine.csv.keystave-tmp-Ab3xY9"));
   EXPECT_TRUE(shows(w.start_frame, "Saved 2 sessions to " + w.save_path));
 
   w.save_path = QString::fromStdString((f.dir / "no-such-folder" / "x.csv").string());

@@ -1,8 +1,12 @@
 #include "ui/typing_app.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <fstream>
+#include <functional>
 
 #include "app_fixture.hpp"
 #include "records/debug_log.hpp"
@@ -10,6 +14,7 @@
 #include "records/settings.hpp"
 #include "records/settings_file.hpp"
 #include "testing/console_capture.hpp"
+#include "testing/without_file_override.hpp"
 
 namespace ks {
 namespace {
@@ -78,6 +83,58 @@ TEST(AppStartUp, UnreadableSettingsAreKeptAsideAndTheAppStartsWithDefaults) {
   EXPECT_NE(f.console.text().find("moved it to settings.json.unreadable-"), std::string::npos);
 }
 
+// A practice history that exists but cannot be read: the window starts on its start
+// screen, says once why the history cannot be read, and leaves the file as it is.
+TEST(AppStartUp, UnreadablePracticeHistoryIsToldOnceAndLeftAlone) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* kind;
+    std::function<void(const fs::path&)> make;
+    std::function<bool(const fs::path&)> kept;
+    const char* reason;
+  } cases[] = {
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       [](const fs::path& p) { return fs::is_fifo(p); }, "Not a regular file: '"},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); },
+       [](const fs::path& p) { return fs::is_directory(p); }, "[Errno 21] Is a directory: '"},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       [](const fs::path& p) { return fs::read_symlink(p) == "/dev/zero"; },
+       "Not a regular file: '"},
+      {"another owner's file",
+       [](const fs::path& p) {
+         std::ofstream(p) << "{\"user\": \"Guest\"}\n";
+         fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+         if (::geteuid() == 0) ASSERT_EQ(::chown(p.c_str(), 4242, 4242), 0);
+       },
+       [](const fs::path& p) { return fs::file_size(p) == 17; }, "[Errno 13] Permission denied: '"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    testing::WithoutFileOverride as_a_typist;  // root, too, meets the owner's permissions
+    AppFixture f;
+    f.dir.write(SETTINGS_FILE, "{\"beta_intro_seen\": true}");
+    const fs::path file = f.dir / "typing_sessions.json";
+    c.make(file);
+    auto& w = f.start_at_first_screen();
+    QApplication::processEvents();
+    EXPECT_NE(w.shown_frame(), w.lesson_frame);
+    ASSERT_EQ(w.boxes.size(), 1u);
+    const std::string expected =
+        "info Practice history not readable | KeyStave could not read "
+        "your practice history (typing_sessions.json):\n" +
+        std::string(c.reason) + file.string() + "'\n\n";
+    EXPECT_EQ(w.boxes[0].substr(0, expected.size()), expected) << w.boxes[0];
+    EXPECT_NE(
+        f.console.text().find("Could not read typing_sessions.json: " + std::string(c.reason)),
+        std::string::npos);
+    w.show_my_data_screen();
+    w.show_progress_screen();
+    settle();
+    EXPECT_EQ(w.boxes.size(), 1u);
+    EXPECT_TRUE(c.kept(file));
+  }
+}
+
 TEST(CallbackError, AButtonCommandThatFailsIsLoggedAndTheWindowKeepsWorking) {
   AppFixture f;
   auto& w = f.start();
@@ -87,10 +144,15 @@ TEST(CallbackError, AButtonCommandThatFailsIsLoggedAndTheWindowKeepsWorking) {
   f.console.str("");
   testing::click(w.lesson_frame->coach_panel->coach_sound_button);
 
+  // The cause is a file that cannot be written: the box names it and says why, rather
+  // than ask for test data that could not be written either.
   ASSERT_EQ(w.boxes.size(), 1u);
   EXPECT_EQ(w.boxes[0],
-            "error KeyStave encountered an error. | KeyStave ran into an unexpected "
-            "error.\n\nPlease submit test data if possible.");
+            "error KeyStave could not save | KeyStave could not write one of its files, so this "
+            "change is not saved:\n" +
+                std::string("Not a regular file: '") + (f.dir / SETTINGS_FILE).string() +
+                "'\n\nCheck that the disk has free space and that you may write to the data "
+                "folder, then try again.");
   const Json event = load_debug_events(f.dir / DEBUG_LOG_FILE, f.console).back();
   EXPECT_EQ(event["event_type"], "ui_callback_exception");
   const Json& details = event["details"];

@@ -153,13 +153,6 @@ QString measure_style(const QString& text, bool chosen) {
   return sample->styleSheet();
 }
 
-std::string export_file_name(const std::string& user) {
-  std::string name;
-  for (const char c : user)
-    name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
-  return "keystave-sessions-" + name + ".csv";
-}
-
 // "Export CSV..." and the line that says where the rows went.
 void add_export_row(TypingApp& window, QBoxLayout* body, const std::string& user) {
   QWidget* export_row = make_row(kScreenBg);
@@ -184,6 +177,8 @@ void add_export_row(TypingApp& window, QBoxLayout* body, const std::string& user
         if (path.isEmpty()) return;
         try {
           const auto sessions = window.app().sessions().progress(user);
+          // What an export killed part way left beside this file goes now.
+          remove_stale_temporary_files_of(path.toStdString());
           replace_file_atomically(path.toStdString(),
                                   export_sessions(sessions->sessions, ExportFormat::csv));
           if (export_status) {

@@ -214,18 +214,16 @@ std::vector<PatternProgress> choose_patterns_to_work_on(const NewestPatternHisto
   }
   if (ranked.empty()) return ranked;
   // The typist's typical pattern time, each estimate counted by the timings behind it.
-  double typical = weights > 0.0 ? weighted_sum / weights : 0.0;
-  if (weights <= 0.0) {
-    for (const PatternProgress& p : ranked) typical += *p.ranking_estimate();
-    typical /= static_cast<double>(ranked.size());
-  }
+  const double typical = weights > 0.0 ? weighted_sum / weights : 0.0;
   // A pattern seen two or three times can look slow by chance: patterns with fewer than
   // PATTERN_RANK_MIN_SAMPLES timings come after the others, and within each group an
   // estimate is drawn toward the typical time by PATTERN_RANK_PRIOR_SAMPLES timings.
-  const auto weighed = [typical](const PatternProgress& p) {
+  // Without a count anywhere there is no evidence to weigh: the estimates rank alone.
+  const double prior = weights > 0.0 ? PATTERN_RANK_PRIOR_SAMPLES : 0.0;
+  const auto weighed = [typical, prior](const PatternProgress& p) {
     const double n = std::max(0.0, p.total_effective_sample_count);
-    return (n * *p.ranking_estimate() + PATTERN_RANK_PRIOR_SAMPLES * typical) /
-           (n + PATTERN_RANK_PRIOR_SAMPLES);
+    if (n + prior <= 0.0) return *p.ranking_estimate();
+    return (n * *p.ranking_estimate() + prior * typical) / (n + prior);
   };
   struct Rank {
     bool scarce;

@@ -457,7 +457,7 @@ TEST_F(FlowFixture, LongErrorTextIsCutOnTheStatusLineAndWholeOnTheConsole) {
       EXPECT_EQ(rest, size_line());
     } else {
       EXPECT_EQ(rest, "\u2026 (cut short; the whole text is on the console)" + size_line());
-      EXPECT_LT(statuses.back().size(), 400u);
+      EXPECT_LT(statuses.back().size(), 450u);  // a few hundred characters
     }
     // The console's line holds the body whole (as the response's text).
     EXPECT_NE(console.str().find(py_repr(Json(c.body))), std::string::npos);

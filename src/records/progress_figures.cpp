@@ -53,21 +53,32 @@ class LocalDays {
 };
 
 struct Bucket {
+  std::string day;
   double time = 0.0;
   double wpm_sum = 0.0;
   std::size_t sessions = 0;
   std::size_t clean = 0;
 };
 
-std::vector<Bucket> buckets_of(std::vector<const ProgressSession*>& timed, bool per_day,
-                               const std::function<std::string(double)>& day_of) {
-  std::vector<Bucket> buckets;
-  std::string day;
+std::vector<Bucket> buckets_of(std::vector<const ProgressSession*>& timed,
+                               const std::function<std::string(double)>& day_of,
+                               std::size_t session_points_limit, SpeedSeries& series) {
+  std::vector<std::string> day_names;
+  day_names.reserve(timed.size());
+  std::size_t days = 0;
   for (const ProgressSession* s : timed) {
-    const std::string this_day = per_day ? day_of(*s->timestamp) : std::string();
-    if (!per_day || buckets.empty() || this_day != day) buckets.emplace_back();
-    day = this_day;
+    day_names.push_back(day_of(*s->timestamp));
+    if (day_names.size() == 1 || day_names.back() != day_names[day_names.size() - 2]) ++days;
+  }
+  const bool per_day = timed.size() > session_points_limit && days >= SPEED_DAY_POINTS_MIN;
+  series.days = days;
+  series.per_day = per_day;
+  std::vector<Bucket> buckets;
+  for (std::size_t i = 0; i < timed.size(); ++i) {
+    const ProgressSession* s = timed[i];
+    if (!per_day || buckets.empty() || day_names[i] != buckets.back().day) buckets.emplace_back();
     Bucket& b = buckets.back();
+    b.day = day_names[i];
     b.time = *s->timestamp;
     b.wpm_sum += s->wpm;
     ++b.sessions;
@@ -88,14 +99,16 @@ SpeedSeries build_speed_series(std::span<const ProgressSession> sessions,
   if (!std::is_sorted(timed.begin(), timed.end(), earlier))
     std::stable_sort(timed.begin(), timed.end(), earlier);
   SpeedSeries series;
-  series.per_day = timed.size() > session_points_limit;
   LocalDays local_days;
   const auto buckets = buckets_of(
-      timed, series.per_day, day_of ? day_of : [&local_days](double t) { return local_days(t); });
+      timed, day_of ? day_of : [&local_days](double t) { return local_days(t); },
+      session_points_limit, series);
+  series.sessions = timed.size();
   for (std::size_t i = 0; i < buckets.size(); ++i) {
     SpeedPoint p;
     p.time = buckets[i].time;
     p.sessions = buckets[i].sessions;
+    p.day = buckets[i].day;
     p.wpm = buckets[i].wpm_sum / static_cast<double>(buckets[i].sessions);
     const std::size_t first = i + 1 >= SPEED_AVERAGE_POINTS ? i + 1 - SPEED_AVERAGE_POINTS : 0;
     double wpm_sum = 0.0;
@@ -110,6 +123,23 @@ SpeedSeries build_speed_series(std::span<const ProgressSession> sessions,
     series.points.push_back(p);
   }
   return series;
+}
+
+std::vector<DaySpan> day_spans(const SpeedSeries& series, std::size_t limit) {
+  std::vector<DaySpan> days;
+  for (std::size_t i = 0; i < series.points.size(); ++i) {
+    const std::string& day = series.points[i].day;
+    if (days.empty() || days.back().last_day != day) days.push_back({i, i, day, day});
+    days.back().last = i;
+  }
+  if (limit == 0 || days.size() <= limit) return days;
+  // Spread the days over `limit` spans as evenly as whole days allow.
+  std::vector<DaySpan> spans;
+  for (std::size_t k = 0; k < limit; ++k) {
+    const std::size_t from = k * days.size() / limit, to = (k + 1) * days.size() / limit - 1;
+    spans.push_back({days[from].first, days[to].last, days[from].first_day, days[to].last_day});
+  }
+  return spans;
 }
 
 std::vector<KeyFigure> build_key_heat(const ProgressTable& table, KeyMeasure measure,
@@ -174,17 +204,50 @@ std::vector<PatternProgress> patterns_of_history(const Json& pattern_history) {
 std::vector<PatternProgress> choose_patterns_to_work_on(const NewestPatternHistory& history,
                                                         std::size_t limit) {
   std::vector<PatternProgress> ranked;
-  for (const PatternProgress& p : history.patterns)
-    if (p.ranking_estimate()) ranked.push_back(p);
-  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-    return *a.ranking_estimate() > *b.ranking_estimate();
+  double weighted_sum = 0.0, weights = 0.0;
+  for (const PatternProgress& p : history.patterns) {
+    if (!p.ranking_estimate()) continue;
+    ranked.push_back(p);
+    const double n = std::max(0.0, p.total_effective_sample_count);
+    weighted_sum += n * *p.ranking_estimate();
+    weights += n;
+  }
+  if (ranked.empty()) return ranked;
+  // The typist's typical pattern time, each estimate counted by the timings behind it.
+  const double typical = weights > 0.0 ? weighted_sum / weights : 0.0;
+  // A pattern seen two or three times can look slow by chance: patterns with fewer than
+  // PATTERN_RANK_MIN_SAMPLES timings come after the others, and within each group an
+  // estimate is drawn toward the typical time by PATTERN_RANK_PRIOR_SAMPLES timings.
+  // Without a count anywhere there is no evidence to weigh: the estimates rank alone.
+  const double prior = weights > 0.0 ? PATTERN_RANK_PRIOR_SAMPLES : 0.0;
+  const auto weighed = [typical, prior](const PatternProgress& p) {
+    const double n = std::max(0.0, p.total_effective_sample_count);
+    if (n + prior <= 0.0) return *p.ranking_estimate();
+    return (n * *p.ranking_estimate() + prior * typical) / (n + prior);
+  };
+  struct Rank {
+    bool scarce;
+    double score;
+    std::size_t index;
+  };
+  std::vector<Rank> order;
+  for (std::size_t i = 0; i < ranked.size(); ++i)
+    order.push_back(
+        {ranked[i].total_effective_sample_count < PATTERN_RANK_MIN_SAMPLES, weighed(ranked[i]), i});
+  std::stable_sort(order.begin(), order.end(), [](const Rank& a, const Rank& b) {
+    if (a.scarce != b.scarce) return b.scarce;
+    return a.score > b.score;
   });
-  if (ranked.size() > limit) ranked.resize(limit);
-  return ranked;
+  std::vector<PatternProgress> out;
+  for (std::size_t i = 0; i < order.size() && i < limit; ++i)
+    out.push_back(std::move(ranked[order[i].index]));
+  return out;
 }
 
 std::vector<ConfusionCount> top_confusions(const ProgressTable& table, std::size_t limit) {
-  std::vector<ConfusionCount> ranked = table.confusions;
+  std::vector<ConfusionCount> ranked;
+  for (const ConfusionCount& c : table.confusions)
+    if (c.count >= 2) ranked.push_back(c);
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const auto& a, const auto& b) { return a.count > b.count; });
   if (ranked.size() > limit) ranked.resize(limit);

@@ -15,8 +15,17 @@
 namespace ks {
 
 // Up to this many sessions the speed chart has a point per session; above it, a point
-// per local day, so a long history stays readable.
+// per local day once there are at least SPEED_DAY_POINTS_MIN days, so a long history
+// stays readable (and a busy single day still shows its sessions, not one dot).
 constexpr std::size_t SPEED_SESSION_POINTS_LIMIT = 60;
+constexpr std::size_t SPEED_DAY_POINTS_MIN = 10;
+// The chart names at most this many spans of days along its axis.
+constexpr std::size_t SPEED_DAY_LABELS = 8;
+// Ranking the patterns to work on (see choose_patterns_to_work_on): fewer timings than
+// this is scarce evidence ("very low" confidence), and the typical time of all patterns
+// counts as this many timings against a pattern's own.
+constexpr double PATTERN_RANK_MIN_SAMPLES = 4.0;
+constexpr double PATTERN_RANK_PRIOR_SAMPLES = 10.0;
 // The moving average and the clean-completion rate cover this many points.
 constexpr std::size_t SPEED_AVERAGE_POINTS = 10;
 // A heatmap key with fewer samples than this is shown as not yet measured.
@@ -30,12 +39,25 @@ struct SpeedPoint {
   double average_wpm = 0.0;  // mean of `wpm` over this point and up to 9 before it
   double clean_rate = 0.0;   // percent of cleanly completed sessions over those points
   std::size_t sessions = 0;  // sessions behind this point
+  std::string day;           // the local day of `time`, "YYYY-MM-DD" (as `day_of` names it)
 };
 
 struct SpeedSeries {
   bool per_day = false;
   std::vector<SpeedPoint> points;  // oldest first
+  std::size_t sessions = 0;        // timed sessions behind all points
+  std::size_t days = 0;            // local days among them
 };
+
+// Consecutive points (by index, first to last inclusive) from first_day to last_day.
+struct DaySpan {
+  std::size_t first = 0, last = 0;
+  std::string first_day, last_day;
+};
+
+// The points grouped by day in order, adjacent days merged so that at most `limit`
+// spans remain; no day lies in two spans.
+std::vector<DaySpan> day_spans(const SpeedSeries& series, std::size_t limit = SPEED_DAY_LABELS);
 
 // Sessions without a time stamp have no place on a time axis and are left out.
 // `day_of` names the local day of a time stamp (local_date by default).
@@ -79,12 +101,15 @@ struct NewestPatternHistory {
 // The patterns of a `pattern_history` object; entries of the wrong shape are skipped.
 std::vector<PatternProgress> patterns_of_history(const Json& pattern_history);
 
-// The slowest patterns first (ties keep the history's order), at most `limit`;
-// patterns without any estimate are left out.
+// The patterns to work on, at most `limit`; patterns without any estimate are left
+// out. Patterns with scarce evidence come last; within each group a pattern is ranked by
+// its estimate drawn toward the typical time of all patterns, so a slow estimate from
+// many timings ranks above a slower one from few (ties keep the history's order).
 std::vector<PatternProgress> choose_patterns_to_work_on(const NewestPatternHistory& history,
                                                         std::size_t limit = PATTERNS_TO_WORK_ON);
 
-// The most frequent confusions first (ties keep their first appearance), at most `limit`.
+// Confusions that came back (made at least twice), the most frequent first (ties keep
+// their first appearance), at most `limit`.
 std::vector<ConfusionCount> top_confusions(const ProgressTable& table,
                                            std::size_t limit = CONFUSIONS_SHOWN);
 

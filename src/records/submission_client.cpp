@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -13,8 +15,9 @@
 namespace ks {
 namespace {
 
-constexpr long kRequestTimeout = 20;
-constexpr long kUploadTimeout = 60;
+// Connecting and each wait for data.
+constexpr long kRequestWait = 20;
+constexpr long kUploadWait = 60;
 
 void init_curl_once() {
   static std::once_flag once;
@@ -78,11 +81,53 @@ struct CurlDeleter {
 struct SlistDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
 
-// One request with the common safety settings. `upload` is streamed as a PUT body.
+// Scheme, host and port of a URL (the port filled in from the scheme when not given),
+// lower-cased; empty when the URL does not parse.
+std::string origin_of(const std::string& url) {
+  std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
+  if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return "";
+  std::string parts[3];
+  const CURLUPart which[3] = {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT};
+  for (int i = 0; i < 3; ++i) {
+    char* part = nullptr;
+    if (curl_url_get(handle.get(), which[i], &part, CURLU_DEFAULT_PORT) != CURLUE_OK) return "";
+    parts[i] = to_lower(part);
+    curl_free(part);
+  }
+  return parts[0] + "://" + parts[1] + ":" + parts[2];
+}
+
+std::string host_of(const std::string& url) {
+  std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
+  char* host = nullptr;
+  if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
+    return "an unreadable address";
+  std::string text = host;
+  curl_free(host);
+  return text;
+}
+
+bool is_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// How long one exchange may wait for data, and how long it may take as a whole.
+struct Bounds {
+  long wait_seconds;
+  double total_seconds;
+};
+
+// One exchange with the common safety settings. `upload` is streamed as a PUT body. A
+// redirect is followed by hand, with the same method and body, and only while it stays
+// at the origin of `url`: curl alone would carry the body to any host a service names.
 Response perform(const SubmissionService& service, const std::string& url,
                  const std::string* post_body, std::FILE* upload, std::uint64_t upload_size,
-                 long timeout, const TransferControl& control) {
+                 Bounds bounds, const TransferControl& control) {
   init_curl_once();
   Response r;
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
@@ -100,21 +145,17 @@ Response perform(const SubmissionService& service, const std::string& url,
   // No "Expect: 100-continue" round trip before a body.
   headers.reset(curl_slist_append(headers.release(), "Expect:"));
 
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(c, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!service.ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, service.ca_file.c_str());
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeout);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, bounds.wait_seconds);
   // A wait for data longer than the time-out ends the exchange; a slow but moving
-  // upload of a large package does not.
+  // upload of a large package does not, until the whole-exchange deadline.
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeout);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, bounds.wait_seconds);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
@@ -135,21 +176,65 @@ Response perform(const SubmissionService& service, const std::string& url,
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload_size));
   }
 
-  const CURLcode code = curl_easy_perform(c);
-  if (t.body_too_large) {
-    r.error = "The service's response is larger than " + std::to_string(SUBMISSION_RESPONSE_LIMIT) +
-              " bytes.";
-  } else if (code == CURLE_ABORTED_BY_CALLBACK) {
-    r.error = "Cancelled.";
-  } else if (code != CURLE_OK) {
-    r.error = curl_easy_strerror(code);
-    if (error_text[0] != '\0') r.error += std::string(": ") + error_text;
-  } else {
+  const std::string home = origin_of(url);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(bounds.total_seconds));
+  std::string target = url;
+  for (int redirects = 0;; ++redirects) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      r.error = "Timeout was reached: the exchange took longer than " +
+                std::to_string(std::lround(bounds.total_seconds)) + " seconds.";
+      return r;
+    }
+    curl_easy_setopt(c, CURLOPT_URL, target.c_str());
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    t.body.clear();
+    if (upload && ::fseeko(upload, 0, SEEK_SET) != 0) {
+      r.error = "Could not read the package again for a redirect.";
+      return r;
+    }
+    error_text[0] = '\0';
+    const CURLcode code = curl_easy_perform(c);
+    if (t.body_too_large) {
+      r.error = "The service's response is larger than " +
+                std::to_string(SUBMISSION_RESPONSE_LIMIT) + " bytes.";
+      return r;
+    }
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+      r.error = "Cancelled.";
+      return r;
+    }
+    if (code != CURLE_OK) {
+      r.error = curl_easy_strerror(code);
+      if (error_text[0] != '\0') r.error += std::string(": ") + error_text;
+      return r;
+    }
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    char* location = nullptr;
+    curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location);
+    if (is_redirect(status) && location) {
+      const std::string next = location;
+      if (redirects == SUBMISSION_MAX_REDIRECTS) {
+        r.error = "Too many redirects.";
+      } else if (!is_https(next)) {
+        r.error = "Refusing to follow a redirect to a URL that is not https.";
+      } else if (home.empty() || origin_of(next) != home) {
+        r.error = "Refusing to follow a redirect to another host: " + host_of(next);
+      } else {
+        target = next;
+        continue;
+      }
+      return r;
+    }
     r.answered = true;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+    r.status = status;
     r.body = std::move(t.body);
+    return r;
   }
-  return r;
 }
 
 std::optional<Json> parse(const std::string& body, std::string& error) {
@@ -181,8 +266,8 @@ Json facts_body(const std::string& access_code, const SubmissionPackage& package
 ExchangeResult post_json(const SubmissionService& service, const std::string& path,
                          const Json& body, const TransferControl& control) {
   const std::string text = dumps(body);
-  return map_json_response(
-      perform(service, service.origin + path, &text, nullptr, 0, kRequestTimeout, control));
+  return map_json_response(perform(service, service.origin + path, &text, nullptr, 0,
+                                   {kRequestWait, service.limits.json_exchange_seconds}, control));
 }
 
 struct FileCloser {
@@ -212,7 +297,11 @@ ExchangeResult upload_submission_file_to_signed_url(const SubmissionService& ser
   std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
   if (!in) return {false, error_map(describe_errno(errno, file))};
   const std::uint64_t size = file_size_or_zero(file);
-  const Response r = perform(service, upload_url, nullptr, in.get(), size, kUploadTimeout, control);
+  const SubmissionLimits& limits = service.limits;
+  const double allowed = limits.upload_allowance_seconds +
+                         static_cast<double>(size) / limits.upload_min_bytes_per_second;
+  const Response r =
+      perform(service, upload_url, nullptr, in.get(), size, {kUploadWait, allowed}, control);
   if (!r.answered || r.status < 200 || r.status >= 300) return map_json_response(r);
   if (r.body.empty()) return {true, Json{{"status", r.status}}};
   std::string error;

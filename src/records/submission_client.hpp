@@ -1,8 +1,10 @@
 #pragma once
 // The three HTTPS exchanges that take a written submission package to the collection
 // service: ask for a signed upload URL, upload the file there, confirm the upload.
-// Every exchange verifies the service's certificate and host name, speaks HTTPS only
-// (redirects included) and reads at most SUBMISSION_RESPONSE_LIMIT bytes of a response.
+// Every exchange verifies the service's certificate and host name, speaks HTTPS only,
+// follows redirects only within the origin it started at (so neither the access code nor
+// the package reaches a host nobody named), reads at most SUBMISSION_RESPONSE_LIMIT bytes
+// of a response and ends by a deadline for the whole exchange.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,12 +17,25 @@ namespace ks {
 
 inline constexpr std::size_t SUBMISSION_RESPONSE_LIMIT = 1 << 20;
 
+// How long an exchange may take as a whole, redirects included. A JSON exchange carries
+// a few hundred bytes; an upload gets a fixed allowance plus its size at a minimum
+// average speed, so a service that trickles its answer cannot hold the screen for long.
+struct SubmissionLimits {
+  double json_exchange_seconds = 30.0;
+  double upload_allowance_seconds = 60.0;
+  double upload_min_bytes_per_second = 32.0 * 1024.0;
+};
+
 // Where the exchanges go: an https origin and, when not empty, the CA bundle to trust
 // instead of the system's store.
 struct SubmissionService {
   std::string origin;
   std::string ca_file;
+  SubmissionLimits limits{};
 };
+
+// The most redirects one exchange follows.
+inline constexpr int SUBMISSION_MAX_REDIRECTS = 5;
 
 // The build's service, trusted through the system's store.
 SubmissionService default_submission_service();

@@ -3,14 +3,31 @@
 #include "support/files.hpp"
 #include "support/numbers.hpp"
 #include "support/pytext.hpp"
+#include "support/text.hpp"
 
 namespace ks {
 namespace {
 
+// A service's error text as the status line shows it: a long one (a whole HTML page, say)
+// would bury the screen under thousands of wrapped lines, so only its head is shown. The
+// console line of each failure carries the whole response.
+std::string status_excerpt(const std::string& text) {
+  std::string head = slice(text, 0, SUBMISSION_STATUS_ERROR_CHARS);
+  std::size_t at = 0;
+  for (int line = 0; line < SUBMISSION_STATUS_ERROR_LINES; ++line) {
+    at = head.find('\n', at);
+    if (at == std::string::npos) break;
+    if (line + 1 == SUBMISSION_STATUS_ERROR_LINES) head.resize(at);
+    ++at;
+  }
+  if (head.size() == text.size()) return text;
+  return head + "\u2026 (cut short; the whole text is on the console)";
+}
+
 std::string error_of(const Json& response) {
   if (response.is_object()) {
     const auto it = response.find("error");
-    if (it != response.end() && !it->is_null()) return py_str(*it);
+    if (it != response.end() && !it->is_null()) return status_excerpt(py_str(*it));
   }
   return "Unknown error";
 }

@@ -11,6 +11,11 @@
 
 namespace ks {
 
+// A service's error text longer than this many characters, or than this many lines, is
+// cut short on the status line.
+inline constexpr int SUBMISSION_STATUS_ERROR_CHARS = 300;
+inline constexpr int SUBMISSION_STATUS_ERROR_LINES = 4;
+
 struct SubmissionFlowHooks {
   std::function<void(const std::string& status)> set_status;
   std::ostream& console;

@@ -1,6 +1,7 @@
 // The pieces every start-frame screen shares: the switch to a fresh start frame, the
 // current-user badge, the bottom utility bar and the stand-alone Save Feedback button.
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "flow/intro_wizard.hpp"
@@ -50,6 +51,7 @@ QVBoxLayout* TypingApp::switch_to_start_frame(FrameScroll scrolling) {
   scroll->setWidgetResizable(true);
   scroll->setFocusPolicy(Qt::NoFocus);
   set_background(scroll->viewport(), kScreenBg);
+  style_scroll_bar(scroll->verticalScrollBar());
   auto* content = new QWidget;
   content->setObjectName("start_frame_content");
   set_background(content, kScreenBg);
@@ -80,6 +82,11 @@ QWidget* TypingApp::add_bottom_utility_bar(QBoxLayout* parent, Command back_comm
                                            Command feedback_return_command,
                                            const QString& feedback_return_text,
                                            Command current_screen_command) {
+  // The bar stands at the window's foot, outside the page that scrolls, so Back and
+  // Save Feedback are in reach without scrolling however tall the screen is.
+  if (QWidget* page = parent->parentWidget();
+      page && page->objectName() == "start_frame_content" && start_frame->layout())
+    parent = static_cast<QBoxLayout*>(start_frame->layout());
   QWidget* bar = make_row(kScreenBg);
   auto* row = static_cast<QBoxLayout*>(bar->layout());
   row->setContentsMargins(40, 0, 40, 0);

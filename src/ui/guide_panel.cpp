@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/style.hpp"
 #include "ui/tooltips.hpp"
@@ -71,8 +72,13 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
                              "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical "
                              "{ height: 0; }")
                          .arg(kGuideBg, kGuideBorder));
-  connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int max) { bar->setValue(max); });
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+    fit_spacing();
+    bar->setValue(max);
+  });
+  content_ = content;
   auto* layout = new QVBoxLayout(content);
+  lines_layout_ = layout;
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(0);
 
@@ -136,12 +142,48 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
   buttons->addWidget(coach_result_card_button);
   buttons->addWidget(coach_feedback_button);
   layout->addWidget(coach_button_frame);
+  for (int i = 0; i < layout->count(); ++i) {
+    QSpacerItem* gap = layout->itemAt(i)->spacerItem();
+    if (gap && gap->sizePolicy().verticalPolicy() == QSizePolicy::Fixed)
+      gaps_.emplace_back(gap, gap->sizeHint().height());
+  }
   name_widgets();
   tooltips.add_tooltip(coach_sound_button, "Turn typing feedback sounds on or off.");
   tooltips.add_tooltip(coach_result_card_button, "Turn after-lesson result cards on or off.");
   tooltips.add_tooltip(
       coach_feedback_button,
       "Tell KeyStave when a lesson feels off, tiring, confusing, or uncomfortable.");
+}
+
+void GuidePanel::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  fit_spacing();
+}
+
+void GuidePanel::fit_spacing() {
+  if (fitting_ || !content_) return;
+  fitting_ = true;
+  // Measured with the full spacing, so the choice depends on the contents alone and a
+  // change of spacing cannot flip it back.
+  const bool was_tight = tight_;
+  set_tight(false);
+  lines_layout_->invalidate();
+  const int width = content_->width() > 0 ? content_->width() : WIDTH;
+  const int needed = lines_layout_->hasHeightForWidth() ? lines_layout_->totalHeightForWidth(width)
+                                                        : lines_layout_->totalSizeHint().height();
+  const bool tight = needed > height() - 2 * frameWidth();
+  if (tight) {
+    set_tight(true);
+    lines_layout_->invalidate();
+  }
+  if (tight != was_tight) content_->updateGeometry();
+  fitting_ = false;
+}
+
+void GuidePanel::set_tight(bool tight) {
+  tight_ = tight;
+  for (auto& [gap, full] : gaps_)
+    gap->changeSize(0, tight ? std::min(full, 4) : full, QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 void GuidePanel::name_widgets() {

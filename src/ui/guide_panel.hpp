@@ -1,9 +1,14 @@
 #pragma once
 // The light guide panel beside the lesson: five heading/value lines and three buttons.
-// It keeps its fixed 260 px width whatever its texts.
+// It keeps its fixed 260 px width whatever its texts. Where its full spacing does not fit
+// the window's height (a compact window, the first-run hint under the buttons, a long
+// value), the gaps between its lines close up so the title and all five lines stay in view.
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+#include <vector>
 
 namespace ks {
 
@@ -35,8 +40,22 @@ class GuidePanel : public QFrame {
   QPushButton* coach_result_card_button;
   QPushButton* coach_feedback_button;
 
+  bool tight() const { return tight_; }
+  // Chooses the full or the tight spacing for the panel's current height and contents.
+  void fit_spacing();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void name_widgets();  // object names as the fields, for diagnostics
+  void set_tight(bool tight);
+
+  QWidget* content_ = nullptr;
+  QVBoxLayout* lines_layout_ = nullptr;
+  std::vector<std::pair<QSpacerItem*, int>> gaps_;  // each gap and its full height
+  bool tight_ = false;
+  bool fitting_ = false;
 };
 
 }  // namespace ks

@@ -79,6 +79,19 @@ int columns_width(const QFont& font, int columns) {
   return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * columns;
 }
 
+void style_scroll_bar(QScrollBar* bar, int width) {
+  bar->setStyleSheet(QString("QScrollBar:vertical { background: %1; width: %2px; margin: 0; }"
+                             "QScrollBar::handle:vertical { background: %3; min-height: 24px; }"
+                             "QScrollBar::handle:vertical:hover { background: %4; }"
+                             "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical "
+                             "{ height: 0; }"
+                             "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
+                             "{ background: none; }")
+                         .arg(kPanelBg)
+                         .arg(width)
+                         .arg(kOutline, kMutedText));
+}
+
 void set_label_colours(QLabel* label, const QString& fg, const QString& bg) {
   label->setStyleSheet(QString("QLabel { color: %1; background-color: %2; }").arg(fg, bg));
 }

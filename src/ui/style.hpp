@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QString>
 
 #include "ui/palette.hpp"
@@ -41,6 +42,11 @@ struct LabelLook {
 };
 
 QLabel* make_label(const LabelLook& look, QWidget* parent = nullptr);
+
+// A vertical scroll bar in the dark screens' own colours, like the guide panel's in its
+// light ones: a thin trough and handle with no arrow buttons (the platform's light bar
+// glares on a dark screen).
+void style_scroll_bar(QScrollBar* bar, int width = 10);
 void set_label_colours(QLabel* label, const QString& fg, const QString& bg);
 
 struct ButtonLook {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <tuple>
 
 #include "core/keyboard.hpp"
 #include "records/progress_export.hpp"
@@ -97,16 +98,24 @@ TEST(ProgressFigures, PerKeyTimingsAndErrorRates) {
   for (const auto& figure : errors) EXPECT_FALSE(figure.enough) << figure.key;
 }
 
-TEST(ProgressFigures, ConfusionsMostFrequentFirstTiesInFirstSeenOrder) {
+TEST(ProgressFigures, ConfusionsThatCameBackMostFrequentFirstTiesInFirstSeenOrder) {
   ProgressFile f;
+  // i -> o twice; o -> u and I -> o once each, which did not come back.
   const auto confusions = top_confusions(*f.store.progress("Guest"));
-  ASSERT_EQ(confusions.size(), 3u);
+  ASSERT_EQ(confusions.size(), 1u);
   EXPECT_EQ(confusions[0].expected, "i");
   EXPECT_EQ(confusions[0].typed, "o");
   EXPECT_EQ(confusions[0].count, 2u);
-  EXPECT_EQ(confusions[1].expected + confusions[1].typed, "ou");
-  EXPECT_EQ(confusions[2].expected + confusions[2].typed, "Io");  // case as logged
-  EXPECT_EQ(top_confusions(*f.store.progress("Guest"), 1).size(), 1u);
+
+  ProgressTable table;
+  for (const auto& [expected, typed, count] :
+       std::vector<std::tuple<std::string, std::string, std::size_t>>{
+           {"a", "s", 1}, {"d", "f", 3}, {"g", "h", 2}, {"j", "k", 3}, {"l", ";", 1}})
+    table.confusions.push_back({expected, typed, count});
+  std::string shown;
+  for (const auto& c : top_confusions(table)) shown += c.expected + c.typed + " ";
+  EXPECT_EQ(shown, "df jk gh ");
+  EXPECT_EQ(top_confusions(table, 1).size(), 1u);
 }
 
 TEST(ProgressFigures, PatternsFromTheProfilesNewestHistorySlowestFirst) {
@@ -117,9 +126,10 @@ TEST(ProgressFigures, PatternsFromTheProfilesNewestHistorySlowestFirst) {
   EXPECT_EQ(guest->patterns.size(), 3u);  // "xx" is not an entry
   const auto chosen = choose_patterns_to_work_on(*guest);
   ASSERT_EQ(chosen.size(), 2u);  // "zz" has no estimate
-  EXPECT_EQ(chosen[0].pattern_id, "ii");
-  EXPECT_EQ(chosen[0].ranking_estimate(), 0.6);
-  const PatternProgress& io = chosen[1];
+  // "ii" is slower but timed twice only: the six timings of "io" rank first.
+  EXPECT_EQ(chosen[1].pattern_id, "ii");
+  EXPECT_EQ(chosen[1].ranking_estimate(), 0.6);
+  const PatternProgress& io = chosen[0];
   EXPECT_EQ(io.pattern_id, "io");
   EXPECT_EQ(io.current_estimate, 0.3);
   EXPECT_EQ(io.recent_estimate, 0.5);
@@ -132,6 +142,46 @@ TEST(ProgressFigures, PatternsFromTheProfilesNewestHistorySlowestFirst) {
   ASSERT_EQ(ana->patterns.size(), 1u);
   EXPECT_EQ(ana->patterns[0].pattern_id, "qq");
   EXPECT_FALSE(f.store.newest_pattern_history("Nobody")->found);
+}
+
+PatternProgress timed_pattern(const std::string& id, double estimate, double samples) {
+  PatternProgress p;
+  p.pattern_id = id;
+  p.recent_estimate = estimate;
+  p.total_effective_sample_count = samples;
+  return p;
+}
+
+TEST(ProgressFigures, WellEvidencedSlowPatternsRankFirst) {
+  struct Case {
+    const char* name;
+    std::vector<PatternProgress> patterns;
+    std::string order;
+  };
+  const std::vector<Case> cases = {
+      {"a slow guess from two timings below a slow pattern timed 33 times",
+       {timed_pattern("ith", 0.62, 2), timed_pattern("th", 0.41, 33),
+        timed_pattern("an", 0.22, 40)},
+       "th an ith "},
+      {"a slow pattern with many timings above slower ones with a few",
+       {timed_pattern("qu", 0.50, 5), timed_pattern("an", 0.20, 60), timed_pattern("he", 0.21, 50),
+        timed_pattern("er", 0.42, 36), timed_pattern("zy", 0.48, 4)},
+       "er qu zy he an "},
+      {"equal evidence keeps slowest first",
+       {timed_pattern("a", 0.2, 12), timed_pattern("b", 0.4, 12), timed_pattern("c", 0.3, 12)},
+       "b c a "},
+      {"no timings at all still ranks by estimate",
+       {timed_pattern("a", 0.2, 0), timed_pattern("b", 0.4, 0)},
+       "b a "},
+  };
+  for (const auto& c : cases) {
+    NewestPatternHistory history;
+    history.found = true;
+    history.patterns = c.patterns;
+    std::string order;
+    for (const auto& p : choose_patterns_to_work_on(history)) order += p.pattern_id + " ";
+    EXPECT_EQ(order, c.order) << c.name;
+  }
 }
 
 TEST(ProgressFigures, AppendedRecordsExtendTheKeptFiguresLikeAFreshRead) {
@@ -187,21 +237,76 @@ TEST(ProgressFigures, SpeedSeriesPerSessionWithMovingAverageAndCleanRate) {
   EXPECT_EQ(series.points[11].clean_rate, 50.0);
 }
 
-TEST(ProgressFigures, LongHistoriesHaveAPointPerDay) {
+// `count` sessions spread evenly over `days` days, named "d00", "d01", ... by day_name.
+std::vector<ProgressSession> sessions_over(std::size_t count, std::size_t days) {
+  std::vector<ProgressSession> sessions;
+  for (std::size_t i = 0; i < count; ++i)
+    sessions.push_back(session_at(1000.0 * static_cast<double>(i * days / count) + i, 30, true));
+  return sessions;
+}
+std::string day_name(double t) {
+  const int day = static_cast<int>(t / 1000.0);
+  return std::string("d") + (day < 10 ? "0" : "") + std::to_string(day);
+}
+
+TEST(ProgressFigures, LongHistoriesOverManyDaysHaveAPointPerDay) {
+  struct Case {
+    std::size_t sessions, days;
+    bool per_day;
+  };
+  // A busy single day keeps a point per session: one dot per day would leave one dot.
+  for (const Case c : {Case{60, 30, false}, Case{61, 10, true}, Case{61, 9, false},
+                       Case{500, 1, false}, Case{700, 40, true}}) {
+    SCOPED_TRACE(std::to_string(c.sessions) + " sessions over " + std::to_string(c.days));
+    const SpeedSeries series =
+        build_speed_series(sessions_over(c.sessions, c.days), SPEED_SESSION_POINTS_LIMIT, day_name);
+    EXPECT_EQ(series.per_day, c.per_day);
+    EXPECT_EQ(series.sessions, c.sessions);
+    EXPECT_EQ(series.days, c.days);
+    EXPECT_EQ(series.points.size(), c.per_day ? c.days : c.sessions);
+  }
+
   const std::vector<ProgressSession> sessions = {
-      session_at(10, 10, true), session_at(20, 20, false), session_at(30, 60, true)};
-  const auto day_of = [](double t) { return t < 25 ? "d1" : "d2"; };
-  const SpeedSeries series = build_speed_series(sessions, 2, day_of);
-  EXPECT_TRUE(series.per_day);
-  ASSERT_EQ(series.points.size(), 2u);
+      session_at(10, 10, true), session_at(20, 20, false), session_at(1030, 60, true)};
+  std::vector<ProgressSession> many;
+  for (int day = 0; day < 10; ++day)
+    for (const auto& s : sessions)
+      many.push_back(session_at(*s.timestamp + day * 2000, s.wpm, s.completed_clean));
+  const SpeedSeries series = build_speed_series(many, 2, day_name);
+  ASSERT_TRUE(series.per_day);
+  ASSERT_EQ(series.points.size(), 20u);
   EXPECT_EQ(series.points[0].time, 20.0);
+  EXPECT_EQ(series.points[0].day, "d00");
   EXPECT_EQ(series.points[0].wpm, 15.0);
   EXPECT_EQ(series.points[0].sessions, 2u);
   EXPECT_EQ(series.points[0].clean_rate, 50.0);
   EXPECT_EQ(series.points[1].average_wpm, 37.5);
   EXPECT_NEAR(series.points[1].clean_rate, 200.0 / 3, 1e-12);
-  EXPECT_FALSE(build_speed_series(sessions, 3, day_of).per_day);
   EXPECT_TRUE(build_speed_series({}).points.empty());
+}
+
+TEST(ProgressFigures, DaySpansNameEachDayOnceAndStayFew) {
+  struct Case {
+    std::size_t sessions, days, limit;
+    std::string spans;  // first-last day of each span
+  };
+  const std::vector<Case> cases = {
+      {6, 3, 8, "d00-d00 d01-d01 d02-d02 "},
+      {10, 10, 4, "d00-d01 d02-d04 d05-d06 d07-d09 "},
+      {3, 1, 8, "d00-d00 "},
+  };
+  for (const auto& c : cases) {
+    const SpeedSeries series = build_speed_series(sessions_over(c.sessions, c.days), 60, day_name);
+    std::string spans;
+    std::size_t next = 0;
+    for (const DaySpan& span : day_spans(series, c.limit)) {
+      spans += span.first_day + "-" + span.last_day + " ";
+      EXPECT_EQ(span.first, next);  // every point in exactly one span, in order
+      next = span.last + 1;
+    }
+    EXPECT_EQ(next, series.points.size());
+    EXPECT_EQ(spans, c.spans);
+  }
 }
 
 struct UtcZone {
@@ -227,11 +332,14 @@ TEST(ProgressFigures, LocalDaysSplitAtLocalMidnight) {
   // From 22:13:20 on one day, every 1000 s: seven sessions before midnight.
   for (int i = 0; i < 70; ++i) sessions.push_back(session_at(1700000000.0 + i * 1000, 30, true));
   const SpeedSeries series = build_speed_series(sessions);
-  ASSERT_TRUE(series.per_day);
-  ASSERT_EQ(series.points.size(), 2u);
-  EXPECT_EQ(series.points[0].sessions, 7u);
-  EXPECT_EQ(series.points[0].time, 1700006000.0);
-  EXPECT_EQ(series.points[1].sessions, 63u);
+  ASSERT_FALSE(series.per_day);  // two days only: a point per session
+  EXPECT_EQ(series.days, 2u);
+  EXPECT_EQ(series.points[6].day, "2023-11-14");
+  EXPECT_EQ(series.points[7].day, "2023-11-15");
+  const auto spans = day_spans(series);
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_EQ(spans[0].last, 6u);
+  EXPECT_EQ(spans[1].first, 7u);
 }
 
 TEST(ProgressExport, CsvQuotesByRfc4180AndJsonLinesCarryTheSameRows) {

@@ -6,12 +6,15 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "collect_service.hpp"
 #include "support/clock.hpp"
 #include "support/files.hpp"
 #include "support/numbers.hpp"
+#include "support/pytext.hpp"
 #include "support/random.hpp"
 #include "testing/https/loopback_https.hpp"
 #include "testing/temp_dir.hpp"
@@ -294,10 +297,173 @@ TEST_F(FlowFixture, RedirectsToPlainHttpAreNotFollowed) {
     res.set_redirect("http://127.0.0.1:" + std::to_string(plain_port) + "/stolen", 307);
   });
   run(https.start());
-  // Followed, the redirect would have reached the plain server; curl refuses the scheme.
-  EXPECT_TRUE(statuses.back().starts_with("File upload failed: Unsupported protocol"))
-      << statuses.back();
+  EXPECT_EQ(statuses.back(),
+            "File upload failed: Refusing to follow a redirect to a URL that is not https.");
   EXPECT_EQ(plain_requests, 0);
+}
+
+// The origin of a second loopback service under another host name the certificate holds.
+std::string as_localhost(const std::string& origin) {
+  return "https://localhost" + origin.substr(std::string("https://127.0.0.1").size());
+}
+
+struct RedirectCase {
+  const char* name;
+  bool step1_elsewhere;   // step 1 answers 307 to the other host's create path
+  bool step1_same;        // step 1 answers 307 to another path of its own origin
+  bool upload_elsewhere;  // the upload host answers 307 to the other host
+  bool upload_same;       // the upload host answers 307 to another path of its own origin
+  const char* final_status;
+  bool package_reaches_upload_host;
+};
+
+// The access code travels in step 1's body and the package in step 2's: a redirect may
+// move either only within the origin the exchange began at.
+TEST_F(FlowFixture, RedirectsStayWithinTheOriginOfEachExchange) {
+  const std::vector<RedirectCase> cases = {
+      {"step 1 within its origin", false, true, false, false, "", true},
+      {"step 1 to another host", true, false, false, false,
+       "Online submission setup failed: Refusing to follow a redirect to another host: "
+       "localhost{SIZE}",
+       false},
+      {"upload within the upload host", false, false, false, true, "", true},
+      {"upload host to yet another host", false, false, true, false,
+       "File upload failed: Refusing to follow a redirect to another host: localhost", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The service, the upload host it names, and a stranger that must get nothing.
+    testing::LoopbackHttps service(cert), uploads(cert), stranger(cert);
+    std::atomic<int> stranger_requests = 0;
+    std::string step1_body, stored;
+    stranger.server().Post(
+        ".*", [&](const httplib::Request&, httplib::Response&) { ++stranger_requests; });
+    stranger.server().Put(
+        ".*", [&](const httplib::Request&, httplib::Response&) { ++stranger_requests; });
+    const std::string stranger_origin = as_localhost(stranger.start());
+    std::string upload_origin;
+    service.server().Post(kCreate, [&](const httplib::Request& req, httplib::Response& res) {
+      if (c.step1_elsewhere) return res.set_redirect(stranger_origin + kCreate, 307);
+      if (c.step1_same) return res.set_redirect(kCreate + "-moved", 307);
+      step1_body = req.body;
+      res.set_content(dumps(Json{{"upload_url", upload_origin + "/up"}}), "application/json");
+    });
+    service.server().Post(
+        kCreate + "-moved", [&](const httplib::Request& req, httplib::Response& res) {
+          step1_body = req.body;
+          res.set_content(dumps(Json{{"upload_url", upload_origin + "/up"}}), "application/json");
+        });
+    service.server().Post(kConfirm, [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content("{}", "application/json");
+    });
+    uploads.server().Put("/up", [&](const httplib::Request& req, httplib::Response& res) {
+      if (c.upload_elsewhere) return res.set_redirect(stranger_origin + "/stolen", 307);
+      if (c.upload_same) return res.set_redirect("/up-moved", 307);
+      stored = req.body;
+    });
+    uploads.server().Put(
+        "/up-moved", [&](const httplib::Request& req, httplib::Response&) { stored = req.body; });
+    upload_origin = uploads.start();
+    statuses.clear();
+    const auto result = run(service.start());
+
+    std::string expected = c.final_status;
+    if (const auto at = expected.find("{SIZE}"); at != std::string::npos)
+      expected.replace(at, 6, size_line());
+    if (expected.empty()) {
+      EXPECT_TRUE(result.confirmed) << statuses.back();
+      EXPECT_NE(step1_body.find(kCode), std::string::npos);
+    } else {
+      EXPECT_FALSE(result.confirmed);
+      EXPECT_EQ(statuses.back(), expected);
+    }
+    EXPECT_EQ(stored == *read_file(package.path), c.package_reaches_upload_host);
+    EXPECT_EQ(stranger_requests, 0);
+  }
+}
+
+// A service that answers, but never finishes answering, is cut off by the whole
+// exchange's deadline, not only by a wait for data; so is an upload that never completes.
+TEST_F(FlowFixture, AnExchangeEndsByItsDeadlineEvenWhileDataTrickles) {
+  std::atomic<bool> released = false;
+  const auto hold = [&released] {
+    for (int i = 0; i < 200 && !released; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  };
+  struct Case {
+    const char* name;
+    bool trickle_step1;
+    const char* status_start;
+  };
+  for (const Case c : {Case{"step 1 trickles", true, "Online submission setup failed: Timeout"},
+                       Case{"upload hangs", false, "File upload failed: Timeout"}}) {
+    SCOPED_TRACE(c.name);
+    released = false;
+    testing::LoopbackHttps https(cert);
+    https.server().Post(kCreate, [&](const httplib::Request& req, httplib::Response& res) {
+      if (!c.trickle_step1) {
+        res.set_content(
+            dumps(Json{{"upload_url", "https://" + req.get_header_value("Host") + "/up"}}),
+            "application/json");
+        return;
+      }
+      res.set_chunked_content_provider("application/json",
+                                       [&](std::size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                         sink.write(" ", 1);
+                                         return !released.load();
+                                       });
+    });
+    https.server().Put("/up", [&](const httplib::Request&, httplib::Response&) { hold(); });
+    SubmissionService where{https.start(), cert.cert.string()};
+    where.limits = {.json_exchange_seconds = 1.0,
+                    .upload_allowance_seconds = 1.0,
+                    .upload_min_bytes_per_second = 1e12};
+    statuses.clear();
+    const auto result = run_online_submission(
+        where, package, kCode, {[this](const std::string& s) { statuses.push_back(s); }, console});
+    released = true;
+    EXPECT_FALSE(result.confirmed);
+    EXPECT_TRUE(statuses.back().starts_with(c.status_start)) << statuses.back();
+  }
+}
+
+// A whole error page as the answer: the status line shows its head, the console all of it.
+TEST_F(FlowFixture, LongErrorTextIsCutOnTheStatusLineAndWholeOnTheConsole) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::size_t shown;  // characters of the body on the status line
+  };
+  std::string lines;
+  for (int i = 0; i < 50; ++i) lines += "line " + std::to_string(i) + "\n";
+  const std::vector<Case> cases = {
+      {"a megabyte of text", std::string(1 << 20, 'x'), 300},
+      {"many short lines", lines, lines.find("line 4") - 1},
+      {"a short text", "Service paused.", 15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::LoopbackHttps https(cert);
+    https.server().Post(kCreate, [&](const httplib::Request&, httplib::Response& res) {
+      res.status = 502;
+      res.set_content(c.body, "text/html");
+    });
+    statuses.clear();
+    console.str("");
+    run(https.start());
+    const std::string prefix = "Online submission setup failed: ";
+    ASSERT_TRUE(statuses.back().starts_with(prefix + c.body.substr(0, c.shown)));
+    const std::string rest = statuses.back().substr(prefix.size() + c.shown);
+    if (c.shown == c.body.size()) {
+      EXPECT_EQ(rest, size_line());
+    } else {
+      EXPECT_EQ(rest, "\u2026 (cut short; the whole text is on the console)" + size_line());
+      EXPECT_LT(statuses.back().size(), 450u);  // a few hundred characters
+    }
+    // The console's line holds the body whole (as the response's text).
+    EXPECT_NE(console.str().find(py_repr(Json(c.body))), std::string::npos);
+  }
 }
 
 TEST_F(FlowFixture, NoServiceOrAnUntrustedOneFailsStepOne) {

@@ -155,6 +155,13 @@ TEST_F(HomeScreens, StartScreenTabOrderFollowsTheColumnsAndEveryWidgetIsNamed) {
         << l->objectName().toStdString();
 }
 
+// The testing-progress block, read with its no-break spaces as the spaces they are.
+QLabel* progress_block(QWidget* root, const QString& text) {
+  for (QLabel* l : root->findChildren<QLabel*>())
+    if (QString(l->text()).replace(QChar(0x00A0), ' ') == text) return l;
+  return nullptr;
+}
+
 TEST_F(HomeScreens, PlanCardAndProgressForAFreshProfile) {
   auto& w = start_home(", \"practice_focus\": \"Build Speed\"");
   EXPECT_NE(label(w.start_frame, "Current Focus: Build Speed"), nullptr);
@@ -163,11 +170,11 @@ TEST_F(HomeScreens, PlanCardAndProgressForAFreshProfile) {
                   "controlled speed moments"),
             nullptr);
   EXPECT_NE(label(w.start_frame, "Up Next: Short speed pushes with accuracy checks"), nullptr);
-  EXPECT_NE(label(w.start_frame,
-                  "Testing Progress\n----------------\n"
-                  "\u25cb Completed Testing Time: 0.0 / 10 minutes\n"
-                  "\u25cb Gift Card Status: Not yet eligible (10.0 more minutes needed)\n"
-                  "\u25cb Test Data Upload: Not uploaded yet"),
+  EXPECT_NE(progress_block(w.start_frame,
+                           "Testing Progress\n----------------\n"
+                           "\u25cb Completed Testing Time: 0.0 / 10 minutes\n"
+                           "\u25cb Gift Card Status: Not yet eligible (10.0 more minutes needed)\n"
+                           "\u25cb Test Data Upload: Not uploaded yet"),
             nullptr);
   EXPECT_EQ(w.state().today_route["focus"], "Build Speed");
 }
@@ -179,11 +186,11 @@ TEST_F(HomeScreens, PlanScreenAndProgressWithTwelveMinutesOfSessions) {
         dumps({{"timestamp", 1.7e9}, {"user", "Guest"}, {"session_duration", seconds}}) + "\n";
   f.dir.write("typing_sessions.json", sessions);
   auto& w = start_home(", \"current_plan_stage\": \"Active Practice\"");
-  EXPECT_NE(label(w.start_frame,
-                  "Testing Progress\n----------------\n"
-                  "\u2713 Completed Testing Time: 12.0 / 10 minutes\n"
-                  "\u2713 Gift Card Status: Eligible\n"
-                  "\u25cb Test Data Upload: Not uploaded yet"),
+  EXPECT_NE(progress_block(w.start_frame,
+                           "Testing Progress\n----------------\n"
+                           "\u2713 Completed Testing Time: 12.0 / 10 minutes\n"
+                           "\u2713 Gift Card Status: Eligible\n"
+                           "\u25cb Test Data Upload: Not uploaded yet"),
             nullptr);
   press(w, "View Plan");
   EXPECT_NE(label(w.start_frame, "Your KeyStave Plan"), nullptr);

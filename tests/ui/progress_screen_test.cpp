@@ -53,7 +53,7 @@ TEST_F(ProgressScreen, WithSessionsShowsChartHeatmapPatternsAndConfusions) {
   EXPECT_TRUE(shows(screen, "Current User: Guest"));
   EXPECT_NE(screen->findChild<QChartView*>(), nullptr);
   EXPECT_TRUE(shows(screen,
-                    "2 sessions  \u00b7  latest 40.0 WPM  \u00b7  average of the last 10: "
+                    "2 sessions  \u00b7  latest 40.0 WPM  \u00b7  average of the last 10 sessions: "
                     "30.0 WPM  \u00b7  clean completions: 50%"));
 
   // Time to reach is shown first: I has two timings, too few to colour.
@@ -71,7 +71,7 @@ TEST_F(ProgressScreen, WithSessionsShowsChartHeatmapPatternsAndConfusions) {
   EXPECT_FALSE(button(screen, "Time to reach")->styleSheet().contains("#4CAF50"));
 
   EXPECT_TRUE(shows(screen, "\u201ci\u201d \u2192 \u201co\u201d"));
-  EXPECT_TRUE(shows(screen, "\u201cI\u201d \u2192 \u201co\u201d"));
+  EXPECT_FALSE(shows(screen, "\u201cI\u201d \u2192 \u201co\u201d"));  // made once only
   EXPECT_TRUE(shows(screen, "ii"));
   EXPECT_TRUE(shows(screen, "io"));
   EXPECT_TRUE(shows(screen, "faster than recent"));

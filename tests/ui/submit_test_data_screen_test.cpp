@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -14,6 +15,7 @@
 
 #include "app_fixture.hpp"
 #include "collect_service.hpp"
+#include "records/settings.hpp"
 #include "support/files.hpp"
 #include "testing/https/loopback_https.hpp"
 #include "testing/session_records.hpp"
@@ -211,6 +213,86 @@ TEST_F(SubmitScreenFixture, ClosingTheWindowCancelsARunningUpload) {
   EXPECT_FALSE(f.window->state().profile_stats.contains("Guest") &&
                f.window->state().profile_stats["Guest"].contains("last_successful_submission_id"));
   EXPECT_EQ(packages().size(), 1u);
+}
+
+// A submission held at its upload: Cancel stops it and says where the package stays;
+// Back and Save Feedback stay usable and leave (and so cancel) at once.
+TEST_F(SubmitScreenFixture, ARunningSubmissionCanBeCancelledOrLeft) {
+  testing::LoopbackHttps https(cert);
+  std::atomic<bool> put_started = false, release = false;
+  https.server().Post("/functions/v1/create-submission-upload", [&](const httplib::Request& req,
+                                                                    httplib::Response& res) {
+    res.set_content(dumps(Json{{"upload_url", "https://" + req.get_header_value("Host") + "/up"}}),
+                    "application/json");
+  });
+  https.server().Put(
+      "/up", [&](const httplib::Request&, httplib::Response&, const httplib::ContentReader&) {
+        put_started = true;
+        for (int i = 0; i < 3000 && !release; ++i) QThread::msleep(10);  // holds the upload open
+      });
+  const std::string origin = https.start();
+  for (const char* leave_by : {"Cancel", "Back", "Save Feedback"}) {
+    SCOPED_TRACE(leave_by);
+    put_started = false;
+    SubmitTestDataScreen* s = open(origin);
+    EXPECT_TRUE(s->cancel_button->isHidden());
+    s->acknowledge_box->setChecked(true);
+    s->access_code_entry->setText(QString::fromStdString(kCode));
+    s->submit_button->setFocus();
+    QTest::keyClick(s->submit_button, Qt::Key_Space);
+    ASSERT_TRUE(pump_until([&] { return put_started.load(); }));
+    ASSERT_TRUE(s->busy());
+    EXPECT_FALSE(s->cancel_button->isHidden());
+    EXPECT_TRUE(s->cancel_button->hasFocus());  // the keyboard did not fall off Submit
+    for (const char* name : {"Back", "Save Feedback"})
+      EXPECT_TRUE(testing::button(f.window->start_frame, name)->isEnabled()) << name;
+
+    if (std::string(leave_by) == "Cancel") {
+      QTest::keyClick(s->cancel_button, Qt::Key_Space);
+      ASSERT_TRUE(pump_until([&] { return !s->busy(); }));
+      ASSERT_EQ(packages().size(), 1u);
+      EXPECT_EQ(status(s), "Submission cancelled. The local backup " + packages()[0] +
+                               " stays in your data folder; keystave-data submit can send it "
+                               "later.");
+      EXPECT_TRUE(s->cancel_button->isHidden());
+      EXPECT_TRUE(s->submit_button->isEnabled());
+      EXPECT_TRUE(s->submit_button->hasFocus());
+    } else {
+      QPointer<SubmitTestDataScreen> screen(s);
+      testing::click(testing::button(f.window->start_frame, leave_by));
+      testing::settle();
+      EXPECT_TRUE(screen.isNull());
+      EXPECT_NE(testing::label(f.window->start_frame,
+                               std::string(leave_by) == "Back" ? "My Data" : "Feedback"),
+                nullptr);
+    }
+    EXPECT_TRUE(f.window->boxes.empty());
+    for (const auto& name : packages()) std::filesystem::remove(f.dir / name);
+  }
+  release = true;
+}
+
+// A long profile name is cut in its middle where it is shown, so the page stays as wide
+// as the window (it cannot scroll sideways); the package still names the profile whole.
+TEST_F(SubmitScreenFixture, ALongProfileNameDoesNotWidenThePage) {
+  std::string cyrillic;
+  for (int i = 0; i < 120; ++i) cyrillic += "Ж";
+  for (const std::string& name : {std::string(300, 'a'), cyrillic}) {
+    f.dir.write(SETTINGS_FILE, R"({"beta_intro_seen": true, "current_user": ")" + name +
+                                   R"(", "user_profiles": ["Guest", ")" + name +
+                                   R"("], "selected_window_size": "Compact - 1000 x 600"})");
+    SubmitTestDataScreen* s = open();
+    testing::settle();
+    ASSERT_EQ(f.window->state().current_user, name);
+    auto* page = s->findChild<QScrollArea*>();
+    EXPECT_LE(page->widget()->width(), page->viewport()->width());
+    for (QLabel* l : page->widget()->findChildren<QLabel*>()) {
+      if (!l->isVisible()) continue;
+      const QRect at(l->mapTo(page->viewport(), QPoint(0, 0)), l->size());
+      EXPECT_GE(at.left(), 0) << l->text().left(40).toStdString();
+      EXPECT_LE(at.right(), page->viewport()->width()) << l->text().left(40).toStdString();
+    }
+  }
 }
 
 }  // namespace

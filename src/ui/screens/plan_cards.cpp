@@ -11,6 +11,20 @@ namespace {
 // The progress lines stay whole wherever the column is wide enough and wrap where not.
 constexpr int kProgressWrap = 1000;
 
+// Where a progress line must wrap, it breaks only after a colon or before an opening
+// bracket, never inside "0.0 / 10 minutes" or "(10.0 more minutes needed)": every other
+// space is a no-break space.
+QString bound_phrases(const QString& text) {
+  QString out = text;
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    if (out[i] != ' ') continue;
+    const bool after_colon = i > 0 && out[i - 1] == ':';
+    const bool before_bracket = i + 1 < out.size() && out[i + 1] == '(';
+    if (!after_colon && !before_bracket) out[i] = QChar(0x00A0);
+  }
+  return out;
+}
+
 QLabel* card_line(const QString& text, int size, FontStyle style, const QString& fg,
                   int wrap = 340) {
   return make_label({.text = text,
@@ -68,14 +82,14 @@ QFrame* TypingApp::add_gapp_plan_card(QBoxLayout* parent) {
 QLabel* TypingApp::add_testing_progress_card(QBoxLayout* parent, Qt::Alignment alignment) {
   QFrame* card = make_panel({.bg = kCardBg, .pad_x = 14, .pad_y = 10});
   card->setObjectName("testing_progress_card");
-  auto* label =
-      make_label({.text = QString::fromStdString(controller_->format_testing_progress_text()),
-                  .size = 10,
-                  .fg = kSecondaryText,
-                  .bg = kCardBg,
-                  .wrap = kProgressWrap,
-                  .justify = Qt::AlignLeft,
-                  .mono = true});
+  auto* label = make_label(
+      {.text = bound_phrases(QString::fromStdString(controller_->format_testing_progress_text())),
+       .size = 10,
+       .fg = kSecondaryText,
+       .bg = kCardBg,
+       .wrap = kProgressWrap,
+       .justify = Qt::AlignLeft,
+       .mono = true});
   panel_layout(card)->addWidget(label, 0, Qt::AlignLeft);
   tooltips.add_tooltip(
       card, "Shows testing time, gift card eligibility, and whether test data has been uploaded.");

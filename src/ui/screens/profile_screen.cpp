@@ -53,6 +53,7 @@ void TypingApp::show_user_profile_screen() {
   canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   set_background(canvas->viewport(), kRaisedBg);
+  style_scroll_bar(canvas->verticalScrollBar(), 16);
   auto* list = new QWidget;
   set_background(list, kRaisedBg);
   auto* list_layout = new QVBoxLayout(list);

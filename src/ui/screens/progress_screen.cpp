@@ -72,7 +72,7 @@ QString speed_summary(const std::vector<ProgressSession>& sessions, const SpeedS
   QString text =
       QString::number(sessions.size()) + (sessions.size() == 1 ? " session" : " sessions") +
       "  \u00b7  latest " + wpm_text(sessions.back().wpm) + "  \u00b7  average of the last 10" +
-      (series.per_day ? " days: " : ": ") + wpm_text(last.average_wpm) +
+      (series.per_day ? " days: " : " sessions: ") + wpm_text(last.average_wpm) +
       "  \u00b7  clean completions: " + QString::fromStdString(format_fixed(last.clean_rate, 0)) +
       "%";
   if (series.per_day) text += "\nOne point per day: the day's mean speed.";
@@ -300,7 +300,12 @@ void TypingApp::show_progress_screen() {
     add_left(mistakes_layout, heading("Mistakes that come back"), {0, 10});
     const auto confusions = top_confusions(*table);
     if (confusions.empty()) {
-      add_left(mistakes_layout, note("No mistakes recorded yet.", 300), {0, 0});
+      add_left(mistakes_layout,
+               note(table->confusions.empty() ? "No mistakes recorded yet."
+                                              : "No mistake has come back yet: each so far was "
+                                                "made once.",
+                    300),
+               {0, 0});
     } else {
       add_left(mistakes_layout, confusions_grid(confusions), {0, 0});
     }
@@ -314,7 +319,9 @@ void TypingApp::show_progress_screen() {
       add_left(body, note("Not enough pattern timings yet. They build up over a few lessons."),
                {0, 12});
     } else {
-      QString source = "Slowest first, from the pattern history saved with your latest lesson";
+      QString source =
+          "Slowest first, weighed by evidence (a pattern timed only a few times ranks lower "
+          "until more timings back it), from the pattern history saved with your latest lesson";
       if (history->timestamp)
         source += " (" +
                   QString::fromStdString(format_local_time(*history->timestamp, "%Y-%m-%d %H:%M")) +

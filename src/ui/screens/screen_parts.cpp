@@ -27,6 +27,7 @@ QPlainTextEdit* make_text_box(const TextBoxLook& look, const QString& text,
   box->setFixedSize(columns_width(box->font(), look.columns) + frame + (look.scroll_bar ? 16 : 0),
                     metrics.lineSpacing() * look.rows + frame);
   box->setVerticalScrollBarPolicy(look.scroll_bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+  style_scroll_bar(box->verticalScrollBar(), 16);
   box->setPlainText(text);
   box->setReadOnly(look.read_only);
   if (look.read_only)

@@ -16,6 +16,8 @@ constexpr const char* kIdentityBg = kPanelBg;
 // the side that faces the other column.
 QFrame* column_panel(QBoxLayout* row, const QString& bg, int left, int right) {
   auto* cell = new QWidget;
+  // The two columns share the row equally, whatever their contents would ask for.
+  cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* cell_layout = new QVBoxLayout(cell);
   cell_layout->setContentsMargins(left, 10, right, 10);
   QFrame* panel = make_panel({.bg = bg, .border_width = 2, .pad_x = 34, .pad_y = 34});

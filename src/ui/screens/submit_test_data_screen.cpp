@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -84,6 +85,16 @@ const std::vector<QuestionForm>& question_forms() {
 }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// The widest a line naming the profile may be: a long name would otherwise widen the page
+// beyond the window, which cannot scroll sideways.
+constexpr int kNameLineWidth = 560;
+
+// The text cut in its middle to `width` pixels where it is wider; the start and the end
+// of a name tell profiles apart best.
+QString elided(const QString& text, const QFont& font, int width) {
+  return QFontMetrics(font).elidedText(text, Qt::ElideMiddle, width);
+}
 
 // The console of the worker thread: each line is handed whole to `post`, which passes it
 // to the app's console on the screen's thread, the only one that writes there.
@@ -188,16 +199,17 @@ SubmitTestDataScreen::SubmitTestDataScreen(TypingApp& app, SubmissionService ser
   scroll->setFocusPolicy(Qt::NoFocus);  // the page is no Tab stop of its own; its inputs are
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  scroll->verticalScrollBar()->setStyleSheet("QScrollBar:vertical { width: 24px; }");
+  style_scroll_bar(scroll->verticalScrollBar(), 24);
   auto* page = new QWidget;
   set_background(page, kScreenBg);
   build(page);
   scroll->setWidget(page);
   keep_focus_in_view(scroll);
   outer->addWidget(scroll, 1);
-  inputs_.append(app_.add_bottom_utility_bar(
+  // Back and Save Feedback stay usable while a submission runs: leaving cancels it.
+  app_.add_bottom_utility_bar(
       outer, [app = &app_] { app->show_my_data_screen(); }, "Back", true, {}, "Back",
-      [app = &app_] { app->show_submit_test_data_screen(); }));
+      [app = &app_] { app->show_submit_test_data_screen(); });
   // Closing the window stops a running upload at once instead of at teardown.
   app_.installEventFilter(this);
 }
@@ -225,7 +237,8 @@ void SubmitTestDataScreen::build(QWidget* page) {
   };
 
   add(make_label({"Submit Test Data", 28, FontStyle::bold, kWhite, kScreenBg}), {0, 6});
-  app_.add_current_user_badge(layout, kScreenBg);
+  QLabel* badge = app_.add_current_user_badge(layout, kScreenBg);
+  badge->setText(elided(badge->text(), badge->font(), kNameLineWidth));
   add(make_label({"Review your testing summary, optionally answer a few context questions, and "
                   "prepare your local submission package.",
                   13, FontStyle::normal, kMutedText, kScreenBg, 680}),
@@ -242,7 +255,8 @@ void SubmitTestDataScreen::build(QWidget* page) {
   const std::vector<std::string> summary_lines = {
       "TESTING SUMMARY",
       std::string(15, '-'),
-      "Current Profile: " + app_.state().current_user,
+      elided(q("Current Profile: " + app_.state().current_user), mono_font(10), kNameLineWidth)
+          .toStdString(),
       "Completed Testing Time: " + format_float(round_half_even(minutes_, 1)) + " minutes",
       "Practice Sessions: " + py_str(summary_.at("session_count")),
       "Latest WPM: " + py_str(summary_.at("latest_wpm")),
@@ -382,6 +396,14 @@ void SubmitTestDataScreen::build(QWidget* page) {
   connect(submit_button, &QPushButton::clicked, this,
           guarded(submit_button, [this] { submit_test_data(); }));
   add(submit_button, {4, 10});
+  cancel_button = make_button({"Cancel", 11, FontStyle::bold, kRaisedBg, kWhite, 14});
+  cancel_button->setAccessibleName("Cancel");
+  app_.tooltips.add_tooltip(cancel_button,
+                            "Stop the upload. The local backup stays for a later submission.");
+  connect(cancel_button, &QPushButton::clicked, this,
+          guarded(cancel_button, [this] { cancel_submission(); }));
+  cancel_button->hide();
+  add(cancel_button, {0, 10});
   layout->addStretch(1);
 }
 
@@ -396,11 +418,24 @@ Json SubmitTestDataScreen::collect_questionnaire() const {
 void SubmitTestDataScreen::set_status(const std::string& text) { status_label->setText(q(text)); }
 
 void SubmitTestDataScreen::set_busy(bool busy) {
+  const bool had_focus = (busy ? submit_button : cancel_button)->hasFocus();
   busy_ = busy;
   for (QWidget* input : inputs_) input->setEnabled(!busy);
   submit_button->setEnabled(!busy);
+  cancel_button->setEnabled(busy);
+  cancel_button->setVisible(busy);
   upload_progress->setValue(0);
   upload_progress->setVisible(busy);
+  // The keyboard moves between the two buttons instead of falling off a disabled one.
+  if (had_focus) (busy ? cancel_button : submit_button)->setFocus(Qt::OtherFocusReason);
+}
+
+void SubmitTestDataScreen::cancel_submission() {
+  if (!busy_ || cancelled_) return;
+  cancelled_ = true;
+  worker_.request_stop();
+  cancel_button->setEnabled(false);
+  set_status("Cancelling...");
 }
 
 void SubmitTestDataScreen::submit_test_data() {
@@ -430,6 +465,7 @@ void SubmitTestDataScreen::submit_test_data() {
   job.now = controller.clock.now();
   job.submission_id = controller.random.uuid4();
   if (worker_.joinable()) worker_.join();  // the previous run has posted its end already
+  cancelled_ = false;
   set_busy(true);
   worker_ =
       std::jthread([this, job = std::move(job)](std::stop_token stop) { run_job(job, stop); });
@@ -458,8 +494,12 @@ void SubmitTestDataScreen::run_job(const Job& job, std::stop_token stop) {
     outcome = {"Failed to create submission package.", std::nullopt};
   }
   status(outcome.status);
-  if (!outcome.package || stop.stop_requested()) {
+  if (!outcome.package) {
     post([this] { set_busy(false); });
+    return;
+  }
+  if (stop.stop_requested()) {
+    post([this, user = job.user, file = outcome.package->file_name] { finish({}, user, file); });
     return;
   }
   SubmissionFlowHooks hooks{status, console};
@@ -485,6 +525,11 @@ void SubmitTestDataScreen::run_job(const Job& job, std::stop_token stop) {
 void SubmitTestDataScreen::finish(const SubmissionFlowResult& result, const std::string& user,
                                   const std::string& file_name) {
   set_busy(false);
+  if (cancelled_ && !result.confirmed) {
+    set_status("Submission cancelled. The local backup " + file_name +
+               " stays in your data folder; keystave-data submit can send it later.");
+    return;
+  }
   if (!result.confirmed) return;
   AppController& controller = app_.app();
   mark_successful_submission_for_current_user(controller.state.profile_stats, user,

@@ -3,8 +3,9 @@
 // holds, optional context questions, the gift-card request and the access code, and
 // one button that writes the local package and sends it. The package is written and
 // sent on a worker thread while the screen's inputs wait disabled and a bar shows the
-// upload; statuses and the outcome come back to the window's thread. Leaving the
-// screen or closing the window cancels a running upload.
+// upload; statuses and the outcome come back to the window's thread. Cancel, leaving the
+// screen (Back, Save Feedback) or closing the window stops a running upload; the package
+// stays on disk for a later `keystave-data submit`.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -48,9 +49,11 @@ class SubmitTestDataScreen : public QWidget {
   QLabel* status_label = nullptr;
   QProgressBar* upload_progress = nullptr;
   QPushButton* submit_button = nullptr;
+  QPushButton* cancel_button = nullptr;  // shown while a submission runs
 
-  // The button's handler.
+  // The buttons' handlers.
   void submit_test_data();
+  void cancel_submission();
   bool busy() const { return busy_; }
 
  protected:
@@ -72,6 +75,7 @@ class SubmitTestDataScreen : public QWidget {
   double minutes_ = 0.0;
   bool eligible_ = false;
   bool busy_ = false;
+  bool cancelled_ = false;
   QList<QWidget*> inputs_;
   // Last: stopped and joined before the widgets go.
   std::jthread worker_;

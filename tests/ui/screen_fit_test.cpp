@@ -1,0 +1,176 @@
+// Every screen a typist can reach, in the compact (1000 x 600) and the standard
+// (1200 x 750) window: what must be read or pressed is shown whole, Back is in reach
+// without scrolling, and nothing is cut at the window's edge.
+#include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <functional>
+
+#include "app_fixture.hpp"
+#include "records/settings.hpp"
+#include "testing/session_records.hpp"
+
+namespace ks {
+namespace {
+
+using testing::AppFixture;
+using testing::settle;
+
+struct WindowSize {
+  const char* choice;
+  QSize size;
+};
+const WindowSize kSizes[] = {{"Compact - 1000 x 600", {1000, 600}},
+                             {"Standard - 1200 x 750", {1200, 750}}};
+
+// The part of `widget` that shows through its ancestors, in its own coordinates.
+QRect shown_part(QWidget* widget) { return widget->visibleRegion().boundingRect(); }
+
+// A real window of that size with a day of practice (corrections included) behind it.
+struct SizedApp {
+  AppFixture f;
+  explicit SizedApp(const WindowSize& size, const std::string& more_settings = "") {
+    SeededRandom r(11);
+    std::string sessions;
+    for (int i = 0; i < 6; ++i)
+      sessions +=
+          testing::realistic_session_record(r, "Guest", f.clock.now() - 600.0 + i * 60.0).line() +
+          "\n";
+    f.dir.write("typing_sessions.json", sessions);
+    f.dir.write(SETTINGS_FILE,
+                std::string(R"({"beta_intro_seen": true, "selected_window_size": ")") +
+                    size.choice + "\"" + more_settings + "}");
+    f.start_at_first_screen();
+    settle();
+  }
+  testing::TestTypingApp& w() { return *f.window; }
+};
+
+TEST(ScreenFit, BackIsInReachWithoutScrollingOnEveryScreen) {
+  const std::pair<const char*, std::function<void(TypingApp&)>> screens[] = {
+      {"Choose User Profile", [](TypingApp& w) { w.show_user_profile_screen(); }},
+      {"Your KeyStave Plan", [](TypingApp& w) { w.show_gapp_plan_screen(); }},
+      {"What KeyStave Learned Today", [](TypingApp& w) { w.show_today_learning_summary_screen(); }},
+      {"Details", [](TypingApp& w) { w.show_today_learning_summary_details_screen(); }},
+      {"Progress", [](TypingApp& w) { w.show_progress_screen(); }},
+      {"My Data", [](TypingApp& w) { w.show_my_data_screen(); }},
+      {"Options", [](TypingApp& w) { w.show_options_screen(); }},
+      {"Profile details", [](TypingApp& w) { w.show_profile_details_screen(); }},
+      {"Create profile", [](TypingApp& w) { w.show_create_profile_screen(); }},
+      {"Data transparency", [](TypingApp& w) { w.show_data_transparency_screen(); }},
+  };
+  for (const WindowSize& size : kSizes) {
+    SizedApp app(size);
+    ASSERT_EQ(app.w().size(), size.size);
+    for (const auto& [name, show] : screens) {
+      SCOPED_TRACE(std::string(name) + " at " + size.choice);
+      show(app.w());
+      settle();
+      QPushButton* back = testing::button(app.w().start_frame, "Back");
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(shown_part(back), back->rect());
+      const QRect in_window(back->mapTo(&app.w(), QPoint(0, 0)), back->size());
+      EXPECT_TRUE(app.w().rect().contains(in_window));
+      // Nothing is wider than the window: no page scrolls sideways.
+      for (QScrollArea* page : app.w().start_frame->findChildren<QScrollArea*>())
+        EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
+    }
+  }
+}
+
+// Wrapped labels are as tall as their lines, so no line is cut in half.
+TEST(ScreenFit, TodaySummaryLinesAreWhole) {
+  for (const WindowSize& size : kSizes) {
+    SCOPED_TRACE(size.choice);
+    SizedApp app(size);
+    app.w().show_today_learning_summary_screen();
+    settle();
+    int wrapped = 0;
+    for (QLabel* l : app.w().start_frame->findChildren<QLabel*>()) {
+      if (!l->isVisible() || l->text().isEmpty() || !l->hasHeightForWidth()) continue;
+      ++wrapped;
+      EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+    }
+    EXPECT_GT(wrapped, 4);
+  }
+}
+
+// The laid-out lines of a label, as QLabel breaks them at its width.
+QStringList drawn_lines(QLabel* label) {
+  QTextLayout layout(label->text(), label->font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QStringList lines;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(label->contentsRect().width());
+    lines.append(label->text().mid(line.textStart(), line.textLength()));
+  }
+  layout.endLayout();
+  return lines;
+}
+
+TEST(ScreenFit, StartScreenFitsTheCompactWindowInEqualColumns) {
+  for (const WindowSize& size : kSizes) {
+    SCOPED_TRACE(size.choice);
+    SizedApp app(size);
+    auto* page = app.w().start_frame->findChild<QScrollArea*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->verticalScrollBar()->maximum(), 0);
+    // The two panels, each in its cell of the row.
+    QLabel* actions = testing::label(app.w().start_frame, "Main Actions");
+    QLabel* name = testing::label(app.w().start_frame, "KeyStave");
+    ASSERT_TRUE(actions && name);
+    QWidget* left = actions->parentWidget()->parentWidget();
+    QWidget* right = name->parentWidget()->parentWidget();
+    EXPECT_NEAR(left->width(), right->width(), 1);
+
+    QLabel* progress = nullptr;
+    for (QLabel* l : app.w().start_frame->findChildren<QLabel*>())
+      if (l->text().startsWith("Testing Progress")) progress = l;
+    ASSERT_NE(progress, nullptr);
+    const QString nbsp(QChar(0x00A0));
+    for (const QString& phrase :
+         {QString("0.0 / 10 minutes"), QString("(10.0 more minutes needed)"),
+          QString("Not uploaded yet")}) {
+      bool whole = false;
+      for (const QString& line : drawn_lines(progress))
+        whole = whole || QString(line).replace(nbsp, " ").contains(phrase);
+      EXPECT_TRUE(whole) << phrase.toStdString();
+    }
+  }
+}
+
+TEST(ScreenFit, GuidePanelShowsEveryLineWhileTheFeedbackHintShows) {
+  for (const WindowSize& size : kSizes) {
+    SCOPED_TRACE(size.choice);
+    AppFixture f;
+    f.dir.write(SETTINGS_FILE,
+                std::string(R"({"beta_intro_seen": true, "selected_window_size": ")") +
+                    size.choice + "\"}");
+    auto& w = f.start_at_first_screen();
+    w.show_lesson_screen();
+    settle();
+    ASSERT_NE(w.feedback_hint_frame, nullptr);
+    GuidePanel* panel = w.lesson_frame->coach_panel;
+    // A three-line Accuracy & Recovery value, as after a rough sentence.
+    panel->coach_error_value->setText(
+        "3 mistakes, 5 corrections.\nRecovery pressure: high.\nSlow down a little.");
+    settle();
+    for (QLabel* l :
+         {panel->coach_title_label, panel->coach_focus_title, panel->coach_focus_value,
+          panel->coach_status_title, panel->coach_status_value, panel->coach_wpm_title,
+          panel->coach_wpm_value, panel->coach_pattern_title, panel->coach_pattern_value,
+          panel->coach_error_title, panel->coach_error_value}) {
+      EXPECT_EQ(shown_part(l), l->rect()) << l->text().toStdString();
+    }
+    for (QWidget* part : w.feedback_hint_frame->findChildren<QWidget*>())
+      EXPECT_EQ(shown_part(part), part->rect()) << part->accessibleName().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace ks

@@ -11,50 +11,51 @@
 
 #include "command.hpp"
 #include "records/submission_flow.hpp"
+#include "support/files.hpp"
+#include "support/json.hpp"
 #include "support/text.hpp"
 
 namespace {
 
-// Reads the package's leading members and stops before its bulky arrays, so a
-// package of any size is not parsed whole.
-class HeadReader final : public nlohmann::json_sax<ks::Json> {
- public:
+// A package is written one member per line with its small members first, so its head
+// is read a line at a time, each line read as a one-member object, and the bulky arrays
+// that follow are never read. A package laid out otherwise (written by hand, say) is
+// read whole when it is small enough to hold.
+constexpr std::size_t kHeadLines = 64;
+constexpr std::uintmax_t kWholeReadLimit = 16 << 20;
+
+struct PackageHead {
   ks::SubmissionPackage head;
   bool has_id = false, has_schema = false, has_version = false;
 
-  bool null() override { return scalar(nullptr); }
-  bool boolean(bool v) override { return scalar(v); }
-  bool number_integer(number_integer_t v) override { return scalar(v); }
-  bool number_unsigned(number_unsigned_t v) override { return scalar(v); }
-  bool number_float(number_float_t v, const string_t&) override { return scalar(v); }
-  bool string(string_t& v) override { return scalar(v); }
-  bool binary(binary_t&) override { return scalar(nullptr); }
-  bool start_object(std::size_t) override { return ++depth_ <= 1 || !done(); }
-  bool end_object() override { return --depth_, !done(); }
-  bool start_array(std::size_t) override { return ++depth_, !done(); }
-  bool end_array() override { return --depth_, !done(); }
-  bool key(string_t& k) override {
-    if (depth_ == 1) key_ = k;
-    return !done();
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    return false;
-  }
   bool done() const { return has_id && has_schema && has_version; }
-
- private:
-  bool scalar(const ks::Json& v) {
-    if (depth_ == 1) {
-      if (key_ == "submission_id" && v.is_string()) head.submission_id = v, has_id = true;
-      if (key_ == "schema_version" && v.is_number_integer())
+  void take(const ks::Json& object) {
+    for (const auto& [key, v] : object.items()) {
+      if (key == "submission_id" && v.is_string()) head.submission_id = v, has_id = true;
+      if (key == "schema_version" && v.is_number_integer())
         head.schema_version = v.get<long long>(), has_schema = true;
-      if (key_ == "app_version" && v.is_string()) head.app_version = v, has_version = true;
+      if (key == "app_version" && v.is_string()) head.app_version = v, has_version = true;
     }
-    return !done();
   }
-  int depth_ = 0;
-  std::string key_;
 };
+
+PackageHead read_package_head(const ks::fs::path& file) {
+  PackageHead found;
+  std::size_t n = 0;
+  ks::for_each_line(file, [&](std::string_view line) {
+    std::string member = ks::strip(std::string(line));
+    if (n++ == 0) return member == "{";
+    if (!member.empty() && member.back() == ',') member.pop_back();
+    const auto object = ks::loads_object("{" + member + "}");
+    if (object) found.take(*object);
+    return object && !found.done() && n < kHeadLines;
+  });
+  if (!found.done() && ks::file_size_or_zero(file) <= kWholeReadLimit) {
+    found = {};
+    if (const auto whole = ks::loads_object(ks::read_file(file).value_or(""))) found.take(*whole);
+  }
+  return found;
+}
 
 std::string read_access_code() {
   const bool terminal = ::isatty(STDIN_FILENO);
@@ -90,8 +91,14 @@ int run_submit(const ks::tool::Args& args) {
     std::cerr << "keystave-data submit: cannot read " << files[0] << "\n";
     return 1;
   }
-  HeadReader reader;
-  ks::Json::sax_parse(in, &reader, nlohmann::detail::input_format_t::json, false);
+  in.close();
+  PackageHead reader;
+  try {
+    reader = read_package_head(files[0]);
+  } catch (const ks::FileError& e) {
+    std::cerr << "keystave-data submit: cannot read " << files[0] << ": " << e.what() << "\n";
+    return 1;
+  }
   if (!reader.done()) {
     std::cerr << "keystave-data submit: " << files[0]
               << " is not a submission package (no submission_id, schema_version and "

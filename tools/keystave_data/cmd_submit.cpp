@@ -10,8 +10,12 @@
 #include <string>
 
 #include "command.hpp"
+#include "records/settings_file.hpp"
 #include "records/submission_flow.hpp"
+#include "records/summary_profile.hpp"
+#include "support/clock.hpp"
 #include "support/files.hpp"
+#include "support/folder_lock.hpp"
 #include "support/json.hpp"
 #include "support/text.hpp"
 
@@ -26,15 +30,17 @@ constexpr std::uintmax_t kWholeReadLimit = 16 << 20;
 
 struct PackageHead {
   ks::SubmissionPackage head;
-  bool has_id = false, has_schema = false, has_version = false;
+  std::string current_user;
+  bool has_id = false, has_schema = false, has_version = false, has_user = false;
 
-  bool done() const { return has_id && has_schema && has_version; }
+  bool done() const { return has_id && has_schema && has_version && has_user; }
   void take(const ks::Json& object) {
     for (const auto& [key, v] : object.items()) {
       if (key == "submission_id" && v.is_string()) head.submission_id = v, has_id = true;
       if (key == "schema_version" && v.is_number_integer())
         head.schema_version = v.get<long long>(), has_schema = true;
       if (key == "app_version" && v.is_string()) head.app_version = v, has_version = true;
+      if (key == "current_user" && v.is_string()) current_user = v, has_user = true;
     }
   }
 };
@@ -55,6 +61,31 @@ PackageHead read_package_head(const ks::fs::path& file) {
     if (const auto whole = ks::loads_object(ks::read_file(file).value_or(""))) found.take(*whole);
   }
   return found;
+}
+
+// Records the upload in the profile's stats as the submission screen does, in the
+// data folder that holds the package, unless the app has that folder open.
+void record_in_profile(const ks::SubmissionPackage& package, const std::string& user,
+                       const std::string& submission_id) {
+  const auto folder = ks::fs::absolute(package.path).parent_path();
+  const auto settings_file = folder / ks::SETTINGS_FILE;
+  if (!ks::file_exists(settings_file)) return;
+  ks::FolderLock lock(folder);
+  if (lock.outcome() != ks::FolderLock::Outcome::held) {
+    std::cerr << "keystave-data submit: KeyStave has " << folder.string()
+              << " open; the upload is not recorded in the profile's stats\n";
+    return;
+  }
+  ks::SystemClock clock;
+  auto loaded = ks::load_settings_file(settings_file, clock.now(), std::cerr);
+  if (loaded.unreadable || !loaded.read_from_file) return;
+  try {
+    ks::mark_successful_submission_for_current_user(
+        loaded.settings.profile_stats, user, submission_id, clock,
+        [&] { ks::save_settings_file(settings_file, loaded.settings); });
+  } catch (const ks::FileError& e) {
+    std::cerr << "keystave-data submit: could not record the upload: " << e.what() << "\n";
+  }
 }
 
 std::string read_access_code() {
@@ -99,7 +130,7 @@ int run_submit(const ks::tool::Args& args) {
     std::cerr << "keystave-data submit: cannot read " << files[0] << ": " << e.what() << "\n";
     return 1;
   }
-  if (!reader.done()) {
+  if (!reader.has_id || !reader.has_schema || !reader.has_version) {
     std::cerr << "keystave-data submit: " << files[0]
               << " is not a submission package (no submission_id, schema_version and "
                  "app_version at its top)\n";
@@ -116,11 +147,18 @@ int run_submit(const ks::tool::Args& args) {
   }
   const auto result = ks::run_online_submission(
       service, package, code,
-      {[](const std::string& status) { std::cout << status << std::endl; }, std::cerr});
-  if (result.confirmed)
-    std::cout << ks::format_submission_complete_message(result.submission_id, package.file_name)
-              << std::endl;
-  return result.confirmed ? 0 : 1;
+      {[](const std::string& status) {
+         // The package being re-sent is the local backup; none is made now.
+         const std::string made = "Local backup created. ";
+         std::cout << (status.rfind(made, 0) == 0 ? status.substr(made.size()) : status)
+                   << std::endl;
+       },
+       std::cerr});
+  if (!result.confirmed) return 1;
+  std::cout << ks::format_submission_complete_message(result.submission_id, package.file_name)
+            << std::endl;
+  if (reader.has_user) record_in_profile(package, reader.current_user, result.submission_id);
+  return 0;
 }
 
 const ks::tool::Register reg{{"submit",

@@ -1,20 +1,13 @@
 // keystave-data collect and submit, run as the tester would: the service as its own
 // process on loopback, a package re-sent with the code on standard input.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-
+#include "collect_client.hpp"
 #include "run_tool.hpp"
 #include "support/files.hpp"
 #include "support/json.hpp"
 #include "testing/https/loopback_https.hpp"
 #include "testing/temp_dir.hpp"
-
-extern char** environ;
 
 namespace ks {
 namespace {
@@ -22,66 +15,29 @@ namespace {
 const std::string kCode = "collect-code-19";
 
 // keystave-data collect on a free loopback port, ended when the test ends.
-class CollectProcess {
- public:
-  CollectProcess(const testing::TempDir& dir, const testing::TestCertificate& cert) {
-    dir.write("codes.txt", "\n  first-code \n" + kCode + "\n");
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string tool = KEYSTAVE_TOOLS_DIR "/keystave-data";
-    std::vector<std::string> args = {tool,
-                                     "collect",
-                                     "--listen",
-                                     "127.0.0.1:0",
-                                     "--cert",
-                                     cert.cert.string(),
-                                     "--key",
-                                     cert.key.string(),
-                                     "--dir",
-                                     (dir / "stored").string(),
-                                     "--access-codes",
-                                     (dir / "codes.txt").string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn(&pid_, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::FILE* lines = ::fdopen(out[0], "r");
-    char line[256] = {0};
-    if (std::fgets(line, sizeof line, lines)) origin_ = std::string(line).substr(13);
-    std::fclose(lines);
-    while (!origin_.empty() && origin_.back() == '\n') origin_.pop_back();
-  }
-  ~CollectProcess() {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  const std::string& origin() const { return origin_; }  // "https://127.0.0.1:PORT"
-
- private:
-  pid_t pid_ = -1;
-  std::string origin_;
-};
+testing::CollectProcess start_collect(const testing::TempDir& dir,
+                                      const testing::TestCertificate& cert) {
+  dir.write("codes.txt", "\n  first-code \n" + kCode + "\n");
+  return testing::CollectProcess({"--cert", cert.cert.string(), "--key", cert.key.string(),
+                                  "--store", (dir / "stored").string(), "--access-codes",
+                                  (dir / "codes.txt").string()});
+}
 
 const char* const kPackage = R"({
   "submission_id": "0b8f5a8e-2f51-4c1e-9d0e-1f2a3b4c5d6e",
   "schema_version": 1,
   "app_version": "0.1.7-beta",
+  "current_user": "Ana",
   "typing_sessions": []
 })";
 
 TEST(SubmitTool, ResendsAPackageThroughTheCollectionService) {
   testing::TempDir dir;
   const auto cert = testing::make_test_certificate(dir.path());
-  CollectProcess collect(dir, cert);
+  const auto collect = start_collect(dir, cert);
   ASSERT_TRUE(collect.origin().starts_with("https://127.0.0.1:")) << collect.origin();
   const auto package = dir.write("keystave_submission_Guest_20260101_120000.json", kPackage);
+  dir.write("settings.json", "{\"current_user\": \"Ana\", \"user_profiles\": [\"Ana\"]}");
   const auto code = dir.write("code.txt", kCode + "\n");
   const auto wrong = dir.write("wrong.txt", "nope\n");
   const std::string args = "submit '" + package.string() + "' --service " + collect.origin() +
@@ -94,10 +50,16 @@ TEST(SubmitTool, ResendsAPackageThroughTheCollectionService) {
             std::string::npos)
       << refused.out;
 
+  // An earlier attempt got its URL and never uploaded: the id is not spent by that.
+  EXPECT_EQ(testing::CollectClient(collect.port())
+                .create("0b8f5a8e-2f51-4c1e-9d0e-1f2a3b4c5d6e", std::string(kPackage).size(), kCode)
+                .status,
+            200);
+
   const auto sent = testing::run_keystave_data(args, code.string());
   EXPECT_EQ(sent.status, 0) << sent.out << sent.err;
   EXPECT_EQ(sent.out,
-            "Local backup created. Requesting online upload URL...\n"
+            "Requesting online upload URL...\n"
             "Upload URL received. Uploading submission package.\n"
             "Upload Complete. Confirming submission...\n"
             "Submission complete. Submission ID: 0b8f5a8e-2f51-4c1e-9d0e-1f2a3b4c5d6e\n"
@@ -105,6 +67,11 @@ TEST(SubmitTool, ResendsAPackageThroughTheCollectionService) {
             "0b8f5a8e-2f51-4c1e-9d0e-1f2a3b4c5d6e\n\nA local backup was also saved here:\n"
             "keystave_submission_Guest_20260101_120000.json\n");
   EXPECT_EQ(dir.read("stored/0b8f5a8e-2f51-4c1e-9d0e-1f2a3b4c5d6e.json"), kPackage);
+  // Recorded in the profile's stats, as the submission screen does.
+  const auto settings = loads_object(dir.read("settings.json"));
+  ASSERT_TRUE(settings);
+  EXPECT_EQ((*settings)["profile_stats"]["Ana"]["last_successful_submission_id"],
+            "0b8f5a8e-2f51-4c1e-9d0e-1f2a3b4c5d6e");
   EXPECT_EQ((sent.out + sent.err).find(kCode), std::string::npos);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
-// A small stand-in for the makers' collection service, speaking the three submission
-// exchanges over HTTPS: it checks the access code, hands out one-time upload URLs on
-// its own origin signed with an HMAC and an expiry, stores each package under its
-// folder and confirms stored uploads. For trials and for tests on loopback.
+// The makers' collection service, speaking the three submission exchanges over HTTPS:
+// it checks the access code, hands out a one-time upload URL, and confirms a stored
+// upload. Submissions are recorded in a database (SQLite or PostgreSQL) and packages
+// kept in a folder (uploaded through the service) or in an S3-compatible object store
+// (uploaded there directly through presigned URLs). Several instances may share one
+// database and one store.
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <iosfwd>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,21 +18,47 @@ class SSLServer;
 
 namespace ks::collect {
 
+class SubmissionDb;
+class PackageStore;
+class FolderStore;
+
 struct CollectOptions {
+  CollectOptions() = default;
+  // The embedded default: a folder store with its SQLite file.
+  CollectOptions(std::string cert, std::string key, std::filesystem::path folder,
+                 std::vector<std::string> codes, double url_lifetime = 900.0,
+                 std::function<double()> clock = nullptr)
+      : cert_file(std::move(cert)),
+        key_file(std::move(key)),
+        dir(std::move(folder)),
+        access_codes(std::move(codes)),
+        url_lifetime_seconds(url_lifetime),
+        now(std::move(clock)) {}
+
   std::string cert_file;
   std::string key_file;
-  std::filesystem::path dir;              // where packages are stored
+  std::filesystem::path dir;              // the folder store, and the default database's home
   std::vector<std::string> access_codes;  // accepted codes
   double url_lifetime_seconds = 900.0;
   std::function<double()> now;  // seconds since the epoch; the system clock when empty
+  // SQLite file or postgresql:// URL; empty: collect.sqlite3 in `dir`.
+  std::string database;
+  // An object store in place of the folder; the folder store when empty.
+  std::shared_ptr<PackageStore> store;
+  // The origin upload URLs to the service name ("https://collect.example.org"); empty:
+  // the address the service listens on.
+  std::string public_origin;
+  std::ostream* log = nullptr;          // service events; std::cerr when empty
+  int failed_codes_per_minute = 10;     // per client address and per code
+  int read_timeout_seconds = 10;        // each piece of a request
+  double header_deadline_seconds = 10;  // a request's headers, whole
+  int connections_per_address = 64;
+  int workers = 128;
 };
-
-// One code per line; surrounding white space and empty lines are ignored. Throws
-// std::runtime_error when the file cannot be read.
-std::vector<std::string> load_access_codes(const std::filesystem::path& file);
 
 class CollectService {
  public:
+  // Opens the database (creating or migrating its schema); throws when it cannot.
   explicit CollectService(CollectOptions options);
   ~CollectService();
   CollectService(const CollectService&) = delete;
@@ -43,22 +70,12 @@ class CollectService {
   int bind(const std::string& host, int port);
   // Serves until stop(); returns false when serving failed.
   bool serve();
+  bool serving() const;  // true once serve() accepts connections
   void stop();
 
  private:
-  struct Upload {
-    std::uint64_t size = 0;
-    bool stored = false;
-  };
-  void install_routes();
-  std::string sign(const std::string& id, std::uint64_t size, long long expires) const;
-  double now() const;
-
-  CollectOptions options_;
-  std::unique_ptr<httplib::SSLServer> server_;
-  std::string secret_;
-  std::mutex mutex_;
-  std::map<std::string, Upload> uploads_;  // by submission id
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace ks::collect

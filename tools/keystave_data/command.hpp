@@ -1,10 +1,9 @@
 #pragma once
 // Subcommands of keystave-data register themselves from their own files, each with the
-// arguments it takes; one parser reads every command line against that, so every
+// arguments it takes; main reads every command line against that with CLI11, so every
 // subcommand refuses unknown options and options without their value alike.
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,10 +40,5 @@ struct Register {
 
 // "name POSITIONAL [--option VALUE] ..." for usage texts.
 std::string usage_of(const Command& command);
-
-// Reads args against the command; an error text when they do not fit (an unknown or
-// repeated option, a missing value or positional argument, one too many).
-std::optional<Args> parse_args(const Command& command, const std::vector<std::string>& args,
-                               std::string& error);
 
 }  // namespace ks::tool

@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "command.hpp"
 
@@ -31,67 +33,11 @@ std::string usage_of(const Command& command) {
   return out;
 }
 
-std::optional<Args> parse_args(const Command& command, const std::vector<std::string>& args,
-                               std::string& error) {
-  Args parsed;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.size() < 2 || arg.rfind("-", 0) != 0) {
-      parsed.positional.push_back(arg);
-      continue;
-    }
-    std::string name = arg;
-    std::optional<std::string> inline_value;
-    if (const auto eq = arg.find('='); eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      inline_value = arg.substr(eq + 1);
-    }
-    const auto option = std::find_if(command.options.begin(), command.options.end(),
-                                     [&](const Option& o) { return o.name == name; });
-    if (option == command.options.end()) {
-      error = "unknown option " + name;
-      return std::nullopt;
-    }
-    if (parsed.has(name)) {
-      error = "option " + name + " given twice";
-      return std::nullopt;
-    }
-    if (option->value_name.empty()) {
-      if (inline_value) {
-        error = "option " + name + " takes no value";
-        return std::nullopt;
-      }
-      parsed.given[name] = "";
-      continue;
-    }
-    if (!inline_value) {
-      // A following option is never taken for the value.
-      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-        error = "option " + name + " needs a value (" + option->value_name + ")";
-        return std::nullopt;
-      }
-      inline_value = args[++i];
-    }
-    parsed.given[name] = *inline_value;
-  }
-  for (const Option& o : command.options) {
-    if (o.required && !parsed.has(o.name)) {
-      error = "option " + o.name + " is required";
-      return std::nullopt;
-    }
-  }
-  if (parsed.positional.size() != command.positional.size()) {
-    error = parsed.positional.size() < command.positional.size()
-                ? "missing " + command.positional[parsed.positional.size()]
-                : "unexpected argument " + parsed.positional[command.positional.size()];
-    return std::nullopt;
-  }
-  return parsed;
-}
-
 }  // namespace ks::tool
 
 namespace {
+
+using ks::tool::Command;
 
 void print_usage(std::ostream& out) {
   out << "usage: keystave-data COMMAND [ARGS]\n\ncommands:\n";
@@ -99,38 +45,130 @@ void print_usage(std::ostream& out) {
     out << "  " << ks::tool::usage_of(c) << "   " << c.summary << "\n";
 }
 
+// What CLI11 read for one command, and the options it made for it.
+struct Reading {
+  const Command* command = nullptr;
+  CLI::App* app = nullptr;
+  std::vector<CLI::Option*> positional;  // in the command's order
+  std::vector<CLI::Option*> options;     // in the command's order
+};
+
+// Every option is declared to take at most one value and to be given any number of
+// times, so that CLI11 reads without throwing and the refusals below say, in the
+// tool's own words, what was wrong.
+Reading declare(CLI::App& root, const Command& command) {
+  Reading r{&command, root.add_subcommand(command.name, command.summary), {}, {}};
+  r.app->set_help_flag("--help");
+  r.app->allow_extras();
+  for (const std::string& name : command.positional)
+    r.positional.push_back(r.app->add_option(name)->expected(1));
+  for (const auto& o : command.options) {
+    CLI::Option* option =
+        o.value_name.empty() ? r.app->add_flag(o.name) : r.app->add_option(o.name)->expected(0, 1);
+    option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    r.options.push_back(option->type_name(o.value_name));
+  }
+  return r;
+}
+
+// The arguments as the command takes them, or the text of the first refusal.
+std::optional<ks::tool::Args> arguments_of(const Reading& r, std::string& error) {
+  ks::tool::Args args;
+  for (std::size_t i = 0; i < r.options.size(); ++i) {
+    const auto& declared = r.command->options[i];
+    const std::vector<std::string>& values = r.options[i]->results();
+    if (values.empty()) continue;
+    if (values.size() > 1) {
+      error = "option " + declared.name + " given twice";
+      return std::nullopt;
+    }
+    // A flag reads as "true"; any other value came with "=".
+    if (declared.value_name.empty() && values[0] != "true") {
+      error = "option " + declared.name + " takes no value";
+      return std::nullopt;
+    }
+    // An option followed by another option, or by nothing, reads as an empty value.
+    if (!declared.value_name.empty() && values[0].empty()) {
+      error = "option " + declared.name + " needs a value (" + declared.value_name + ")";
+      return std::nullopt;
+    }
+    args.given[declared.name] = declared.value_name.empty() ? "" : values[0];
+  }
+  for (const std::string& extra : r.app->remaining()) {
+    if (extra.size() >= 2 && extra.front() == '-') {
+      error = "unknown option " + extra.substr(0, extra.find('='));
+      return std::nullopt;
+    }
+  }
+  for (const auto& o : r.command->options) {
+    if (o.required && !args.has(o.name)) {
+      error = "option " + o.name + " is required";
+      return std::nullopt;
+    }
+  }
+  for (std::size_t i = 0; i < r.positional.size(); ++i) {
+    if (r.positional[i]->count() == 0) {
+      error = "missing " + r.command->positional[i];
+      return std::nullopt;
+    }
+    args.positional.push_back(r.positional[i]->results().front());
+  }
+  if (!r.app->remaining().empty()) {
+    error = "unexpected argument " + r.app->remaining().front();
+    return std::nullopt;
+  }
+  return args;
+}
+
 int run(int argc, char** argv) {
   auto& commands = ks::tool::registry();
   std::sort(commands.begin(), commands.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });
-  if (argc < 2) {
+  CLI::App root{"KeyStave's companion command line", "keystave-data"};
+  root.require_subcommand(0, 1);
+  root.allow_extras();
+  std::vector<Reading> readings;
+  for (const auto& c : commands) readings.push_back(declare(root, c));
+
+  const Reading* chosen = nullptr;
+  try {
+    root.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    for (const auto& r : readings)
+      if (r.app->parsed()) chosen = &r;
+    if (!chosen) {
+      print_usage(std::cout);
+    } else {
+      std::cout << "usage: keystave-data " << ks::tool::usage_of(*chosen->command) << "\n  "
+                << chosen->command->summary << "\n";
+    }
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    // Every argument is declared so that reading cannot fail; should it, say why.
+    std::cerr << "keystave-data: " << e.what() << "\n";
     print_usage(std::cerr);
     return 2;
   }
-  const std::string name = argv[1];
-  if (name == "--help" || name == "-h") {
-    print_usage(std::cout);
-    return 0;
+  for (const auto& r : readings)
+    if (r.app->parsed()) chosen = &r;
+  if (!root.remaining().empty()) {
+    std::cerr << "keystave-data: unknown command '" << root.remaining().front() << "'\n";
+    print_usage(std::cerr);
+    return 2;
   }
-  const std::vector<std::string> args(argv + 2, argv + argc);
-  for (const auto& c : commands) {
-    if (c.name != name) continue;
-    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-      std::cout << "usage: keystave-data " << ks::tool::usage_of(c) << "\n  " << c.summary << "\n";
-      return 0;
-    }
-    std::string error;
-    const auto parsed = ks::tool::parse_args(c, args, error);
-    if (!parsed) {
-      std::cerr << "keystave-data " << name << ": " << error << "\n"
-                << "usage: keystave-data " << ks::tool::usage_of(c) << "\n";
-      return 2;
-    }
-    return c.run(*parsed);
+  if (!chosen) {
+    print_usage(std::cerr);
+    return 2;
   }
-  std::cerr << "keystave-data: unknown command '" << name << "'\n";
-  print_usage(std::cerr);
-  return 2;
+  std::string error;
+  const auto args = arguments_of(*chosen, error);
+  if (!args) {
+    const std::string& name = chosen->command->name;
+    std::cerr << "keystave-data " << name << ": " << error << "\n"
+              << "usage: keystave-data " << ks::tool::usage_of(*chosen->command) << "\n";
+    return 2;
+  }
+  return chosen->command->run(*args);
 }
 
 }  // namespace

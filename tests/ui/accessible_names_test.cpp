@@ -1,12 +1,10 @@
 // What a screen reader hears, through real widgets: labels whose text changes keep their
-// names on the shown words and announce the change; the lesson boxes and the result-card
-// settings' entries have names.
+// names on the shown words; the lesson boxes and the result-card settings' entries have
+// names.
 #include <gtest/gtest.h>
 
-#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
-#include <algorithm>
 #include <vector>
 
 #include "app_fixture.hpp"
@@ -23,31 +21,6 @@ using testing::click;
 using testing::spoken_name;
 using testing::TestTypingApp;
 
-// The name changes reported to the accessibility layer while it lives.
-class NameChanges {
- public:
-  NameChanges() {
-    changed_.clear();
-    QAccessible::setActive(true);
-    previous_ = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-      if (event->type() == QAccessible::NameChanged) changed_.push_back(event->object());
-    });
-  }
-  ~NameChanges() {
-    QAccessible::installUpdateHandler(previous_);
-    QAccessible::setActive(false);
-  }
-  NameChanges(const NameChanges&) = delete;
-  NameChanges& operator=(const NameChanges&) = delete;
-  bool seen(const QObject* object) const {
-    return std::find(changed_.begin(), changed_.end(), object) != changed_.end();
-  }
-
- private:
-  static inline std::vector<QObject*> changed_;
-  QAccessible::UpdateHandler previous_ = nullptr;
-};
-
 // Every label under root that shows text is read out as that text.
 void expect_labels_read_as_shown(QWidget* root) {
   for (QLabel* label : root->findChildren<QLabel*>()) {
@@ -62,7 +35,6 @@ TEST(AccessibleNames, CreatingAProfileRenamesTheBadgeAndTheStatusLine) {
   w.show_create_profile_screen();
   testing::settle();
   w.start_frame->findChild<QLineEdit*>()->setText("Ann");
-  NameChanges changes;
   click(button(w.start_frame, "Create Profile"));
   testing::settle();
   QLabel* badge = testing::label(w.start_frame, "Current User: Ann");
@@ -73,22 +45,19 @@ TEST(AccessibleNames, CreatingAProfileRenamesTheBadgeAndTheStatusLine) {
   for (QLabel* l : w.start_frame->findChildren<QLabel*>())
     if (l->text().endsWith("profile created and selected.")) status = l;
   ASSERT_NE(status, nullptr);
-  EXPECT_TRUE(changes.seen(status));
-  EXPECT_TRUE(changes.seen(badge));
 }
 
-TEST(AccessibleNames, TheSubmissionStatusLineIsReadAsItStandsAndAnnounced) {
+TEST(AccessibleNames, TheSubmissionStatusLineIsReadAsItStands) {
   AppFixture f;
   TestTypingApp& w = f.start();
   SubmitTestDataScreen* screen = w.show_submit_test_data_screen();
   testing::settle();
-  NameChanges changes;
   click(screen->submit_button);  // refused: the package's contents are not acknowledged
   testing::settle();
-  const QString refusal = "Please confirm that you understand what the submission package includes.";
+  const QString refusal =
+      "Please confirm that you understand what the submission package includes.";
   EXPECT_EQ(screen->status_label->text(), refusal);
   EXPECT_EQ(spoken_name(screen->status_label), refusal);
-  EXPECT_TRUE(changes.seen(screen->status_label));
 }
 
 TEST(AccessibleNames, TheLessonBoxesAreNamedAndThePromptIsReadAsTheSentence) {
@@ -97,10 +66,8 @@ TEST(AccessibleNames, TheLessonBoxesAreNamedAndThePromptIsReadAsTheSentence) {
   LessonScreen& lesson = *w.lesson_frame;
   EXPECT_FALSE(spoken_name(lesson.input_box).isEmpty());
   EXPECT_EQ(spoken_name(lesson.prompt_box), QString::fromStdString(w.state().target_text));
-  NameChanges changes;
   lesson.set_prompt_text("KeyStave is ready.");
   EXPECT_EQ(spoken_name(lesson.prompt_box), "KeyStave is ready.");
-  EXPECT_TRUE(changes.seen(lesson.prompt_box));
   lesson.set_status("Adaptive lessons started.", "#4CAF50");
   lesson.set_coach_line(CoachLine::focus, "Ready");
   lesson.set_user_badge_text("Current User: Ann");

@@ -62,17 +62,17 @@ TEST(ReturnKey, ReturnAndKeypadEnterPressTheFocusedButtonOnEveryScreen) {
 
 TEST(ReturnKey, AHeldReturnPressesTheButtonOnce) {
   AppFixture f;
-  TestTypingApp& w = f.start_at_first_screen();
-  QPushButton* target = button(w.shown_frame(), "Continue to KeyStave");
-  ASSERT_NE(target, nullptr);
-  int clicks = 0;
-  QObject::connect(target, &QPushButton::clicked, [&clicks] { ++clicks; });
+  TestTypingApp& w = f.start();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QPushButton* target = w.lesson_frame->coach_panel->coach_sound_button;
+  const bool sound = w.state().sound_enabled;
   target->setFocus();
   QTest::keyPress(target, Qt::Key_Return);
   QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
   QApplication::sendEvent(target, &repeat);
-  QApplication::processEvents();
-  EXPECT_EQ(clicks, 1);
+  settle();
+  EXPECT_EQ(w.state().sound_enabled, !sound);  // toggled once, not twice
 }
 
 struct WizardCase {
@@ -131,8 +131,8 @@ TEST(WizardKeys, AFocusedButtonTakesSpaceAndReturnAndEscapeLeaves) {
 bool wheel_over(QWidget* widget, bool down) {
   const QPointF centre = QRectF(widget->rect()).center();
   const QPoint notch(0, down ? -120 : 120);
-  QWheelEvent wheel(centre, widget->mapToGlobal(centre), notch, notch, Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(centre, widget->mapToGlobal(centre), notch, notch, Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
   QApplication::sendEvent(widget, &wheel);
   return wheel.isAccepted();
 }

@@ -16,14 +16,17 @@
 
 namespace ks::bench {
 
-inline void report_percentiles(benchmark::State& state, std::vector<double>& micros) {
+// Counters named `{prefix}median_us`, `{prefix}p99_us` and `{prefix}max_us`.
+inline void report_percentiles(benchmark::State& state, std::vector<double>& micros,
+                               const std::string& prefix = "") {
+  if (micros.empty()) return;
   std::sort(micros.begin(), micros.end());
   const auto at = [&](double q) {
     return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))];
   };
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = micros.back();
+  state.counters[prefix + "median_us"] = at(0.5);
+  state.counters[prefix + "p99_us"] = at(0.99);
+  state.counters[prefix + "max_us"] = micros.back();
 }
 
 inline void time_key_pairs(benchmark::State& state, AppController& app,

@@ -1,15 +1,21 @@
 // One character key press plus its release through the real capture handlers, with the
 // real file writes (the settings file with the key counter, the last-known state) in a
 // temporary folder and a recording view. Key times are read when the handlers run, so
-// the time spent here delays the stamps of the keys queued behind.
+// the time spent here delays the stamps of the keys queued behind. Also: how late inside
+// its own handler a key is stamped, and how far the recorded dwell is from the true one,
+// on a quiet disk and on one kept busy.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "../tests/flow/fakes.hpp"
@@ -50,6 +56,103 @@ BENCHMARK(BM_CharacterPressAndRelease)
     ->Arg(0)
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
+
+// The clock the handlers read, on the steady clock, noting when it was first read after
+// being armed.
+class StampClock final : public ks::Clock {
+ public:
+  double now() override {
+    const auto t = std::chrono::steady_clock::now();
+    if (!first_read) first_read = t;
+    return seconds(t);
+  }
+  void arm() { first_read.reset(); }
+  static double seconds(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+  }
+  std::optional<std::chrono::steady_clock::time_point> first_read;
+};
+
+// A slow file system stand-in: while it lives, another writer keeps the disk under the
+// folder busy with 4 MB writes, each flushed with fsync, so the handlers' own writes wait
+// behind them as they would on a slow or loaded disk.
+class BusyDisk {
+ public:
+  BusyDisk(const fs::path& folder, bool busy) {
+    if (!busy) return;
+    worker_ = std::thread([this, path = folder / "busy.bin"] {
+      const std::string block(4 << 20, 'x');
+      while (!stop_) {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        if (!out) return;
+        std::fwrite(block.data(), 1, block.size(), out);
+        std::fflush(out);
+        ::fsync(fileno(out));
+        std::fclose(out);
+      }
+    });
+  }
+  ~BusyDisk() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+  }
+  BusyDisk(const BusyDisk&) = delete;
+  BusyDisk& operator=(const BusyDisk&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+};
+
+double micros_between(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::micro>(to - from).count();
+}
+
+// Per key: the time from entering each handler to its clock read (the stamp's delay),
+// and the true dwell (handler entry to handler entry) minus the dwell recorded in the
+// keystroke log. With argument 1 the disk is kept busy.
+void BM_KeyStampAccuracy(benchmark::State& state) {
+  BenchFolder folder;
+  ks::DiscardConsole quiet;
+  StampClock clock;
+  ks::SeededRandom random(7);
+  ks::testing::RecordingShellWindow window;
+  ks::testing::RecordingLessonView view;
+  ks::AppController app(folder.path(), clock, random, window, ks::DeveloperMode::off, quiet);
+  app.load_settings();
+  app.attach_lesson_view(view);
+  app.state.target_text = "The quick brown fox jumps over the lazy dog near the riverbank";
+  const std::string target = app.state.target_text;
+  const BusyDisk disk(folder.path(), state.range(0) == 1);
+  std::vector<double> press_delay, release_delay, dwell_error;
+  std::size_t typed = 0;
+  for (auto _ : state) {
+    if (typed == 50) {
+      app.state.clear_capture_state();
+      view.input.clear();
+      typed = 0;
+    }
+    const std::string ch(1, target[typed]);
+    const ks::KeyInput key{ch == " " ? "space" : ch, ch, static_cast<int>(target[typed])};
+    clock.arm();
+    const auto pressed = Clock::now();
+    app.key_pressed(key);
+    press_delay.push_back(micros_between(pressed, *clock.first_read));
+    view.input += ch;
+    clock.arm();
+    const auto released = Clock::now();
+    app.check_text(key);
+    release_delay.push_back(micros_between(released, *clock.first_read));
+    const double recorded = *app.state.keystroke_log.back().dwell_time * 1e6;
+    dwell_error.push_back(micros_between(pressed, released) - recorded);
+    ++typed;
+  }
+  ks::bench::report_percentiles(state, press_delay, "press_stamp_");
+  ks::bench::report_percentiles(state, release_delay, "release_stamp_");
+  ks::bench::report_percentiles(state, dwell_error, "dwell_error_");
+  state.SetLabel(state.range(0) == 1 ? "disk kept busy" : "quiet disk");
+}
+BENCHMARK(BM_KeyStampAccuracy)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // The two writes of a key pair on their own: the atomic replace as the product does it
 // (temporary file, fsync, rename) against the same steps without the fsync.

@@ -10,11 +10,9 @@ namespace ks {
 
 void AppController::start_adaptive_lessons() {
   cancel_baseline_timers();
-  if (view_) {
-    view_->destroy_start_adaptive_button();
-    view_->set_input_enabled(true);
-    view_->clear_input();
-  }
+  if (view_) view_->destroy_start_adaptive_button();
+  set_typing_open(true);
+  if (view_) view_->clear_input();
   state.error_events.clear();
   state.active_error.reset();
   state.current_typing_start_time.reset();

@@ -11,10 +11,8 @@ void AppController::start_baseline_check() {
   // A check started again (the wizard run once more) replaces whatever the last one left:
   // its pending closing steps, its start button, its prompt summaries.
   cancel_baseline_timers();
-  if (view_) {
-    view_->destroy_start_adaptive_button();
-    view_->set_input_enabled(true);
-  }
+  if (view_) view_->destroy_start_adaptive_button();
+  set_typing_open(true);
   state.baseline_active = true;
   state.baseline_step = 0;
   state.current_baseline_stats.clear();
@@ -81,9 +79,9 @@ void AppController::handle_baseline_complete(const SessionStatistics& statistics
 }
 
 void AppController::show_baseline_complete_screen() {
+  set_typing_open(false);
   if (view_) {
     view_->clear_input();
-    view_->set_input_enabled(false);
     view_->set_prompt_text("Baseline complete!");
     view_->set_status("Reviewing your starting rhythm...", kSuccessGreen);
     view_->set_detail_text("");
@@ -105,6 +103,11 @@ void AppController::show_baseline_complete_screen() {
       timers_->start_timer(3000, status_step("Preparing your first adaptive lesson...")),
       timers_->start_timer(4500, [this] { show_adaptive_ready_message(); }),
   };
+}
+
+void AppController::set_typing_open(bool open) {
+  typing_open_ = open;
+  if (view_) view_->set_input_enabled(open);
 }
 
 void AppController::cancel_baseline_timers() {

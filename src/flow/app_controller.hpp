@@ -211,14 +211,18 @@ class AppController {
  private:
   bool accepts_typing() const;
   void save_key_counters();
-  void check_backspace_release();
-  void log_timed_character(const KeyInput& key, long long index, double release_time, bool correct);
+  void check_backspace_release(double release_time);
+  void log_timed_character(const KeyInput& key, const PressRecord& press, long long index,
+                           double release_time, bool correct);
   void add_letter_run_entries();
   void offer_live_feedback();
   void check_completion(const std::string& typed);
   void show_live_speed(const std::string& typed, double now);
   void show_baseline_prompt();
   void cancel_baseline_timers();
+  // Opens or closes the input box; while it is closed there is nothing to type, so no
+  // key is lit and the prompt keeps its message.
+  void set_typing_open(bool open);
 
   ShellWindow& window_;
   std::ostream& console_;
@@ -232,6 +236,7 @@ class AppController {
   SilentTonePlayer silent_tones_;
   TonePlayer* tones_ = &silent_tones_;
   bool completion_save_failure_shown_ = false;
+  bool typing_open_ = true;  // false from the baseline's closing screen to the next lesson
   bool settings_unwritable_ = false;
   std::vector<std::pair<std::string, std::string>> start_notices_;  // title, text
   // Last, so its background read is stopped and joined before anything else goes.

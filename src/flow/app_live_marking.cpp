@@ -11,7 +11,7 @@ namespace ks {
 // A wrongly typed position shows in the colour of the next position to type; typed
 // characters past the target's end leave the prompt alone.
 void AppController::update_prompt_colors(const std::string& typed) {
-  if (!view_) return;
+  if (!view_ || !typing_open_) return;
   const std::u32string target = decode_utf8(state.target_text);
   const std::u32string text = decode_utf8(typed);
   std::vector<PromptTag> tags(target.size(), PromptTag::remaining);
@@ -25,8 +25,9 @@ void AppController::update_prompt_colors(const std::string& typed) {
   view_->show_prompt(state.target_text, tags);
 }
 
-// Only positions inside both texts are marked; the box's own leading blanks (removed
-// from the typed text) therefore shift the marks, as the box counts from its start.
+// Only positions inside both texts are marked. They go where the typed characters are in
+// the box, past its leading white space (a Return after the last sentence, a blank), so
+// nothing the typed text leaves out can push the marks off the typed characters.
 void AppController::mark_input_box(const std::string& typed) {
   if (!view_) return;
   const std::u32string target = decode_utf8(state.target_text);
@@ -34,16 +35,18 @@ void AppController::mark_input_box(const std::string& typed) {
   std::vector<InputTag> marks(std::min(target.size(), text.size()));
   for (std::size_t i = 0; i < marks.size(); ++i)
     marks[i] = text[i] == target[i] ? InputTag::correct : InputTag::incorrect;
-  view_->mark_input(marks);
+  const std::string box = view_->input_text();
+  view_->mark_input(text_length(box) - text_length(lstrip(box)), marks);
 }
 
 // The key of the target character at the typed length, also after a wrong character;
-// blanks, punctuation and other characters without a key light nothing.
+// blanks, punctuation and other characters without a key light nothing, and so does a
+// closed box (the baseline's closing screen), where there is nothing to type.
 void AppController::update_keyboard_highlight(const std::string& typed) {
   if (!view_) return;
   std::optional<std::string> key;
   const std::size_t length = text_length(typed);
-  if (length < text_length(state.target_text)) {
+  if (typing_open_ && length < text_length(state.target_text)) {
     const std::string next = to_lower(char_at(state.target_text, static_cast<long long>(length)));
     if (key_positions().contains(next)) key = next;
   }

@@ -25,7 +25,10 @@ bool AppController::accepts_typing() const {
   return view_ && view_->input_has_focus() && view_->lesson_screen_shown();
 }
 
+// Both handlers read the clock first: what they write (the key counter's settings file,
+// the last-known state) takes disk time that is not the key's.
 void AppController::key_pressed(const KeyInput& key) {
+  const double press_time = clock.now();
   if (!accepts_typing()) return;
   if (state.session_complete_display_active) end_final_speed_display();
   const bool backspace = key.name == "BackSpace";
@@ -33,10 +36,10 @@ void AppController::key_pressed(const KeyInput& key) {
   if (backspace) {
     record_backspace_for_current_user();
     update_prompt_colors(typed_text());
+    state.press_times[key.code] = PressRecord{press_time, std::nullopt};
     return;
   }
   if (key.character.empty()) return;
-  const double press_time = clock.now();
   if (!state.current_typing_start_time) state.current_typing_start_time = press_time;
   std::optional<double> flight_time;
   if (state.last_release_time) {
@@ -46,11 +49,20 @@ void AppController::key_pressed(const KeyInput& key) {
   state.press_times[key.code] = PressRecord{press_time, flight_time};
 }
 
+// A release pairs with the one press of its key that the box saw. A release without one
+// (the key went down in another widget, on a button that led here, or before a reset)
+// typed nothing into this sentence, so it times nothing: no entry, no correction, no
+// last release for the next key's flight.
 void AppController::check_text(const KeyInput& key) {
-  if (!accepts_typing()) return;
-  if (key.name == "BackSpace") return check_backspace_release();
-  if (key.character.empty()) return;
   const double release_time = clock.now();
+  if (!accepts_typing()) return;
+  const bool backspace = key.name == "BackSpace";
+  if (!backspace && key.character.empty()) return;
+  const auto found = state.press_times.find(key.code);
+  if (found == state.press_times.end()) return;
+  const PressRecord press = found->second;
+  state.press_times.erase(found);
+  if (backspace) return check_backspace_release(release_time);
   const std::string typed = typed_text();
   const auto index = static_cast<long long>(text_length(typed)) - 1;
   update_last_known_state("key_release_character");
@@ -70,14 +82,13 @@ void AppController::check_text(const KeyInput& key) {
     if (state.sound_enabled) tones_->play_tone({300, 50});
   }
   mark_input_box(typed);
-  log_timed_character(key, index, release_time, correct);
+  log_timed_character(key, press, index, release_time, correct);
   state.last_release_time = release_time;
   offer_live_feedback();
   check_completion(typed);
 }
 
-void AppController::check_backspace_release() {
-  const double release_time = clock.now();
+void AppController::check_backspace_release(double release_time) {
   const std::string typed = typed_text();
   update_last_known_state("key_release_backspace");
   update_prompt_colors(typed);
@@ -101,13 +112,8 @@ void AppController::check_backspace_release() {
   state.active_error.reset();
 }
 
-// Without a press record (the key went down before the box had the focus, or before a
-// reset) the release adds no entry.
-void AppController::log_timed_character(const KeyInput& key, long long index, double release_time,
-                                        bool correct) {
-  const auto found = state.press_times.find(key.code);
-  if (found == state.press_times.end()) return;
-  const PressRecord& press = found->second;
+void AppController::log_timed_character(const KeyInput& key, const PressRecord& press,
+                                        long long index, double release_time, bool correct) {
   console_ << "DWELL: " << key.character << " " << seconds_text(release_time - press.press_time)
            << "\n";
   state.keystroke_log.push_back(build_character_entry({.index = index,

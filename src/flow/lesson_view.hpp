@@ -34,9 +34,10 @@ class LessonView {
   virtual void set_prompt_text(const std::string& text) = 0;
   // Replaces the prompt's text with one tag per character (code point) of text.
   virtual void show_prompt(const std::string& text, const std::vector<PromptTag>& tags) = 0;
-  // Drops every input mark, then marks the first marks.size() characters of the box's
-  // first line (a column past the line's end marks nothing).
-  virtual void mark_input(const std::vector<InputTag>& marks) = 0;
+  // Drops every input mark, then marks marks.size() characters of the box from character
+  // `from` on (counted in code points over the whole box, line breaks included; a
+  // character past the box's end marks nothing).
+  virtual void mark_input(std::size_t from, const std::vector<InputTag>& marks) = 0;
   // Shows every on-screen key unlit, then lights the key of `key` (a lower-case
   // keyboard character) when given.
   virtual void light_key(const std::optional<std::string>& key) = 0;

@@ -23,7 +23,7 @@ class NullLessonView final : public LessonView {
   void focus_input() override {}
   void set_prompt_text(const std::string&) override {}
   void show_prompt(const std::string&, const std::vector<PromptTag>&) override {}
-  void mark_input(const std::vector<InputTag>&) override {}
+  void mark_input(std::size_t, const std::vector<InputTag>&) override {}
   void light_key(const std::optional<std::string>&) override {}
   void flash_prompt_tag(PromptTag, const std::string&, const std::string&, int) override {}
   void set_status(const std::string&, const std::string&) override {}

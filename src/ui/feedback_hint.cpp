@@ -46,6 +46,7 @@ void TypingApp::show_feedback_hint_if_needed() {
   auto* hint_layout = panel_layout(feedback_hint_frame->findChild<QFrame*>());
   auto* got_it = make_button({.text = "Got it!", .size = 9, .bg = kNoticeAccent, .fg = kSlate});
   got_it->setObjectName("feedback_hint_got_it_button");
+  lesson_frame->return_keyboard_after(got_it);
   connect(got_it, &QPushButton::clicked, this,
           guarded(got_it, [this] { dismiss_feedback_hint("got_it_button"); }));
   hint_layout->addWidget(got_it, 0, Qt::AlignRight);

@@ -4,10 +4,13 @@
 #include <iostream>
 
 #include "ui/guarded.hpp"
+#include "ui/input_rules.hpp"
 
 namespace ks {
 
-KeyStaveApplication::KeyStaveApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KeyStaveApplication::KeyStaveApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  install_input_rules(*this);
+}
 
 KeyStaveApplication* KeyStaveApplication::instance() {
   return qobject_cast<KeyStaveApplication*>(QCoreApplication::instance());

@@ -2,6 +2,7 @@
 // The application object. An exception that escapes an event handler is caught at
 // delivery (connected commands catch their own, see guarded.hpp) and handed to the
 // callback-error hook; the event loop goes on and the failed handler is simply cut short.
+// It also carries the keyboard and wheel rules of every window (ui/input_rules.hpp).
 #include <QApplication>
 #include <functional>
 

@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -113,16 +112,20 @@ LessonScreen::LessonScreen(const AppState& state, Tooltips& tooltips, QWidget* p
   body->addWidget(coach_panel, 0);
   layout->addWidget(lesson_body_frame, 1);
   build_main_area(state);
-  // The keyboard stays with the typist: once a panel button has been clicked, the next
-  // letters go to the input box again (connected first, so a screen or box the button
-  // opens still takes the focus after it).
   for (QPushButton* button :
        {coach_panel->coach_sound_button, coach_panel->coach_result_card_button,
         coach_panel->coach_feedback_button}) {
-    connect(button, &QPushButton::clicked, input_box, guarded(button, [this] {
-              if (isVisible()) input_box->setFocus(Qt::OtherFocusReason);
-            }));
+    return_keyboard_after(button);
   }
+}
+
+// The keyboard stays with the typist: once a panel button has been clicked, the next
+// letters go to the input box again. Connect it before the button's command, so a screen
+// or box the command opens still takes the focus after it.
+void LessonScreen::return_keyboard_after(QAbstractButton* button) {
+  connect(button, &QAbstractButton::clicked, input_box, guarded(button, [this] {
+            if (isVisible()) input_box->setFocus(Qt::OtherFocusReason);
+          }));
 }
 
 void LessonScreen::build_main_area(const AppState& state) {
@@ -131,7 +134,7 @@ void LessonScreen::build_main_area(const AppState& state) {
   area->setSpacing(0);
 
   prompt_box = text_box(kScreenBg, "none");
-  prompt_box->setPlainText(QString::fromStdString(state.target_text));
+  replace_prompt_text(QString::fromStdString(state.target_text));
   prompt_box->setReadOnly(true);
   prompt_box->setFocusPolicy(Qt::NoFocus);
   prompt_box->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -139,6 +142,7 @@ void LessonScreen::build_main_area(const AppState& state) {
 
   input_box = text_box(kRaisedBg, QString("1px solid %1").arg(kBorder));
   input_box->setUndoRedoEnabled(false);
+  input_box->setAccessibleName("Type the sentence here");
   add_spaced(area, input_box, {10, 10});
 
   keyboard_frame = new QFrame;
@@ -190,17 +194,29 @@ void LessonScreen::clear_input() {
 
 void LessonScreen::set_input_enabled(bool enabled) { input_box->setEnabled(enabled); }
 
-void LessonScreen::focus_input() { input_box->setFocus(); }
+void LessonScreen::focus_input() {
+  if (!input_box->isEnabled() && start_adaptive_button) {
+    start_adaptive_button->setFocus();
+  } else {
+    input_box->setFocus();
+  }
+}
+
+// The prompt is read out as the sentence it shows.
+void LessonScreen::replace_prompt_text(const QString& text) {
+  prompt_box->setPlainText(text);
+  prompt_box->setAccessibleName(text);
+}
 
 void LessonScreen::set_prompt_text(const std::string& text) {
   prompt_tags_.clear();
-  prompt_box->setPlainText(QString::fromStdString(text));
+  replace_prompt_text(QString::fromStdString(text));
   Recolouring{prompt_box->document()};
 }
 
 void LessonScreen::show_prompt(const std::string& text, const std::vector<PromptTag>& tags) {
   const QString content = QString::fromStdString(text);
-  if (box_text(prompt_box) != content) prompt_box->setPlainText(content);
+  if (box_text(prompt_box) != content) replace_prompt_text(content);
   prompt_tags_ = tags;
   apply_prompt_tags();
 }
@@ -219,16 +235,15 @@ void LessonScreen::apply_prompt_tags() {
   }
 }
 
-// Marks count columns of the box's first line, from its very start. The next typed
-// character starts untagged until its release marks it.
-void LessonScreen::mark_input(const std::vector<InputTag>& marks) {
-  const QTextBlock line = input_box->document()->firstBlock();
-  const std::vector<int> at = code_point_offsets(line.text());
+// The raw text holds one separator per line break, as the document counts positions.
+// The next typed character starts untagged until its release marks it.
+void LessonScreen::mark_input(std::size_t from, const std::vector<InputTag>& marks) {
+  const std::vector<int> at = code_point_offsets(input_box->document()->toRawText());
   {
     Recolouring recolouring(input_box->document());
-    for (std::size_t i = 0; i < marks.size() && i + 1 < at.size(); ++i) {
-      const QString colour = marks[i] == InputTag::correct ? kMarkCorrect : kMarkWrong;
-      recolouring.colour(line.position() + at[i], line.position() + at[i + 1], colour);
+    for (std::size_t i = from; i - from < marks.size() && i + 1 < at.size(); ++i) {
+      const QString colour = marks[i - from] == InputTag::correct ? kMarkCorrect : kMarkWrong;
+      recolouring.colour(at[i], at[i + 1], colour);
     }
   }
   input_box->setCurrentCharFormat(text_colour(Recolouring::kUntagged));
@@ -259,16 +274,16 @@ void LessonScreen::flash_prompt_tag(PromptTag tag, const std::string& colour,
 }
 
 void LessonScreen::set_status(const std::string& text, const std::string& colour) {
-  status_label->setText(QString::fromStdString(text));
+  set_shown_text(status_label, QString::fromStdString(text));
   set_label_colours(status_label, QString::fromStdString(colour), kScreenBg);
 }
 
 void LessonScreen::set_detail_text(const std::string& text) {
-  detail_label->setText(QString::fromStdString(text));
+  set_shown_text(detail_label, QString::fromStdString(text));
 }
 
 void LessonScreen::set_lesson_type_text(const std::string& text) {
-  lesson_type_label->setText(QString::fromStdString(text));
+  set_shown_text(lesson_type_label, QString::fromStdString(text));
 }
 
 std::string LessonScreen::lesson_type_text() const {
@@ -279,11 +294,11 @@ void LessonScreen::set_coach_line(CoachLine line, const std::string& text) {
   QLabel* const labels[] = {coach_panel->coach_focus_value, coach_panel->coach_status_value,
                             coach_panel->coach_wpm_value, coach_panel->coach_pattern_value,
                             coach_panel->coach_error_value};
-  labels[static_cast<int>(line)]->setText(QString::fromStdString(text));
+  set_shown_text(labels[static_cast<int>(line)], QString::fromStdString(text));
 }
 
 void LessonScreen::set_wpm_title(const std::string& text) {
-  coach_panel->coach_wpm_title->setText(QString::fromStdString(text));
+  set_shown_text(coach_panel->coach_wpm_title, QString::fromStdString(text));
 }
 
 void LessonScreen::set_sound_button_text(const std::string& text) {
@@ -295,7 +310,7 @@ void LessonScreen::set_cards_button_text(const std::string& text) {
 }
 
 void LessonScreen::set_user_badge_text(const std::string& text) {
-  lesson_user_badge->setText(QString::fromStdString(text));
+  set_shown_text(lesson_user_badge, QString::fromStdString(text));
 }
 
 // Below the lesson area's content, before its closing stretch, with 8 px above and below.
@@ -318,6 +333,11 @@ void LessonScreen::show_start_adaptive_button(std::function<void()> on_press) {
   connect(start_adaptive_button, &QPushButton::clicked, this,
           guarded(start_adaptive_button, [command = std::move(on_press)] { command(); }));
   QWidget::setTabOrder(back_to_start_button, start_adaptive_button);
+  // Space and Return start at once, without a walk of Tabs to the button.
+  if (isVisible()) {
+    row->show();
+    focus_input();
+  }
 }
 
 // Later, not now: the button may be destroyed from its own click.

@@ -48,10 +48,12 @@ class LessonScreen : public QFrame, public LessonView {
   std::string input_text() const override;
   void clear_input() override;
   void set_input_enabled(bool enabled) override;
+  // The keyboard goes where the typist acts next: the input box, or while it is closed
+  // the "Start Adaptive Lessons" button.
   void focus_input() override;
   void set_prompt_text(const std::string& text) override;
   void show_prompt(const std::string& text, const std::vector<PromptTag>& tags) override;
-  void mark_input(const std::vector<InputTag>& marks) override;
+  void mark_input(std::size_t from, const std::vector<InputTag>& marks) override;
   void light_key(const std::optional<std::string>& key) override;
   void flash_prompt_tag(PromptTag tag, const std::string& colour, const std::string& normal,
                         int ms) override;
@@ -67,10 +69,14 @@ class LessonScreen : public QFrame, public LessonView {
   void show_start_adaptive_button(std::function<void()> on_press) override;
   void destroy_start_adaptive_button() override;
 
+  // After a click on `button` the keyboard goes back to the input box.
+  void return_keyboard_after(QAbstractButton* button);
+
  private:
   void build_main_area(const AppState& state);
   void name_widgets();  // object names as the fields, for diagnostics
   void apply_prompt_tags();
+  void replace_prompt_text(const QString& text);
 
   // The prompt's tags are kept beside its text, so a tag's colour can change (the
   // pulses) and be painted again without touching the text.

@@ -81,16 +81,18 @@ QLineEdit* ResultCardSettingsPopup::add_setting_panel(QBoxLayout* layout, const 
   auto* inner = new QVBoxLayout(panel);
   inner->setContentsMargins(16, 12, 16, 12);
   inner->setSpacing(8);
-  inner->addWidget(make_label({.text = heading,
-                               .size = 11,
-                               .style = FontStyle::bold,
-                               .fg = kSecondaryText,
-                               .bg = kRaisedBg}),
-                   0, Qt::AlignHCenter);
+  QLabel* title = make_label({.text = heading,
+                              .size = 11,
+                              .style = FontStyle::bold,
+                              .fg = kSecondaryText,
+                              .bg = kRaisedBg});
+  inner->addWidget(title, 0, Qt::AlignHCenter);
 
   auto* entry_row = new QHBoxLayout;
   entry_row->addStretch(1);
   QLineEdit* entry = entry_of_width(7);
+  entry->setAccessibleName(heading);  // the entry is read out by the heading above it
+  title->setBuddy(entry);
   entry_row->addWidget(entry);
   entry_row->addWidget(make_label({.text = "lesson(s)", .fg = kSecondaryText, .bg = kRaisedBg}));
   entry_row->addStretch(1);

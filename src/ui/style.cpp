@@ -96,6 +96,11 @@ void set_label_colours(QLabel* label, const QString& fg, const QString& bg) {
   label->setStyleSheet(QString("QLabel { color: %1; background-color: %2; }").arg(fg, bg));
 }
 
+void set_shown_text(QLabel* label, const QString& text, const QString& empty_name) {
+  label->setText(text);
+  label->setAccessibleName(text.isEmpty() ? empty_name : text);
+}
+
 QLabel* make_label(const LabelLook& look, QWidget* parent) {
   auto* label =
       look.wrap > 0 ? new WrapLabel(look.text, look.wrap, parent) : new QLabel(look.text, parent);

@@ -48,6 +48,11 @@ QLabel* make_label(const LabelLook& look, QWidget* parent = nullptr);
 // glares on a dark screen).
 void style_scroll_bar(QScrollBar* bar, int width = 10);
 void set_label_colours(QLabel* label, const QString& fg, const QString& bg);
+// For a label whose text changes after it is built: shows `text` and gives the label the
+// same words as accessible name, so a screen reader reads what the screen shows and is
+// told of the change (a status line is announced by its name change). While the label
+// is empty its name is `empty_name`.
+void set_shown_text(QLabel* label, const QString& text, const QString& empty_name = {});
 
 struct ButtonLook {
   QString text{};

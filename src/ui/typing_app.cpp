@@ -133,7 +133,7 @@ QWidget* TypingApp::shown_frame() const { return frames_->currentWidget(); }
 void TypingApp::show_lesson_screen() {
   tooltips.hide_tooltip();
   frames_->setCurrentWidget(lesson_frame);
-  lesson_frame->input_box->setFocus();
+  lesson_frame->focus_input();
 }
 
 void TypingApp::start_baseline_check() {
@@ -174,7 +174,7 @@ void TypingApp::relabel_current_user_badges(const std::string& text) {
   QList<QPointer<QLabel>> live;
   for (const auto& badge : current_user_badges) {
     if (!badge) continue;
-    badge->setText(QString::fromStdString(text));
+    set_shown_text(badge, QString::fromStdString(text));
     live.append(badge);
   }
   current_user_badges = live;

@@ -190,6 +190,25 @@ TEST(BaselineCheck, ClosingScreenStepsComeAtTheirTimesAndLeadToTheStartButton) {
   EXPECT_FALSE(f.view.input_enabled);
 }
 
+// Leaving for the start screen and coming back re-colours the prompt and the keyboard
+// for an empty box; while the ready message shows there is nothing to type.
+TEST(BaselineCheck, WhileTheReadyMessageShowsNoKeyIsLitAndThePromptStays) {
+  BaselineFixture f;
+  f.app->start_baseline_check();
+  for (int i = 0; i < 3; ++i) f.type_prompt();
+  f.wait(4.5);
+  ASSERT_TRUE(f.view.start_button);
+  f.view.lit_key = "stale";
+  f.app->update_prompt_colors("");
+  f.app->update_keyboard_highlight("");
+  EXPECT_EQ(f.view.prompt, "KeyStave is ready.");
+  EXPECT_EQ(f.view.lit_key, std::nullopt);
+
+  f.view.start_button();
+  EXPECT_EQ(f.view.prompt, f.state().target_text);
+  EXPECT_EQ(f.view.lit_key, to_lower(char_at(f.state().target_text, 0)));  // typing again
+}
+
 TEST(BaselineCheck, StartingAgainCancelsTheClosingStepsAndRestsOnTheNewPromptsAlone) {
   BaselineFixture f;
   f.app->start_baseline_check();

@@ -42,6 +42,7 @@ class RecordingLessonView final : public LessonView {
   std::string prompt_tags;  // tag_letters of the last show_prompt; "" after set_prompt_text
   int prompt_shows = 0;
   std::optional<std::string> input_marks;  // tag_letters of the last mark_input
+  std::size_t input_marks_from = 0;         // and the box character they start at
   std::optional<std::string> lit_key;
   std::vector<Flash> flashes;
   std::string status_text, status_colour, detail, lesson_type = "Lesson Type: General Practice";
@@ -63,7 +64,10 @@ class RecordingLessonView final : public LessonView {
     prompt_tags = tag_letters(tags);
     ++prompt_shows;
   }
-  void mark_input(const std::vector<InputTag>& marks) override { input_marks = tag_letters(marks); }
+  void mark_input(std::size_t from, const std::vector<InputTag>& marks) override {
+    input_marks_from = from;
+    input_marks = tag_letters(marks);
+  }
   void light_key(const std::optional<std::string>& key) override { lit_key = key; }
   void flash_prompt_tag(PromptTag tag, const std::string& colour, const std::string& normal,
                         int ms) override {

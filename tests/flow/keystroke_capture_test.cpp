@@ -10,10 +10,34 @@ namespace ks {
 namespace {
 
 using testing::char_key;
+using testing::kBackSpace;
 using testing::named_key;
 using testing::TypingFixture;
 
 Json stats_of(TypingFixture& f) { return f.state().profile_stats["Guest"]; }
+
+// A disk on which every write takes a quarter second: once a file of the data folder has
+// changed since the time was set, the clock reads a quarter second later.
+class SlowDiskClock final : public Clock {
+ public:
+  explicit SlowDiskClock(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  void set(double t) {
+    t_ = t;
+    seen_ = folder_content();
+  }
+  double now() override { return folder_content() == seen_ ? t_ : t_ + 0.25; }
+
+ private:
+  std::string folder_content() const {
+    std::string all;
+    for (const auto& file : std::filesystem::directory_iterator(folder_))
+      all += file.path().filename().string() + "\n" + read_file(file.path()).value_or("") + "\n";
+    return all;
+  }
+  std::filesystem::path folder_;
+  double t_ = 0;
+  std::string seen_;
+};
 
 TEST(KeystrokeCapture, TypingTheGivesLetterEntriesDigraphsAndATrigraph) {
   TypingFixture f("The cat");
@@ -171,17 +195,81 @@ TEST(KeystrokeCapture, KeysAreIgnoredWithoutFocusOrWhileTheLessonIsHidden) {
   }
 }
 
-TEST(KeystrokeCapture, AReleaseWithoutAPressRecordAddsNoEntryButCountsAsLastRelease) {
+// The Return that finished the wizard or closed a result card, a key held across the
+// end of the last sentence: their releases land in the box, but nothing was typed into
+// this sentence, so the next key has no flight time and nothing else is timed.
+TEST(KeystrokeCapture, AReleaseWhosePressTheBoxNeverSawTimesNothing) {
+  struct Case {
+    const char* what;
+    KeyInput key;
+    bool pressed_before_reset;  // else pressed while the box lacked the focus
+  };
+  const Case cases[] = {
+      {"Return on a button", {"Return", "\r", 36}, false},
+      {"a letter", char_key("c"), false},
+      {"BackSpace", kBackSpace, false},
+      {"a letter held across the reset", char_key("t"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TypingFixture f("cat");
+    f.type("x", 999.0);  // a letter entry that a BackSpace release would take a latency from
+    f.view.focused = c.pressed_before_reset;
+    f.press(c.key, 999.5);
+    f.view.focused = true;
+    if (c.pressed_before_reset) f.state().clear_capture_state();
+    const std::size_t entries = f.state().keystroke_log.size();
+    const std::optional<double> last_release = f.state().last_release_time;
+    f.release(c.key, 1000.0);
+    EXPECT_EQ(f.state().keystroke_log.size(), entries);
+    EXPECT_TRUE(f.state().error_latencies.empty());
+    f.type("a", 1003.5);
+    const Json expected_flight = last_release ? Json(1003.5 - *last_release) : Json(nullptr);
+    EXPECT_EQ(f.entry(entries)["flight_time"], expected_flight);
+  }
+}
+
+// The press counts the key for the profile, which rewrites the settings file, and the
+// release saves the last-known state: neither write may delay the key's own time.
+TEST(KeystrokeCapture, KeysAreTimedBeforeTheFilesTheyWrite) {
+  testing::TempDir dir;
+  SlowDiskClock clock(dir.path());
+  ScriptedRandom random;
+  testing::RecordingShellWindow window;
+  testing::RecordingLessonView view;
+  testing::ConsoleCapture console;
+  AppController app(dir.path(), clock, random, window, DeveloperMode::off, console);
+  app.load_settings();
+  app.attach_lesson_view(view);
+  app.choose_first_sentence();
+  app.state.target_text = "cat";
+  double t = 1000.0;
+  for (const char* ch : {"c", "a"}) {
+    clock.set(t);
+    app.key_pressed(char_key(ch));
+    view.input += ch;
+    clock.set(t + 0.125);
+    app.check_text(char_key(ch));
+    t += 0.5;
+  }
+  ASSERT_EQ(app.state.keystroke_log.size(), 2u);
+  EXPECT_EQ(to_record(app.state.keystroke_log[1]),
+            (Json{{"event_type", "CHARACTER"},
+                  {"index", 1},
+                  {"key", "a"},
+                  {"press_time", 1000.5},
+                  {"release_time", 1000.625},
+                  {"dwell_time", 0.125},
+                  {"flight_time", 0.375},
+                  {"is_correct", true}}));
+}
+
+TEST(KeystrokeCapture, APressPairsWithOneReleaseOnly) {
   TypingFixture f("cat");
-  f.view.focused = false;
-  f.press(char_key("c"), 1000.0);
-  f.view.input = "c";
-  f.view.focused = true;
-  f.release(char_key("c"), 1000.125);
-  EXPECT_TRUE(f.state().keystroke_log.empty());
+  f.type("c", 1000.0);
+  f.release(char_key("c"), 1002.0);  // again, with no new press in the box
+  ASSERT_EQ(f.state().keystroke_log.size(), 1u);
   EXPECT_EQ(f.state().last_release_time, 1000.125);
-  f.type("a", 1000.5);
-  EXPECT_EQ(f.entry(0)["flight_time"], 0.375);
 }
 
 TEST(KeystrokeCapture, ARepeatedPressBeforeOneReleaseGivesOneEntryFromTheLastPress) {

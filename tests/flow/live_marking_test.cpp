@@ -42,6 +42,23 @@ TEST(LiveMarking, PromptAndInputMarksFollowTheTypedText) {
   }
 }
 
+// A Return pressed after the last sentence, or blanks, stay in the box ahead of the typed
+// text: the marks go on the typed characters, counted in code points.
+TEST(LiveMarking, InputMarksStartWhereTheTypedTextStartsInTheBox) {
+  struct Case {
+    const char* before;
+    std::size_t from;
+  };
+  const Case cases[] = {{"", 0}, {"\n", 1}, {"  ", 2}, {"\n \t", 3}, {"\xe3\x80\x80", 1}};
+  for (const Case& c : cases) {
+    TypingFixture f("cat");
+    f.view.input = c.before;
+    f.type_text("cx", 1000.0);
+    EXPECT_EQ(f.view.input_marks, "GR") << c.before;
+    EXPECT_EQ(f.view.input_marks_from, c.from) << c.before;
+  }
+}
+
 TEST(LiveMarking, TheLitKeyIsTheTargetCharacterAtTheTypedLength) {
   struct Case {
     const char* target;

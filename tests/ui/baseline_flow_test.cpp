@@ -114,6 +114,41 @@ TEST(BaselineWindow, ThreePromptsTheClosingScreenAndOneAdaptiveSentence) {
   EXPECT_EQ(stored["current_plan_stage"], "Active Practice");
 }
 
+// No Tab walk to the start button: it has the keyboard when it appears and when the
+// typist comes back to it, with no key lit on the keyboard. The release of the Return
+// that pressed it lands in the input box and must not time the first key.
+TEST(BaselineWindow, TheStartButtonHasTheKeyboardAndItsReturnTimesNothing) {
+  BaselineWindow f;
+  f.w.start_baseline_check();
+  f.w.app().show_baseline_complete_screen();
+  f.clock.advance(4.5);
+  f.timers.run_due();
+  testing::settle();
+  ASSERT_NE(f.lesson.start_adaptive_button, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), f.lesson.start_adaptive_button);
+
+  testing::click(f.lesson.back_to_start_button);
+  testing::settle();
+  f.w.show_lesson_screen();
+  testing::settle();
+  EXPECT_EQ(QApplication::focusWidget(), f.lesson.start_adaptive_button);
+  EXPECT_EQ(f.prompt(), "KeyStave is ready.");
+  for (const auto& [key, look] : f.lesson.key_labels)
+    EXPECT_FALSE(look->styleSheet().contains(kAmber, Qt::CaseInsensitive)) << key;
+
+  f.clock.set(f.t);
+  QTest::keyPress(f.lesson.start_adaptive_button, Qt::Key_Return);
+  testing::settle();
+  ASSERT_EQ(f.lesson.start_adaptive_button, nullptr);
+  ASSERT_TRUE(f.lesson.input_box->hasFocus());
+  f.clock.set(f.t + 0.125);
+  QTest::keyRelease(f.lesson.input_box, Qt::Key_Return);
+  f.t += 3.0;
+  f.type(f.state().target_text.substr(0, 1));
+  ASSERT_EQ(f.state().keystroke_log.size(), 1u);
+  EXPECT_EQ(f.state().keystroke_log[0].flight_time, std::nullopt);
+}
+
 TEST(BaselineWindow, ClosingTheWindowDuringTheClosingScreenLeavesNoStepToRun) {
   AppFixture fixture;
   testing::TestTypingApp& w = fixture.start();

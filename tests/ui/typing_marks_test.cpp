@@ -130,6 +130,14 @@ TEST(TypingMarks, GlyphsAreDrawnOnlyInTheTagColours) {
   }
 }
 
+// A Return pressed after the last sentence puts the new one on the box's second line.
+TEST(TypingMarks, MarksFollowTheTypedTextPastALeadingLineBreak) {
+  TypingWindow t("cats");
+  t.key(Qt::Key_Return, "\r");
+  t.type("cax");
+  EXPECT_EQ(drawn_marks(t.box), " GGR");
+}
+
 TEST(TypingMarks, ANoBreakSpaceTypedForABlankIsAWrongKey) {
   TypingWindow t("a b");
   t.type("a");
@@ -153,11 +161,18 @@ TEST(KeyboardFocus, EveryPanelButtonHandsTheKeyboardBackToTheInputBox) {
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   GuidePanel* panel = w.lesson_frame->coach_panel;
-  for (QPushButton* button : {panel->coach_sound_button, panel->coach_result_card_button}) {
+  ASSERT_NE(w.feedback_hint_frame, nullptr);  // its "Got it!" is a panel button too
+  QList<QPointer<QPushButton>> buttons;
+  for (QPushButton* button : panel->findChildren<QPushButton*>())
+    if (button != panel->coach_feedback_button) buttons.append(button);
+  ASSERT_EQ(buttons.size(), 3);
+  for (const QPointer<QPushButton>& button : buttons) {
+    ASSERT_NE(button, nullptr);
+    const std::string name = button->text().toStdString();
     button->setFocus(Qt::MouseFocusReason);  // where a real press leaves it
     testing::click(button);
-    EXPECT_EQ(QApplication::focusWidget(), w.lesson_frame->input_box)
-        << button->objectName().toStdString();
+    testing::settle();
+    EXPECT_EQ(QApplication::focusWidget(), w.lesson_frame->input_box) << name;
   }
   // The feedback button opens its own screen, which takes the keyboard.
   panel->coach_feedback_button->setFocus(Qt::MouseFocusReason);

@@ -33,8 +33,7 @@ void TypingApp::show_create_profile_screen() {
             if (!name.empty() && result_text.starts_with(name))
               result_text = screen_parts::isolated(name) + result_text.substr(name.size());
             const QString result = QString::fromStdString(result_text);
-            status->setText(result);
-            status->setAccessibleName(result);
+            set_shown_text(status, result, "Status");
           }));
   tooltips.add_tooltip(create, "Create and switch to this profile name.");
   add_spaced(screen, create, {8, 24});

@@ -59,7 +59,7 @@ void TypingApp::show_delete_profile_confirmation_screen() {
   connect(entry, &QLineEdit::textChanged, this, [confirm, status](const QString& text) {
     const bool unlocked = strip(text.toStdString()) == "DELETE";
     confirm->setEnabled(unlocked);
-    status->setText(unlocked ? "Delete button unlocked." : "");
+    set_shown_text(status, unlocked ? "Delete button unlocked." : "", "Status");
   });
   screen->addSpacing(16);
   screen->addStretch(1);

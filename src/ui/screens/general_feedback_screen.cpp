@@ -38,8 +38,7 @@ void TypingApp::show_general_feedback_screen(Command return_command, const QStri
   const auto save = [this, note, status](const std::string& type) {
     const FeedbackForm form = app().submit_general_feedback(
         type, {status->text().toStdString(), note->toPlainText().toStdString()});
-    status->setText(QString::fromStdString(form.status));
-    status->setAccessibleName(status->text());
+    set_shown_text(status, QString::fromStdString(form.status), "Status");
     if (form.note && form.note->empty()) note->clear();
   };
   const auto button = [&](const QString& text, const QString& bg, const QString& tip,

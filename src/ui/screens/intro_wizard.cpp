@@ -1,8 +1,10 @@
 // The five-page introduction on its own light frame. Return and the space bar move
-// forward from anywhere in the window while it is shown; the end (or the skip link)
-// leads into the lesson screen and the baseline check.
+// forward from anywhere in the window while it is shown, except on a focused button,
+// which takes them for itself; Escape leaves as "Back to Start" does. The end (or the
+// skip link) leads into the lesson screen and the baseline check.
 #include "flow/intro_wizard.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -43,8 +45,8 @@ void TypingApp::bind_wizard_keys(bool bound) {
   }
 }
 
-// The window-wide Return and space bindings. The page change runs once the key event is
-// done, since it destroys the widget the key was sent to.
+// The window-wide Return, space and Escape bindings. The page change runs once the key
+// event is done, since it destroys the widget the key was sent to.
 bool TypingApp::eventFilter(QObject* watched, QEvent* event) {
   if (!wizard_keys_bound_ || event->type() != QEvent::KeyPress) {
     return QMainWindow::eventFilter(watched, event);
@@ -52,6 +54,16 @@ bool TypingApp::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return QMainWindow::eventFilter(watched, event);
   const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_Escape) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (wizard_keys_bound_) return_to_start();
+        },
+        Qt::QueuedConnection);
+    return true;
+  }
+  if (qobject_cast<QAbstractButton*>(widget)) return QMainWindow::eventFilter(watched, event);
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     QMetaObject::invokeMethod(
         this, [this] { next_wizard_page(); }, Qt::QueuedConnection);

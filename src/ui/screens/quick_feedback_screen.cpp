@@ -77,8 +77,8 @@ QuickFeedbackScreen add_quick_feedback_screen(QBoxLayout* layout, AppController&
                                       note = screen.note_box] {
                        const FeedbackForm form = app.submit_quick_feedback(
                            kind, {status->text().toStdString(), note->toPlainText().toStdString()});
-                       status->setText(QString::fromStdString(form.status));
-                       status->setAccessibleName(status->text());
+                       set_shown_text(status, QString::fromStdString(form.status),
+                                      "Feedback status");
                      }));
     screen.feedback_buttons.push_back(button);
   }

@@ -415,7 +415,9 @@ Json SubmitTestDataScreen::collect_questionnaire() const {
   return answers;
 }
 
-void SubmitTestDataScreen::set_status(const std::string& text) { status_label->setText(q(text)); }
+void SubmitTestDataScreen::set_status(const std::string& text) {
+  set_shown_text(status_label, q(text), "Submission status");
+}
 
 void SubmitTestDataScreen::set_busy(bool busy) {
   const bool had_focus = (busy ? submit_button : cancel_button)->hasFocus();

@@ -1,5 +1,6 @@
 #include "flow/session_completion.hpp"
 
+#include <optional>
 #include <ostream>
 
 #include "core/insights.hpp"
@@ -19,6 +20,7 @@
 #include "flow/colours.hpp"
 #include "flow/session_signals.hpp"
 #include "flow/speed_text.hpp"
+#include "records/unreadable_sessions.hpp"
 #include "support/capitalize.hpp"
 #include "support/files.hpp"
 #include "support/pytext.hpp"
@@ -40,14 +42,19 @@ void drop_oldest_beyond(std::vector<double>& values, std::size_t limit) {
 }
 
 // The newest sessions' analysis; prints what the reading passed over, as reading the
-// file from its end does. A file that cannot be read throws FileError: a record is
-// never added to a history that could not be read, and the typist is told.
+// file from its end does.
 Json recent_session_analysis(SessionStore& sessions, const std::string& user,
                              std::ostream& console) {
-  const RecentSessions recent = sessions.recent_sessions(user);
-  for (long long i = recent.unparsable_passed; i > 0; --i)
+  // An unreadable file gives no analysis here; the record's own save then fails and
+  // says so, since appending needs to read the file's end.
+  const auto recent = or_when_unreadable(
+      sessions.file(), console,
+      [&] { return std::optional<RecentSessions>(sessions.recent_sessions(user)); },
+      [] { return std::optional<RecentSessions>(); });
+  if (!recent) return nullptr;
+  for (long long i = recent->unparsable_passed; i > 0; --i)
     console << "Skipped corrupted session log line." << std::endl;
-  return analyze_recent_sessions(recent.newest);
+  return analyze_recent_sessions(recent->newest);
 }
 
 }  // namespace

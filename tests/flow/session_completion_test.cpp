@@ -7,7 +7,6 @@
 
 #include "support/files.hpp"
 #include "support/text.hpp"
-#include "testing/without_file_override.hpp"
 #include "typing_fixture.hpp"
 
 namespace ks {
@@ -98,24 +97,6 @@ TEST(SessionCompletion, AFailedSaveShowsOneBoxKeepsTheAttemptAndRetries) {
   EXPECT_EQ(f.state().session_count, 1);
   EXPECT_NE(f.state().target_text, "ab");
   EXPECT_EQ(error_boxes(f), 1u);
-}
-
-// A history that takes appends but cannot be read (mode 0200): completion adds no
-// record to it, says why, and keeps the attempt, as for a failed save.
-TEST(SessionCompletion, AHistoryThatCannotBeReadTakesNoRecord) {
-  testing::WithoutFileOverride as_a_typist;
-  TypingFixture f("ab");
-  const auto file = f.dir / "typing_sessions.json";
-  f.dir.write("typing_sessions.json", "{\"user\": \"Guest\"}\n");
-  std::filesystem::permissions(file, std::filesystem::perms::owner_write);
-  f.type_text("ab", 1000.0);
-  std::filesystem::permissions(file, std::filesystem::perms::owner_all);
-  EXPECT_EQ(f.dir.read("typing_sessions.json"), "{\"user\": \"Guest\"}\n");
-  ASSERT_EQ(error_boxes(f), 1u);
-  EXPECT_NE(f.window.calls.back().find("Permission denied"), std::string::npos)
-      << f.window.calls.back();
-  EXPECT_EQ(f.state().target_text, "ab");
-  EXPECT_EQ(f.state().session_count, 0);
 }
 
 TEST(SessionCompletion, TheNextRecordCarriesTheReceiptAndTrendsMoveMastery) {

@@ -104,9 +104,11 @@ TEST(AppStartUp, UnreadablePracticeHistoryIsToldOnceAndLeftAlone) {
        [](const fs::path& p) {
          std::ofstream(p) << "{\"user\": \"Guest\"}\n";
          fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
-         if (::geteuid() == 0) ASSERT_EQ(::chown(p.c_str(), 4242, 4242), 0);
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(p.c_str(), 4242, 4242), 0);
+         }
        },
-       [](const fs::path& p) { return fs::file_size(p) == 17; }, "[Errno 13] Permission denied: '"},
+       [](const fs::path& p) { return fs::file_size(p) == 18; }, "[Errno 13] Permission denied: '"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -129,7 +131,7 @@ TEST(AppStartUp, UnreadablePracticeHistoryIsToldOnceAndLeftAlone) {
         std::string::npos);
     w.show_my_data_screen();
     w.show_progress_screen();
-    settle();
+    testing::settle();
     EXPECT_EQ(w.boxes.size(), 1u);
     EXPECT_TRUE(c.kept(file));
   }

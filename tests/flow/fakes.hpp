@@ -42,7 +42,7 @@ class RecordingLessonView final : public LessonView {
   std::string prompt_tags;  // tag_letters of the last show_prompt; "" after set_prompt_text
   int prompt_shows = 0;
   std::optional<std::string> input_marks;  // tag_letters of the last mark_input
-  std::size_t input_marks_from = 0;         // and the box character they start at
+  std::size_t input_marks_from = 0;        // and the box character they start at
   std::optional<std::string> lit_key;
   std::vector<Flash> flashes;
   std::string status_text, status_colour, detail, lesson_type = "Lesson Type: General Practice";

@@ -253,15 +253,14 @@ TEST(KeystrokeCapture, KeysAreTimedBeforeTheFilesTheyWrite) {
     t += 0.5;
   }
   ASSERT_EQ(app.state.keystroke_log.size(), 2u);
-  EXPECT_EQ(to_record(app.state.keystroke_log[1]),
-            (Json{{"event_type", "CHARACTER"},
-                  {"index", 1},
-                  {"key", "a"},
-                  {"press_time", 1000.5},
-                  {"release_time", 1000.625},
-                  {"dwell_time", 0.125},
-                  {"flight_time", 0.375},
-                  {"is_correct", true}}));
+  EXPECT_EQ(to_record(app.state.keystroke_log[1]), (Json{{"event_type", "CHARACTER"},
+                                                         {"index", 1},
+                                                         {"key", "a"},
+                                                         {"press_time", 1000.5},
+                                                         {"release_time", 1000.625},
+                                                         {"dwell_time", 0.125},
+                                                         {"flight_time", 0.375},
+                                                         {"is_correct", true}}));
 }
 
 TEST(KeystrokeCapture, APressPairsWithOneReleaseOnly) {

@@ -1,5 +1,6 @@
 #include "ui/guide_panel.hpp"
 
+#include <QGridLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -138,8 +139,13 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
   coach_result_card_button =
       panel_button(result_cards_enabled ? "Cards: On" : "Cards: Off", kPaleBlue, kDeepTeal);
   coach_feedback_button = panel_button("Feedback / Lesson Issues", "#FFE6D5", "#7A3E1D");
-  buttons->addWidget(coach_sound_button);
-  buttons->addWidget(coach_result_card_button);
+  // Sound and Cards stand one above the other, or side by side where the panel is tight.
+  button_pair_ = new QGridLayout;
+  button_pair_->setContentsMargins(0, 0, 0, 0);
+  button_pair_->setSpacing(6);
+  button_pair_->addWidget(coach_sound_button, 0, 0);
+  button_pair_->addWidget(coach_result_card_button, 1, 0);
+  buttons->addLayout(button_pair_);
   buttons->addWidget(coach_feedback_button);
   layout->addWidget(coach_button_frame);
   for (int i = 0; i < layout->count(); ++i) {
@@ -182,8 +188,17 @@ void GuidePanel::fit_spacing() {
 
 void GuidePanel::set_tight(bool tight) {
   tight_ = tight;
+  // Tight, the title takes one line in a smaller size.
+  coach_title_label->setText(tight ? "KeyStave Guide Panel" : "KeyStave Guide\nPanel");
+  coach_title_label->setFont(ui_font(tight ? 12 : 15, FontStyle::bold));
+  lines_layout_->setContentsMargins(16, tight ? 6 : 16, 16, tight ? 6 : 16);
+  if (pair_min_width_ < 0) pair_min_width_ = coach_sound_button->minimumWidth();
+  for (QPushButton* b : {coach_sound_button, coach_result_card_button})
+    b->setMinimumWidth(tight ? 0 : pair_min_width_);
+  button_pair_->removeWidget(coach_result_card_button);
+  button_pair_->addWidget(coach_result_card_button, tight ? 0 : 1, tight ? 1 : 0);
   for (auto& [gap, full] : gaps_)
-    gap->changeSize(0, tight ? std::min(full, 4) : full, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    gap->changeSize(0, tight ? std::min(full, 2) : full, QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 void GuidePanel::name_widgets() {

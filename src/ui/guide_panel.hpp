@@ -52,6 +52,8 @@ class GuidePanel : public QFrame {
   void set_tight(bool tight);
 
   QWidget* content_ = nullptr;
+  class QGridLayout* button_pair_ = nullptr;
+  int pair_min_width_ = -1;  // Sound's and Cards' own minimum width, set aside while tight
   QVBoxLayout* lines_layout_ = nullptr;
   std::vector<std::pair<QSpacerItem*, int>> gaps_;  // each gap and its full height
   bool tight_ = false;

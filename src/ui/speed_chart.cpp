@@ -38,8 +38,6 @@ void style_axis(QAbstractAxis* axis, const QString& title) {
   axis->setLinePenColor(QColor("#666666"));
 }
 
-}  // namespace
-
 // "Dec 15" for a "2025-12-15" day, with the year where the chart spans more than one.
 QString day_text(const std::string& day, bool with_year) {
   const QDate date = QDate::fromString(QString::fromStdString(day), Qt::ISODate);

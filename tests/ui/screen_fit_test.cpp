@@ -3,6 +3,7 @@
 // without scrolling, and nothing is cut at the window's edge.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -69,6 +70,7 @@ TEST(ScreenFit, BackIsInReachWithoutScrollingOnEveryScreen) {
       show(app.w());
       settle();
       QPushButton* back = testing::button(app.w().start_frame, "Back");
+      if (!back) back = testing::button(app.w().start_frame, "Back to Summary");
       ASSERT_NE(back, nullptr);
       EXPECT_EQ(shown_part(back), back->rect());
       const QRect in_window(back->mapTo(&app.w(), QPoint(0, 0)), back->size());
@@ -99,7 +101,9 @@ TEST(ScreenFit, TodaySummaryLinesAreWhole) {
 
 // The laid-out lines of a label, as QLabel breaks them at its width.
 QStringList drawn_lines(QLabel* label) {
-  QTextLayout layout(label->text(), label->font());
+  QString text = label->text();
+  text.replace('\n', QChar::LineSeparator);
+  QTextLayout layout(text, label->font());
   QTextOption option;
   option.setWrapMode(QTextOption::WordWrap);
   layout.setTextOption(option);
@@ -107,7 +111,7 @@ QStringList drawn_lines(QLabel* label) {
   QStringList lines;
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(label->contentsRect().width());
-    lines.append(label->text().mid(line.textStart(), line.textLength()));
+    lines.append(text.mid(line.textStart(), line.textLength()));
   }
   layout.endLayout();
   return lines;
@@ -130,16 +134,17 @@ TEST(ScreenFit, StartScreenFitsTheCompactWindowInEqualColumns) {
 
     QLabel* progress = nullptr;
     for (QLabel* l : app.w().start_frame->findChildren<QLabel*>())
-      if (l->text().startsWith("Testing Progress")) progress = l;
+      if (l->text().startsWith("Testing")) progress = l;
     ASSERT_NE(progress, nullptr);
     const QString nbsp(QChar(0x00A0));
-    for (const QString& phrase :
-         {QString("0.0 / 10 minutes"), QString("(10.0 more minutes needed)"),
-          QString("Not uploaded yet")}) {
+    for (const QRegularExpression& phrase :
+         {QRegularExpression(R"(\d+\.\d / 10 minutes)"),
+          QRegularExpression(R"(\(\d+\.\d more minutes needed\))"),
+          QRegularExpression("Not uploaded yet")}) {
       bool whole = false;
       for (const QString& line : drawn_lines(progress))
         whole = whole || QString(line).replace(nbsp, " ").contains(phrase);
-      EXPECT_TRUE(whole) << phrase.toStdString();
+      EXPECT_TRUE(whole) << phrase.pattern().toStdString();
     }
   }
 }

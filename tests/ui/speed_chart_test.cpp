@@ -81,7 +81,9 @@ TEST(SpeedChart, DaysAreNamedOnceAndTheDescriptionSaysWhatIsDrawn) {
     const QStringList labels = axis->categoriesLabels();
     std::vector<std::string> shown;
     for (const QString& l : labels) shown.push_back(l.toStdString());
-    if (!c.labels.empty()) EXPECT_EQ(shown, c.labels);
+    if (!c.labels.empty()) {
+      EXPECT_EQ(shown, c.labels);
+    }
     EXPECT_LE(labels.size(), static_cast<qsizetype>(SPEED_DAY_LABELS));
     EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), shown.size());
     // Every point lies inside the axis, one unit apart.

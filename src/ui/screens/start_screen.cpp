@@ -14,13 +14,13 @@ constexpr const char* kIdentityBg = kPanelBg;
 
 // A column panel that stretches to its cell, 10 px above and below and `inner` px on
 // the side that faces the other column.
-QFrame* column_panel(QBoxLayout* row, const QString& bg, int left, int right) {
+QFrame* column_panel(QBoxLayout* row, const QString& bg, int left, int right, int pad_y) {
   auto* cell = new QWidget;
   // The two columns share the row equally, whatever their contents would ask for.
   cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* cell_layout = new QVBoxLayout(cell);
   cell_layout->setContentsMargins(left, 10, right, 10);
-  QFrame* panel = make_panel({.bg = bg, .border_width = 2, .pad_x = 34, .pad_y = 34});
+  QFrame* panel = make_panel({.bg = bg, .border_width = 2, .pad_x = 34, .pad_y = pad_y});
   cell_layout->addWidget(panel);
   row->addWidget(cell, 1);
   return panel;
@@ -34,12 +34,16 @@ ButtonLook action_look(const QString& text, const QString& bg) {
 
 void TypingApp::show_start_screen() {
   QVBoxLayout* screen = switch_to_start_frame();
+  // In a short window (the compact 1000 x 600) the gaps around the panels shrink so both
+  // panels show whole without scrolling.
+  const bool short_window = start_frame->height() < 700;
+  const int pad_y = short_window ? 18 : 34;
   QWidget* columns = make_row(kScreenBg);
-  columns->layout()->setContentsMargins(70, 60, 70, 20);
+  columns->layout()->setContentsMargins(70, short_window ? 14 : 60, 70, short_window ? 8 : 20);
   screen->addWidget(columns, 1);
   auto* row = static_cast<QBoxLayout*>(columns->layout());
 
-  QVBoxLayout* actions = panel_layout(column_panel(row, kActionBg, 0, 24));
+  QVBoxLayout* actions = panel_layout(column_panel(row, kActionBg, 0, 24, pad_y));
   add_spaced(
       actions,
       make_label({.text = "Main Actions", .size = 24, .style = FontStyle::bold, .bg = kActionBg}),
@@ -109,7 +113,7 @@ void TypingApp::show_start_screen() {
   }
   actions->addStretch(1);
 
-  QVBoxLayout* identity = panel_layout(column_panel(row, kIdentityBg, 24, 0));
+  QVBoxLayout* identity = panel_layout(column_panel(row, kIdentityBg, 24, 0, pad_y));
   add_spaced(
       identity,
       make_label({.text = "KeyStave", .size = 36, .style = FontStyle::bold, .bg = kIdentityBg}),
@@ -121,7 +125,7 @@ void TypingApp::show_start_screen() {
                          .bg = kIdentityBg,
                          .wrap = 360,
                          .justify = Qt::AlignLeft}),
-             {0, 28}, Qt::AlignLeft);
+             {0, short_window ? 10 : 28}, Qt::AlignLeft);
   add_current_user_badge(identity, kIdentityBg, Qt::AlignLeft);
   add_testing_progress_card(identity);
   add_gapp_plan_card(identity);
@@ -132,7 +136,7 @@ void TypingApp::show_start_screen() {
                            .wrap = 360,
                            .justify = Qt::AlignLeft});
   note->setAccessibleName("Note");
-  add_spaced(identity, note, {34, 0}, Qt::AlignLeft);
+  add_spaced(identity, note, {short_window ? 8 : 34, 0}, Qt::AlignLeft);
   identity->addStretch(1);
 
   if (start_here) {

@@ -435,8 +435,7 @@ void SubmitTestDataScreen::set_busy(bool busy) {
 void SubmitTestDataScreen::cancel_submission() {
   if (!busy_ || cancelled_) return;
   cancelled_ = true;
-  worker_.request_stop();
-  cancel_button->setEnabled(false);
+  worker_.request_stop();  // a second press does nothing more; the button keeps the focus
   set_status("Cancelling...");
 }
 

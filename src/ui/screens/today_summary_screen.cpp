@@ -9,13 +9,15 @@
 namespace ks {
 namespace {
 
-// Lines break at `width` pixels or at the card's edge, whichever comes first; the label
-// takes the height its lines need.
-QLabel* wrapped(QLabel* label, int width) {
-  label->setWordWrap(true);
-  label->setMaximumWidth(width);
-  label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
-  return label;
+// Wrap lengths that fit inside the cards of the compact window, so each label's lines are
+// the ones its height was measured for at either window size (a label asked to wrap wider
+// than its card got one line's height for two lines).
+constexpr int kHeroWrap = 760;
+constexpr int kCardWrap = 370;
+
+LabelLook wrapped(LabelLook look, int width) {
+  look.wrap = width;
+  return look;
 }
 
 }  // namespace
@@ -28,21 +30,21 @@ QFrame* TypingApp::create_today_summary_card(QWidget* parent, const QString& tit
   card->setParent(parent);
   auto* layout = static_cast<QVBoxLayout*>(card->layout());
   add_spaced(layout,
-             wrapped(make_label({.text = title,
+             make_label(wrapped({.text = title,
                                  .size = 12,
                                  .style = FontStyle::bold,
                                  .fg = kSkyBlue,
                                  .bg = kRaisedBg,
-                                 .justify = Qt::AlignLeft}),
-                     420),
+                                 .justify = Qt::AlignLeft},
+                                kCardWrap)),
              {0, 6}, Qt::Alignment());
   add_spaced(layout,
-             wrapped(make_label({.text = body,
+             make_label(wrapped({.text = body,
                                  .size = 10,
                                  .fg = kSecondaryText,
                                  .bg = kRaisedBg,
-                                 .justify = Qt::AlignLeft}),
-                     420),
+                                 .justify = Qt::AlignLeft},
+                                kCardWrap)),
              {0, 0}, Qt::Alignment());
   layout->addStretch(1);
   return card;
@@ -63,29 +65,29 @@ void TypingApp::show_today_learning_summary_screen() {
   QFrame* hero = screen_parts::make_card(kCardBg, kCyan, 2, 18);
   auto* hero_layout = static_cast<QVBoxLayout*>(hero->layout());
   add_spaced(hero_layout,
-             wrapped(make_label({.text = text("headline"),
+             make_label(wrapped({.text = text("headline"),
                                  .size = 18,
                                  .style = FontStyle::bold,
                                  .bg = kCardBg,
-                                 .justify = Qt::AlignLeft}),
-                     860),
+                                 .justify = Qt::AlignLeft},
+                                kHeroWrap)),
              {0, 6}, Qt::Alignment());
   add_spaced(hero_layout,
-             wrapped(make_label({.text = text("subheadline"),
+             make_label(wrapped({.text = text("subheadline"),
                                  .size = 11,
                                  .fg = kSecondaryText,
                                  .bg = kCardBg,
-                                 .justify = Qt::AlignLeft}),
-                     860),
+                                 .justify = Qt::AlignLeft},
+                                kHeroWrap)),
              {0, 8}, Qt::Alignment());
   add_spaced(hero_layout,
-             wrapped(make_label({.text = text("small_details"),
+             make_label(wrapped({.text = text("small_details"),
                                  .size = 9,
                                  .style = FontStyle::italic,
                                  .fg = kMutedText,
                                  .bg = kCardBg,
-                                 .justify = Qt::AlignLeft}),
-                     860),
+                                 .justify = Qt::AlignLeft},
+                                kHeroWrap)),
              {0, 0}, Qt::Alignment());
   auto* hero_row = new QHBoxLayout;
   hero_row->setContentsMargins(80, 0, 80, 0);

@@ -42,6 +42,23 @@ struct SubmitScreenFixture : ::testing::Test {
   testing::TempDir service_dir;
   testing::TestCertificate cert = testing::make_test_certificate(service_dir.path());
 
+  // A service whose step 1 points at its own /up, where the upload is held open (about
+  // 30 s at most) until `release`; `put_started` says the upload has begun.
+  static void hold_upload(testing::LoopbackHttps& https, std::atomic<bool>& put_started,
+                          std::atomic<bool>& release) {
+    https.server().Post("/functions/v1/create-submission-upload", [](const httplib::Request& req,
+                                                                     httplib::Response& res) {
+      res.set_content(
+          dumps(Json{{"upload_url", "https://" + req.get_header_value("Host") + "/up"}}),
+          "application/json");
+    });
+    https.server().Put(
+        "/up", [&](const httplib::Request&, httplib::Response&, const httplib::ContentReader&) {
+          put_started = true;
+          for (int i = 0; i < 3000 && !release; ++i) QThread::msleep(10);
+        });
+  }
+
   // Session records of Guest adding up to `minutes`.
   void practise(double minutes) {
     SeededRandom r(3);
@@ -189,16 +206,7 @@ TEST_F(SubmitScreenFixture, WholeSubmissionReachesTheServiceAndIsRecorded) {
 TEST_F(SubmitScreenFixture, ClosingTheWindowCancelsARunningUpload) {
   testing::LoopbackHttps https(cert);
   std::atomic<bool> put_started = false, release = false;
-  https.server().Post("/functions/v1/create-submission-upload", [&](const httplib::Request& req,
-                                                                    httplib::Response& res) {
-    res.set_content(dumps(Json{{"upload_url", "https://" + req.get_header_value("Host") + "/up"}}),
-                    "application/json");
-  });
-  https.server().Put(
-      "/up", [&](const httplib::Request&, httplib::Response&, const httplib::ContentReader&) {
-        put_started = true;
-        for (int i = 0; i < 3000 && !release; ++i) QThread::msleep(10);  // holds the upload open
-      });
+  hold_upload(https, put_started, release);
   SubmitTestDataScreen* s = open(https.start());
   s->acknowledge_box->setChecked(true);
   s->access_code_entry->setText(QString::fromStdString(kCode));
@@ -220,16 +228,7 @@ TEST_F(SubmitScreenFixture, ClosingTheWindowCancelsARunningUpload) {
 TEST_F(SubmitScreenFixture, ARunningSubmissionCanBeCancelledOrLeft) {
   testing::LoopbackHttps https(cert);
   std::atomic<bool> put_started = false, release = false;
-  https.server().Post("/functions/v1/create-submission-upload", [&](const httplib::Request& req,
-                                                                    httplib::Response& res) {
-    res.set_content(dumps(Json{{"upload_url", "https://" + req.get_header_value("Host") + "/up"}}),
-                    "application/json");
-  });
-  https.server().Put(
-      "/up", [&](const httplib::Request&, httplib::Response&, const httplib::ContentReader&) {
-        put_started = true;
-        for (int i = 0; i < 3000 && !release; ++i) QThread::msleep(10);  // holds the upload open
-      });
+  hold_upload(https, put_started, release);
   const std::string origin = https.start();
   for (const char* leave_by : {"Cancel", "Back", "Save Feedback"}) {
     SCOPED_TRACE(leave_by);

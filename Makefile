@@ -67,7 +67,7 @@ format-check:
 SANITIZE_CMAKE = $(LAUNCHER) -DKEYSTAVE_BUILD_UI=OFF -DKEYSTAVE_BUILD_BENCH=OFF \
 	-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DCMAKE_BUILD_TYPE=Sanitize $(CMAKE_FLAGS)
 SANITIZE_FLAGS = -O1 -g1 -fno-omit-frame-pointer
-SANITIZE_SUITES = support core engine records flow tools
+SANITIZE_SUITES = support core keymap engine records flow tools
 # The tests that run threads, for ThreadSanitizer: one filter, in one place.
 TSAN_SUITES = support records flow
 TSAN_FILTER = *Concurrency*:FileStreamWriter*:LineFoldCache*:LineFile.Stopped*:AppStart.*BackgroundRead*

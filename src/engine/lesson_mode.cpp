@@ -10,11 +10,13 @@
 
 namespace ks {
 
-std::string choose_lesson_mode(const std::vector<SlowTransition>& slowest) {
+std::string choose_lesson_mode(const std::vector<SlowTransition>& slowest,
+                               const std::map<std::string, KeyPosition>& positions) {
   const auto weak = weak_pairs(slowest);
   if (weak.empty()) return FLOW_FOCUS;
-  const auto movement = std::count_if(
-      weak.begin(), weak.end(), [](const std::string& pair) { return is_movement_heavy(pair); });
+  const auto movement = std::count_if(weak.begin(), weak.end(), [&](const std::string& pair) {
+    return is_movement_heavy(pair, positions);
+  });
   if (movement >= 2) return MOVEMENT_FOCUS;
   for (auto it = weak.begin(); it != weak.end(); ++it)
     if (std::find(it + 1, weak.end(), *it) != weak.end()) return PATTERN_FOCUS;
@@ -53,10 +55,11 @@ LessonModeChoice score_lesson_modes(const std::string& base_mode, const Json& re
   return choice;
 }
 
-LessonModeChoice choose_lesson_mode_with_history(const std::vector<SlowTransition>& slowest,
-                                                 const Json& recent_analysis, Random& random,
-                                                 std::ostream& console) {
-  return score_lesson_modes(choose_lesson_mode(slowest), recent_analysis, random, console);
+LessonModeChoice choose_lesson_mode_with_history(
+    const std::vector<SlowTransition>& slowest, const Json& recent_analysis, Random& random,
+    std::ostream& console, const std::map<std::string, KeyPosition>& positions) {
+  return score_lesson_modes(choose_lesson_mode(slowest, positions), recent_analysis, random,
+                            console);
 }
 
 }  // namespace ks

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/keyboard.hpp"
 #include "core/typing_statistics.hpp"
 #include "support/json.hpp"
 #include "support/random.hpp"
@@ -21,8 +22,11 @@ struct LessonModeChoice {
   Json scores = Json::object();  // movement_focus, pattern_focus, flow_focus, in this order
 };
 
-// Base mode from the first three entries of the slowest-transitions list.
-std::string choose_lesson_mode(const std::vector<SlowTransition>& slowest);
+// Base mode from the first three entries of the slowest-transitions list; movement is
+// measured on the typist's key positions.
+std::string choose_lesson_mode(
+    const std::vector<SlowTransition>& slowest,
+    const std::map<std::string, KeyPosition>& positions = key_positions());
 
 // Scores the three modes from a base mode and the recent-session analysis (null or a map),
 // adds jitter drawn in the order movement, pattern, flow, picks the best (ties to the
@@ -31,8 +35,8 @@ std::string choose_lesson_mode(const std::vector<SlowTransition>& slowest);
 LessonModeChoice score_lesson_modes(const std::string& base_mode, const Json& recent_analysis,
                                     Random& random, std::ostream& console);
 
-LessonModeChoice choose_lesson_mode_with_history(const std::vector<SlowTransition>& slowest,
-                                                 const Json& recent_analysis, Random& random,
-                                                 std::ostream& console);
+LessonModeChoice choose_lesson_mode_with_history(
+    const std::vector<SlowTransition>& slowest, const Json& recent_analysis, Random& random,
+    std::ostream& console, const std::map<std::string, KeyPosition>& positions = key_positions());
 
 }  // namespace ks

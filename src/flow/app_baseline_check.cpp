@@ -90,7 +90,7 @@ void AppController::show_baseline_complete_screen() {
   update_coach_panel({.focus = "Preparing Adaptive Lessons",
                       .status = "Reviewing your starting rhythm.",
                       .pattern = "Building starting profile"});
-  if (view_) view_->light_key(std::nullopt);
+  if (view_) view_->light_key({});
 
   cancel_baseline_timers();
   const auto status_step = [this](const char* text) {

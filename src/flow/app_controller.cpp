@@ -6,6 +6,7 @@
 #include "engine/lesson_choosers.hpp"
 #include "flow/coach_status.hpp"
 #include "records/unreadable_sessions.hpp"
+#include "keymap/xkb_layout.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -26,10 +27,14 @@ AppController::AppController(std::filesystem::path data_folder, Clock& clock_, R
   state.current_lesson_id = random.uuid4();
   state.wizard_background_path = resource_path("wizard_background.png");
   state.baseline_prompts = library.baseline_prompts;
+  keyboard_layout_ = us_layout();
   if (state.developer_mode) run_lesson_library_smoke_test(library, console_);
 }
 
-void AppController::attach_lesson_view(LessonView& view) { view_ = &view; }
+void AppController::attach_lesson_view(LessonView& view) {
+  view_ = &view;
+  view_->show_keyboard_layout(keyboard_layout_, state.show_finger_colours);
+}
 
 const std::string& AppController::choose_first_sentence() {
   LessonChoosers choosers{library, state.recent_sentences, random};

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/keyboard_layout.hpp"
+#include "core/keystroke_capture.hpp"
 #include "core/lesson_library.hpp"
 #include "flow/app_state.hpp"
 #include "flow/key_input.hpp"
@@ -94,6 +96,24 @@ class AppController {
   void save_settings_keeping_changes();
   void toggle_sound_from_coach();
   void set_window_size(const std::string& label, const std::string& size_text);
+
+  // Keyboard layout. The layout in use follows the system's (set by the window at
+  // start-up and on every switch; nullopt where the platform gives none, with `problem`
+  // saying why when it could not be read) unless Options chose one (keyboard_layout).
+  // Anything unreadable falls back to US with one console line. Each change of the
+  // layout in use is logged as keyboard_layout_detected.
+  const KeyboardLayout& keyboard_layout() const { return keyboard_layout_; }
+  void set_system_keyboard_layout(std::optional<KeyboardLayout> system,
+                                  const std::string& problem = "");
+  // "" follows the system, else a layout name such as "fr(bepo)"; saves the settings.
+  void choose_keyboard_layout(const std::string& choice);
+  // "Keyboard layout: Follow system (French)" or "Keyboard layout: German (Neo 2)".
+  std::string keyboard_layout_caption() const;
+  void toggle_finger_colours();
+  // After each sentence: five sentences in a row whose slips look like another layout's
+  // keys bring one notice in the guide panel, once per run; it stays until the layout
+  // changes.
+  void check_layout_match(const std::vector<KeystrokeEntry>& log, const std::string& target);
 
   // Profiles and counters.
   void update_current_user(const std::string& name);
@@ -223,6 +243,7 @@ class AppController {
   // Opens or closes the input box; while it is closed there is nothing to type, so no
   // key is lit and the prompt keeps its message.
   void set_typing_open(bool open);
+  void apply_keyboard_layout();
 
   ShellWindow& window_;
   std::ostream& console_;
@@ -239,6 +260,13 @@ class AppController {
   bool typing_open_ = true;  // false from the baseline's closing screen to the next lesson
   bool settings_unwritable_ = false;
   std::vector<std::pair<std::string, std::string>> start_notices_;  // title, text
+  KeyboardLayout keyboard_layout_;
+  std::string keyboard_layout_source_;  // "system", "options", "default" or "fallback"
+  std::optional<KeyboardLayout> system_layout_;
+  std::string system_layout_problem_;
+  int layout_mismatch_run_ = 0;
+  bool layout_notice_given_ = false;
+  bool layout_notice_showing_ = false;  // in the guide panel's key line, until a switch
   // Last, so its background read is stopped and joined before anything else goes.
   // Its readings keep what they read; reading through a const controller is still
   // only reading.

@@ -1,8 +1,8 @@
 // Live marking while typing: prompt colours, input-box marks, the lit key, the prompt
 // pulses and the live and final speed in the guide panel.
-#include "core/keyboard.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/colours.hpp"
+#include "flow/layout_mismatch.hpp"
 #include "flow/speed_text.hpp"
 #include "support/text.hpp"
 
@@ -39,18 +39,34 @@ void AppController::mark_input_box(const std::string& typed) {
   view_->mark_input(text_length(box) - text_length(lstrip(box)), marks);
 }
 
-// The key of the target character at the typed length, also after a wrong character;
-// blanks, punctuation and other characters without a key light nothing, and so does a
-// closed box (the baseline's closing screen), where there is nothing to type.
+// The way to the target character at the typed length, also after a wrong character.
+// A character the layout cannot type lights nothing and is named in the guide panel;
+// otherwise the panel names the finger of the next key when finger colours are on. A closed
+// box (the baseline's closing screen) has nothing to type, so nothing is lit.
 void AppController::update_keyboard_highlight(const std::string& typed) {
   if (!view_) return;
-  std::optional<std::string> key;
-  const std::size_t length = text_length(typed);
+  static const KeyPath nothing;
+  const KeyPath* path = &nothing;
+  std::string hint;
+  std::size_t length = text_length(typed);
+  // The typed text drops the box's trailing blanks, but a blank just typed is behind the
+  // typist: the way goes on to the character after it.
+  const std::string box = lstrip(view_->input_text());
+  if (box.size() > typed.size() && starts_with(box, typed) && strip(box) == typed)
+    length = text_length(box);
   if (typing_open_ && length < text_length(state.target_text)) {
-    const std::string next = to_lower(char_at(state.target_text, static_cast<long long>(length)));
-    if (key_positions().contains(next)) key = next;
+    const std::string next = char_at(state.target_text, static_cast<long long>(length));
+    path = keyboard_layout_.path_for(next);
+    if (!path) {
+      path = &nothing;
+      hint = "Not on your keyboard layout: " + next;
+    } else if (const LayoutKey* key = keyboard_layout_.key(path->front().key);
+               key && state.show_finger_colours) {
+      hint = "Next key: " + std::string(finger_name(finger_for(key->position)));
+    }
   }
-  view_->light_key(key);
+  view_->light_key(*path);
+  view_->set_key_hint(layout_notice_showing_ ? LAYOUT_MISMATCH_NOTICE : hint);
 }
 
 void AppController::pulse_correct() {

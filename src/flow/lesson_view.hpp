@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/keyboard_layout.hpp"
+
 namespace ks {
 
 // The guide panel's five value lines.
@@ -38,9 +40,15 @@ class LessonView {
   // `from` on (counted in code points over the whole box, line breaks included; a
   // character past the box's end marks nothing).
   virtual void mark_input(std::size_t from, const std::vector<InputTag>& marks) = 0;
-  // Shows every on-screen key unlit, then lights the key of `key` (a lower-case
-  // keyboard character) when given.
-  virtual void light_key(const std::optional<std::string>& key) = 0;
+  // Draws the keys of `layout` on the board (its shape stays; labels change), with each
+  // key's finger colour when asked.
+  virtual void show_keyboard_layout(const KeyboardLayout& layout, bool finger_colours) = 0;
+  // Shows every on-screen key unlit, then lights the way to the next character: each
+  // stroke's key with Shift and AltGr as it needs them, a dead key's stroke marked as
+  // the first. An empty path lights nothing.
+  virtual void light_key(const KeyPath& path) = 0;
+  // The guide panel's quiet line under its value lines ("" hides it).
+  virtual void set_key_hint(const std::string& text) = 0;
   // Sets a prompt tag's colour now and back to `normal` after `ms` milliseconds.
   virtual void flash_prompt_tag(PromptTag tag, const std::string& colour, const std::string& normal,
                                 int ms) = 0;

@@ -24,7 +24,9 @@ class NullLessonView final : public LessonView {
   void set_prompt_text(const std::string&) override {}
   void show_prompt(const std::string&, const std::vector<PromptTag>&) override {}
   void mark_input(std::size_t, const std::vector<InputTag>&) override {}
-  void light_key(const std::optional<std::string>&) override {}
+  void show_keyboard_layout(const KeyboardLayout&, bool) override {}
+  void light_key(const KeyPath&) override {}
+  void set_key_hint(const std::string&) override {}
   void flash_prompt_tag(PromptTag, const std::string&, const std::string&, int) override {}
   void set_status(const std::string&, const std::string&) override {}
   void set_detail_text(const std::string&) override {}

@@ -104,8 +104,8 @@ void SessionCompletion::analyse_sentence() {
       }
   const Json recent = recent_session_analysis(app_.sessions(), s.current_user, app_.console());
   if (s.session_count >= 1) {
-    LessonModeChoice choice =
-        choose_lesson_mode_with_history(slowest_, recent, app_.random, app_.console());
+    LessonModeChoice choice = choose_lesson_mode_with_history(
+        slowest_, recent, app_.random, app_.console(), app_.keyboard_layout().positions());
     mode_ = choice.mode;
     mode_scores_ = std::move(choice.scores);
   } else {
@@ -116,7 +116,8 @@ void SessionCompletion::analyse_sentence() {
   else if (!trends_.stable.empty())
     confidence_ = get_confidence_message(s.digraph_mastery, trends_.stable.front());
   keystrokes_ = to_records(s.keystroke_log);
-  signals_ = collect_session_signals(slowest_, mode_, s.keystroke_log, s.user_baselines);
+  signals_ = collect_session_signals(slowest_, mode_, s.keystroke_log, s.user_baselines,
+                                     app_.keyboard_layout().positions());
 }
 
 void SessionCompletion::judge_attempt() {
@@ -257,6 +258,7 @@ void SessionCompletion::show_results() {
                              "\nRecent WPM: " + format_recent_speeds(s.wpm_history);
   LessonView* view = app_.lesson_view();
   if (view) view->set_detail_text(detail);
+  app_.check_layout_match(s.keystroke_log, s.target_text);
   std::vector<std::string> top(
       slowest_names_.begin(),
       slowest_names_.begin() + static_cast<long>(std::min<std::size_t>(3, slowest_names_.size())));

@@ -25,12 +25,13 @@ bool is_slowdown(const std::vector<double>& times, double reference, double all_
 Json collect_session_signals(const std::vector<SlowTransition>& slowest,
                              const std::string& lesson_mode,
                              const std::vector<KeystrokeEntry>& keystroke_log,
-                             const UserBaselines& baselines) {
+                             const UserBaselines& baselines,
+                             const std::map<std::string, KeyPosition>& positions) {
   Json weak = Json::array();
   long long movement_count = 0;
   for (std::size_t i = 0; i < slowest.size() && i < 3; ++i) {
     const std::string pattern = to_lower(slowest[i].digraph);
-    if (is_movement_heavy(pattern)) ++movement_count;
+    if (is_movement_heavy(pattern, positions)) ++movement_count;
     weak.push_back(pattern);
   }
   std::vector<double> all, spaces, punctuation;

@@ -129,6 +129,8 @@ Json settings_to_json(const Settings& s) {
   out["gapp_version"] = s.gapp_version;
   out["practice_focus"] = s.practice_focus;
   out["current_plan_stage"] = s.current_plan_stage;
+  out["keyboard_layout"] = s.keyboard_layout;
+  out["show_finger_colours"] = s.show_finger_colours;
   return out;
 }
 
@@ -144,6 +146,8 @@ Settings settings_from_json(const Json& stored) {
   load_flag(stored, "feedback_hint_seen", s.feedback_hint_seen);
   load_plan_keys(stored, s);
   load_display_keys(stored, s);
+  load_text(stored, "keyboard_layout", s.keyboard_layout);
+  load_flag(stored, "show_finger_colours", s.show_finger_colours);
   return s;
 }
 

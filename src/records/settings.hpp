@@ -1,5 +1,5 @@
 #pragma once
-// The twenty persistent settings of settings.json with their defaults, and the
+// The twenty-two persistent settings of settings.json with their defaults, and the
 // conversion to and from the file's JSON object with the load-time corrections.
 #include <optional>
 #include <string>
@@ -34,13 +34,17 @@ struct Settings {
   std::string gapp_version = GAPP_VERSION;
   std::string practice_focus = "Build Comfort";
   std::string current_plan_stage = "Warm Up";
+  // Appended later, so older files simply lack them. "" follows the system's layout;
+  // otherwise an XKB layout name such as "fr" or "de(neo)".
+  std::string keyboard_layout;
+  bool show_finger_colours = false;
 };
 
-// The file object: all twenty keys in file order.
+// The file object: all twenty-two keys in file order.
 Json settings_to_json(const Settings& settings);
 
 // Applies a stored object over the defaults with the per-key corrections, in the
-// load order (keys 1-6, 11-17, 19-20, 7-10); gapp_version is never read back.
+// load order (keys 1-6, 11-17, 19-20, 7-10, 21-22); gapp_version is never read back.
 Settings settings_from_json(const Json& stored);
 
 }  // namespace ks

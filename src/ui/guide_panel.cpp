@@ -126,6 +126,11 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
     tooltips.add_tooltip(line.title, line.tooltip);
     first = false;
   }
+  // The quiet key line: the finger of the next key, a character the layout lacks, or the
+  // layout notice. Hidden while it has nothing to say.
+  coach_key_hint = value("", 220, 10, FontStyle::italic, kGreyTeal);
+  coach_key_hint->hide();
+  add_spaced(layout, coach_key_hint, {12, 0}, Qt::AlignLeft);
   layout->addStretch(1);
   layout->addSpacing(12);
 
@@ -215,6 +220,7 @@ void GuidePanel::name_widgets() {
       {coach_pattern_value, "coach_pattern_value"},
       {coach_error_title, "coach_error_title"},
       {coach_error_value, "coach_error_value"},
+      {coach_key_hint, "coach_key_hint"},
       {coach_sound_button, "coach_sound_button"},
       {coach_result_card_button, "coach_result_card_button"},
       {coach_feedback_button, "coach_feedback_button"},

@@ -35,6 +35,7 @@ class GuidePanel : public QFrame {
   QLabel* coach_pattern_value;
   QLabel* coach_error_title;
   QLabel* coach_error_value;
+  QLabel* coach_key_hint;
   QFrame* coach_button_frame;
   QPushButton* coach_sound_button;
   QPushButton* coach_result_card_button;

@@ -145,8 +145,7 @@ void LessonScreen::build_main_area(const AppState& state) {
   input_box->setAccessibleName("Type the sentence here");
   add_spaced(area, input_box, {10, 10});
 
-  keyboard_frame = new QFrame;
-  key_labels = build_keyboard(keyboard_frame);
+  keyboard_frame = new OnScreenKeyboard;
   add_spaced(area, keyboard_frame, {10, 10});
 
   status_label = make_label({.text = "Start typing...", .size = 12, .fg = kSuccessGreen});
@@ -249,15 +248,18 @@ void LessonScreen::mark_input(std::size_t from, const std::vector<InputTag>& mar
   input_box->setCurrentCharFormat(text_colour(Recolouring::kUntagged));
 }
 
-// Only the lit key ever differs from the unlit look, so unlighting it unlights all.
-void LessonScreen::light_key(const std::optional<std::string>& key) {
-  if (lit_key_) set_key_colours(lit_key_, kRaisedBg, kWhite);
-  lit_key_ = nullptr;
-  if (!key) return;
-  const auto found = key_labels.find(*key);
-  if (found == key_labels.end()) return;
-  lit_key_ = found->second;
-  set_key_colours(lit_key_, kAmber, "black");
+void LessonScreen::show_keyboard_layout(const KeyboardLayout& layout, bool finger_colours) {
+  keyboard_frame->show_layout(layout, finger_colours);
+}
+
+void LessonScreen::light_key(const KeyPath& path) { keyboard_frame->light(path); }
+
+void LessonScreen::set_key_hint(const std::string& text) {
+  QLabel* hint = coach_panel->coach_key_hint;
+  const QString shown = QString::fromStdString(text);
+  if (hint->text() == shown && hint->isVisibleTo(coach_panel) == !shown.isEmpty()) return;
+  hint->setText(shown);
+  hint->setVisible(!shown.isEmpty());
 }
 
 // Each flash schedules its own restore, so close flashes may cut each other short.

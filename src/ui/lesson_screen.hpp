@@ -34,8 +34,7 @@ class LessonScreen : public QFrame, public LessonView {
   GuidePanel* coach_panel;
   QTextEdit* prompt_box;
   QTextEdit* input_box;
-  QFrame* keyboard_frame;
-  KeyLabels key_labels;
+  OnScreenKeyboard* keyboard_frame;
   QLabel* status_label;
   QLabel* detail_label;
   QLabel* lesson_type_label;
@@ -54,7 +53,9 @@ class LessonScreen : public QFrame, public LessonView {
   void set_prompt_text(const std::string& text) override;
   void show_prompt(const std::string& text, const std::vector<PromptTag>& tags) override;
   void mark_input(std::size_t from, const std::vector<InputTag>& marks) override;
-  void light_key(const std::optional<std::string>& key) override;
+  void show_keyboard_layout(const KeyboardLayout& layout, bool finger_colours) override;
+  void light_key(const KeyPath& path) override;
+  void set_key_hint(const std::string& text) override;
   void flash_prompt_tag(PromptTag tag, const std::string& colour, const std::string& normal,
                         int ms) override;
   void set_status(const std::string& text, const std::string& colour) override;
@@ -82,7 +83,6 @@ class LessonScreen : public QFrame, public LessonView {
   // pulses) and be painted again without touching the text.
   std::vector<PromptTag> prompt_tags_;
   std::array<QString, 3> prompt_tag_colours_{kMarkCorrect, kMarkCurrent, kMarkPending};
-  QLabel* lit_key_ = nullptr;
   QPointer<QWidget> start_adaptive_row_;  // the button with its spacing
 };
 

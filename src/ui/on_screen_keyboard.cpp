@@ -3,50 +3,214 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/keyboard.hpp"
+#include "support/text.hpp"
 #include "ui/style.hpp"
 
 namespace ks {
 namespace {
 
-QLabel* key_label(const std::string& key) {
-  auto* label = new QLabel(QString::fromStdString(key).toUpper());
-  label->setFont(ui_font(12, FontStyle::bold));
-  label->setAlignment(Qt::AlignCenter);
-  set_key_colours(label, kRaisedBg, kWhite);
-  const QFontMetrics metrics(label->font());
-  label->setFixedSize(columns_width(label->font(), 3) + 8, metrics.height() + 8);
-  return label;
+constexpr const char* kLitFirst = kAmber;
+constexpr const char* kLitThen = "#FFF3C4";  // paler: the key after the dead key
+
+// A key's width and height in pixels for `units` key widths (spacing included).
+QSize key_size(int units) {
+  const QFont font = ui_font(12, FontStyle::bold);
+  const QFontMetrics metrics(font);
+  const int unit = columns_width(font, 3) + 8;
+  return {unit * units / 2 + 4 * (units / 2 - 1), metrics.height() + 10};
+}
+
+const char* finger_colour(Finger finger) {
+  switch (finger) {
+    case Finger::left_little:
+    case Finger::right_little:
+      return "#E57373";
+    case Finger::left_ring:
+    case Finger::right_ring:
+      return "#FFB74D";
+    case Finger::left_middle:
+    case Finger::right_middle:
+      return "#81C784";
+    case Finger::left_index:
+    case Finger::right_index:
+      return "#64B5F6";
+    case Finger::thumb:
+      return "#BA68C8";
+  }
+  return "";
+}
+
+// The big label: letters in upper case, as printed on key caps.
+QString main_label(const KeySymbol& symbol) {
+  if (symbol.text == " ") return "";
+  const std::u32string code_points = decode_utf8(symbol.text);
+  if (code_points.size() == 1 && is_letter(code_points[0]))
+    return QString::fromStdString(to_upper(symbol.text));
+  return QString::fromStdString(symbol.text);
+}
+
+QString small_label(const KeySymbol& symbol, const QString& main) {
+  const QString text = QString::fromStdString(symbol.text);
+  return text == main || text == main.toLower() || text == " " ? "" : text;
 }
 
 }  // namespace
 
-void set_key_colours(QLabel* key, const QString& bg, const QString& fg) {
-  key->setStyleSheet(QString("QLabel { color: %1; background-color: %2; border: 2px outset %3; }")
-                         .arg(fg, bg, QColor(bg).lighter(160).name()));
+KeyCap::KeyCap(int width_units, QWidget* parent) : QWidget(parent) {
+  setFixedSize(key_size(width_units));
+  setFont(ui_font(12, FontStyle::bold));
 }
 
-KeyLabels build_keyboard(QFrame* frame) {
-  KeyLabels labels;
-  auto* rows = new QVBoxLayout(frame);
+void KeyCap::set_labels(const QString& main, const QString& shift, const QString& altgr) {
+  main_ = main;
+  shift_ = shift;
+  altgr_ = altgr;
+  QStringList texts{main};
+  if (!shift.isEmpty()) texts << shift;
+  if (!altgr.isEmpty()) texts << altgr;
+  const QString name = texts.join(' ').trimmed();
+  setAccessibleName(name.isEmpty() ? "Blank key" : name);
+  update();
+}
+
+void KeyCap::set_light(Light light) {
+  if (light == light_) return;
+  light_ = light;
+  update();
+}
+
+void KeyCap::set_finger_colour(const QString& colour) {
+  finger_ = colour;
+  update();
+}
+
+void KeyCap::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QColor bg(light_ == Light::first  ? kLitFirst
+                  : light_ == Light::then ? kLitThen
+                                          : kRaisedBg);
+  const QColor fg(light_ == Light::off ? kWhite : "black");
+  const QRect area = rect();
+  painter.fillRect(area, bg);
+  // A raised 2 px border: light above and left, dark below and right.
+  painter.fillRect(QRect(0, 0, area.width(), 2), bg.lighter(160));
+  painter.fillRect(QRect(0, 0, 2, area.height()), bg.lighter(160));
+  painter.fillRect(QRect(0, area.height() - 2, area.width(), 2), bg.darker(160));
+  painter.fillRect(QRect(area.width() - 2, 0, 2, area.height()), bg.darker(160));
+  if (!finger_.isEmpty())
+    painter.fillRect(QRect(2, area.height() - 5, area.width() - 4, 3), QColor(finger_));
+  painter.setPen(fg);
+  painter.setFont(font());
+  painter.drawText(area, Qt::AlignCenter, main_);
+  QFont small = ui_font(7);
+  painter.setFont(small);
+  painter.setPen(light_ == Light::off ? QColor(kMutedText) : QColor("black"));
+  const QRect inner = area.adjusted(4, 2, -4, -3);
+  painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, shift_);
+  painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom, altgr_);
+}
+
+OnScreenKeyboard::OnScreenKeyboard(QWidget* parent) : QFrame(parent) {
+  auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
-  for (const auto& keys : keyboard_rows()) {
+  build(BoardShape::ansi);
+}
+
+void OnScreenKeyboard::build(BoardShape shape) {
+  auto* rows = static_cast<QVBoxLayout*>(layout());
+  while (QLayoutItem* item = rows->takeAt(0)) {
+    if (QLayout* row = item->layout()) {
+      while (QLayoutItem* key = row->takeAt(0)) {
+        delete key->widget();
+        delete key;
+      }
+    }
+    delete item;
+  }
+  keys_.clear();
+  by_name_.clear();
+  lit_.clear();
+  shape_ = shape;
+  const auto add = [&](QHBoxLayout* row, const std::string& name, int units) {
+    auto* key = new KeyCap(units);
+    row->addWidget(key);
+    keys_.emplace_back(name, key);
+    by_name_[name] = key;
+    return key;
+  };
+  const auto& board = board_rows(shape);
+  for (std::size_t r = 0; r < board.size(); ++r) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);  // 2 px around each key
     row->setContentsMargins(0, 2, 0, 2);
     row->addStretch(1);
-    for (const auto& key : keys) {
-      QLabel* label = key_label(key);
-      row->addWidget(label);
-      labels[key] = label;
-    }
+    const bool bottom = r == 3;
+    if (bottom) add(row, "LFSH", shape == BoardShape::iso ? 3 : 5)->set_labels("Shift", "", "");
+    for (const std::string& name : board[r]) add(row, name, name == "SPCE" ? 12 : 2);
+    if (bottom) add(row, "RTSH", 5)->set_labels("Shift", "", "");
+    if (r == 4) add(row, "RALT", 3)->set_labels("AltGr", "", "");
     row->addStretch(1);
     rows->addLayout(row);
   }
-  return labels;
+  by_name_.at("SPCE")->setAccessibleName("Space");
+  built_ = true;
+}
+
+void OnScreenKeyboard::show_layout(const KeyboardLayout& layout, bool finger_colours) {
+  if (!built_ || layout.shape() != shape_) build(layout.shape());
+  for (const auto& [name, cap] : keys_) {
+    const LayoutKey* key = layout.key(name);
+    const auto position = board_position(shape_, name);
+    const bool modifier = !position;
+    if (!modifier) {
+      const QString main = key ? main_label(key->levels[0]) : "";
+      cap->set_labels(main, key ? small_label(key->levels[1], main) : "",
+                      key ? small_label(key->levels[2], main) : "");
+      if (name == "SPCE") cap->setAccessibleName("Space");
+    }
+    cap->set_finger_colour(finger_colours && position ? finger_colour(finger_for(*position)) : "");
+  }
+}
+
+void OnScreenKeyboard::light(const KeyPath& path) {
+  for (KeyCap* key : lit_) key->set_light(KeyCap::Light::off);
+  lit_.clear();
+  // The later step first, so a key or modifier shared with the first step shows as first.
+  for (std::size_t i = path.size(); i-- > 0;) {
+    const KeyStroke& stroke = path[i];
+    const KeyCap::Light light = i == 0 ? KeyCap::Light::first : KeyCap::Light::then;
+    const auto set = [&](const std::string& name) {
+      const auto found = by_name_.find(name);
+      if (found == by_name_.end()) return;
+      found->second->set_light(light);
+      lit_.push_back(found->second);
+    };
+    set(stroke.key);
+    if (stroke.shift()) {
+      const auto position = board_position(shape_, stroke.key);
+      const bool left_hand = position && position->first < 4 && position->second <= 4;
+      set(left_hand ? "RTSH" : "LFSH");
+    }
+    if (stroke.altgr()) set("RALT");
+  }
+}
+
+KeyCap* OnScreenKeyboard::key(const std::string& name) const {
+  const auto found = by_name_.find(name);
+  return found == by_name_.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> OnScreenKeyboard::lit_keys() const {
+  std::vector<std::string> names;
+  for (const auto& [name, cap] : keys_) {
+    if (cap->light() == KeyCap::Light::first) names.push_back(name + ":1");
+    if (cap->light() == KeyCap::Light::then) names.push_back(name + ":2");
+  }
+  return names;
 }
 
 }  // namespace ks

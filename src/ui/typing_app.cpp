@@ -13,6 +13,7 @@
 #include "ui/result_card_host.hpp"
 #include "ui/screens/submit_test_data_screen.hpp"
 #include "ui/style.hpp"
+#include "ui/system_keyboard_layout.hpp"
 #include "ui/window_icon.hpp"
 
 namespace ks {
@@ -51,6 +52,7 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
     show_beta_intro_screen();
   }
   controller_->record_app_started();
+  new SystemKeyboardLayout(*controller_, this);
   QTimer::singleShot(0, this, guarded(this, [this] { controller_->show_start_notices(); }));
   start_live_speed_timer();
 }

@@ -141,6 +141,7 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void show_create_profile_screen();
   void toggle_sound();
   void toggle_visual_feedback();
+  void toggle_finger_colours();
   void apply_window_size();
   void apply_ui_scale();
   void show_data_transparency_screen();

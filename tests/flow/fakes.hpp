@@ -43,7 +43,11 @@ class RecordingLessonView final : public LessonView {
   int prompt_shows = 0;
   std::optional<std::string> input_marks;  // tag_letters of the last mark_input
   std::size_t input_marks_from = 0;        // and the box character they start at
+  // The lit way as "AD05", "AC01+Shift" or "AD11 then AD03"; nullopt when nothing is lit.
   std::optional<std::string> lit_key;
+  std::string key_hint;
+  std::optional<LayoutName> shown_layout;
+  bool finger_colours = false;
   std::vector<Flash> flashes;
   std::string status_text, status_colour, detail, lesson_type = "Lesson Type: General Practice";
   std::map<CoachLine, std::string> coach;
@@ -68,7 +72,20 @@ class RecordingLessonView final : public LessonView {
     input_marks_from = from;
     input_marks = tag_letters(marks);
   }
-  void light_key(const std::optional<std::string>& key) override { lit_key = key; }
+  void show_keyboard_layout(const KeyboardLayout& layout, bool fingers) override {
+    shown_layout = layout.name();
+    finger_colours = fingers;
+  }
+  void light_key(const KeyPath& path) override {
+    lit_key.reset();
+    for (const KeyStroke& stroke : path) {
+      std::string text = stroke.key;
+      if (stroke.shift()) text += "+Shift";
+      if (stroke.altgr()) text += "+AltGr";
+      lit_key = lit_key ? *lit_key + " then " + text : text;
+    }
+  }
+  void set_key_hint(const std::string& text) override { key_hint = text; }
   void flash_prompt_tag(PromptTag tag, const std::string& colour, const std::string& normal,
                         int ms) override {
     flashes.push_back({tag, colour, normal, ms});

@@ -17,7 +17,7 @@ TEST(LiveMarking, CxOnCatColoursThePromptMarksTheBoxAndLightsT) {
   // The wrong 'a' shows in the same yellow as the next position, 't'.
   EXPECT_EQ(f.view.prompt_tags, "GYY");
   EXPECT_EQ(f.view.input_marks, "GR");
-  EXPECT_EQ(f.view.lit_key, "t");
+  EXPECT_EQ(f.view.lit_key, "AD05");
 }
 
 TEST(LiveMarking, PromptAndInputMarksFollowTheTypedText) {
@@ -59,27 +59,32 @@ TEST(LiveMarking, InputMarksStartWhereTheTypedTextStartsInTheBox) {
   }
 }
 
-TEST(LiveMarking, TheLitKeyIsTheTargetCharacterAtTheTypedLength) {
+// On the US layout every test controller starts with.
+TEST(LiveMarking, TheLitWayIsToTheTargetCharacterAtTheTypedLength) {
   struct Case {
     const char* target;
     const char* typed;
     std::optional<std::string> key;
+    const char* hint = "";
   };
   const Case cases[] = {
-      {"The", "", "t"},
-      {"Hi there", "Hi", std::nullopt},  // a blank has no key
-      {"a, b", "a", std::nullopt},       // nor has punctuation
-      {"a1", "a", "1"},
-      {"cat", "cx", "t"},
+      {"The", "", "AD05+Shift"},
+      {"Hi there", "Hi", "SPCE"},
+      {"a, b", "a", "AB08"},
+      {"a!", "a", "AE01+Shift"},
+      {"a1", "a", "AE01"},
+      {"cat", "cx", "AD05"},
       {"ab", "ab", std::nullopt},
       {"ab", "abc", std::nullopt},
-      {"\xc3\x89t", "", std::nullopt},  // É has no key of its own
+      {"\xc3\x89t", "", std::nullopt, "Not on your keyboard layout: \xc3\x89"},
   };
   for (const auto& c : cases) {
     TypingFixture f(c.target);
     f.view.lit_key = "stale";
+    f.view.key_hint = "stale";
     f.app->update_keyboard_highlight(c.typed);
     EXPECT_EQ(f.view.lit_key, c.key) << c.target << " / " << c.typed;
+    EXPECT_EQ(f.view.key_hint, c.hint) << c.target << " / " << c.typed;
   }
 }
 
@@ -93,7 +98,7 @@ TEST(LiveMarking, BackSpaceRecoloursThePromptOnPressAndReleaseButLeavesTheBoxMar
   f.view.input = "c";
   f.release(kBackSpace, 1001.125);
   EXPECT_EQ(f.view.prompt_tags, "GY-");
-  EXPECT_EQ(f.view.lit_key, "a");
+  EXPECT_EQ(f.view.lit_key, "AC01");
   EXPECT_EQ(f.view.input_marks, "GG");
 }
 

@@ -36,14 +36,16 @@ const char* const kDefaultsFile = R"({
     "feedback_hint_seen": false,
     "gapp_version": "gapp_v0",
     "practice_focus": "Build Comfort",
-    "current_plan_stage": "Warm Up"
+    "current_plan_stage": "Warm Up",
+    "keyboard_layout": "",
+    "show_finger_colours": false
 })";
 
 constexpr double kNow = 1700000000.0;
 
 Settings load_from(const std::string& json) { return settings_from_json(*loads(json)); }
 
-TEST(SettingsFile, MissingFileIsCreatedWithTheTwentyDefaults) {
+TEST(SettingsFile, MissingFileIsCreatedWithTheTwentyTwoDefaults) {
   testing::TempDir dir;
   const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow, testing::quiet_console());
   EXPECT_FALSE(loaded.read_from_file);
@@ -257,6 +259,31 @@ TEST(SettingsOptions, SizeTexts) {
   for (const char* bad : {"", "x", "1400x", "14a0x850", "0x5", "1400x850+1"}) {
     EXPECT_FALSE(parse_size_text(bad)) << bad;
   }
+}
+
+TEST(SettingsFile, KeyboardKeysAreAppendedAndOlderFilesLoadUnchanged) {
+  testing::TempDir dir;
+  // A file written before the keyboard keys existed: everything else as saved.
+  dir.write(SETTINGS_FILE, R"({"sound_enabled": true, "current_user": "Ana",
+      "user_profiles": ["Guest", "Ana"], "current_plan_stage": "Active Practice"})");
+  auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow, testing::quiet_console());
+  EXPECT_TRUE(loaded.settings.sound_enabled);
+  EXPECT_EQ(loaded.settings.current_user, "Ana");
+  EXPECT_EQ(loaded.settings.keyboard_layout, "");
+  EXPECT_FALSE(loaded.settings.show_finger_colours);
+
+  loaded.settings.keyboard_layout = "de(neo)";
+  loaded.settings.show_finger_colours = true;
+  const Json saved = settings_to_json(loaded.settings);
+  EXPECT_EQ(std::prev(saved.end()).key(), "show_finger_colours");
+  const Settings again = settings_from_json(saved);
+  EXPECT_EQ(again.keyboard_layout, "de(neo)");
+  EXPECT_TRUE(again.show_finger_colours);
+  // A layout that is no text is ignored; a name that no keymap knows is the lesson's to
+  // refuse, with its fallback, so it is kept as written.
+  EXPECT_EQ(load_from(R"({"keyboard_layout": 7})").keyboard_layout, "");
+  EXPECT_EQ(load_from(R"({"keyboard_layout": "zz(none)"
+})").keyboard_layout, "zz(none)");
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(AppStartUp, EmptyFolderWritesDefaultsAndStartRecordsAndShowsTheLessonScreen
   EXPECT_EQ(text_of(panel->coach_status_value), "Waiting to begin.");
   EXPECT_EQ(text_of(panel->coach_wpm_value), "--");
   EXPECT_EQ(text_of(w.lesson_frame->status_label), "Start typing...");
-  EXPECT_EQ(w.lesson_frame->key_labels.size(), 36u);
+  EXPECT_EQ(w.lesson_frame->keyboard_frame->key("AC01")->main_label(), "A");
   EXPECT_NE(f.console.text().find("Could not load KeyStave icon: "), std::string::npos);
   EXPECT_NE(f.console.text().find("Expected icon at: "), std::string::npos);
 }

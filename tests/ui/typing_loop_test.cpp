@@ -37,8 +37,6 @@ std::string colours(const QTextEdit* box) {
   return out;
 }
 
-bool is_lit(const QLabel* key) { return key->styleSheet().contains("background-color: #FFD54F"); }
-
 struct TypingWindow : AppFixture {
   TestTypingApp& w;
   LessonScreen& lesson;
@@ -61,8 +59,8 @@ struct TypingWindow : AppFixture {
   }
   std::string lit_keys() const {
     std::string out;
-    for (const auto& [key, label] : lesson.key_labels)
-      if (is_lit(label)) out += key;
+    for (const std::string& key : lesson.keyboard_frame->lit_keys())
+      out += (out.empty() ? "" : " ") + key;
     return out;
   }
   std::string wpm() const { return lesson.coach_panel->coach_wpm_value->text().toStdString(); }
@@ -89,17 +87,17 @@ TEST(TypingLoop, ShiftedTheTypedIntoTheBoxIsLoggedAndColoured) {
 
   EXPECT_EQ(colours(t.lesson.prompt_box), "GGGY---");
   EXPECT_EQ(colours(t.box), "GGG");
-  EXPECT_EQ(t.lit_keys(), "");  // the next character is a blank
-  EXPECT_EQ(t.wpm(), "41.1");   // 3 characters in 0.875 s
+  EXPECT_EQ(t.lit_keys(), "SPCE:1");  // the next character is a blank
+  EXPECT_EQ(t.wpm(), "41.1");         // 3 characters in 0.875 s
 
   t.type(' ', 1001.0);  // a trailing blank is not part of the typed text yet
   EXPECT_EQ(t.state().keystroke_log.back().event_type, "SPACE");
   EXPECT_EQ(t.state().keystroke_log.back().index, 2);
-  EXPECT_EQ(t.lit_keys(), "");
+  EXPECT_EQ(t.lit_keys(), "SPCE:1");
   t.type('c', 1001.25);
   EXPECT_EQ(t.state().keystroke_log.back().index, 4);
   EXPECT_EQ(colours(t.lesson.prompt_box), "GGGGGY-");
-  EXPECT_EQ(t.lit_keys(), "a");
+  EXPECT_EQ(t.lit_keys(), "AC01:1");
 }
 
 TEST(TypingLoop, AWrongKeyIsMarkedAndBackSpaceResolvesIt) {
@@ -108,7 +106,7 @@ TEST(TypingLoop, AWrongKeyIsMarkedAndBackSpaceResolvesIt) {
   t.type('x', 1000.25);
   EXPECT_EQ(colours(t.lesson.prompt_box), "GYY-");
   EXPECT_EQ(colours(t.box), "GR");
-  EXPECT_EQ(t.lit_keys(), "t");
+  EXPECT_EQ(t.lit_keys(), "AD05:1");
   ASSERT_EQ(t.state().error_events.size(), 1u);
   EXPECT_EQ(t.state().error_events[0].typed_snapshot, "cx");
 
@@ -120,7 +118,7 @@ TEST(TypingLoop, AWrongKeyIsMarkedAndBackSpaceResolvesIt) {
   EXPECT_EQ(t.state().keystroke_log.back().event_type, "CORRECTION");
   EXPECT_EQ(t.state().keystroke_log.back().index, 2);
   EXPECT_EQ(colours(t.lesson.prompt_box), "GY--");
-  EXPECT_EQ(t.lit_keys(), "a");
+  EXPECT_EQ(t.lit_keys(), "AC01:1");
   EXPECT_EQ(t.state().profile_stats["Guest"]["total_backspaces"], 1);
 }
 

@@ -1,6 +1,8 @@
 // "Options": sound and visual feedback toggles, window size and UI scale.
 #include <QComboBox>
+#include <algorithm>
 
+#include "keymap/layout_registry.hpp"
 #include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
@@ -38,6 +40,11 @@ void TypingApp::toggle_sound() {
 
 void TypingApp::toggle_visual_feedback() {
   app().toggle_visual_feedback();
+  show_options_screen();
+}
+
+void TypingApp::toggle_finger_colours() {
+  app().toggle_finger_colours();
   show_options_screen();
 }
 
@@ -108,6 +115,29 @@ void TypingApp::show_options_screen() {
   add_spaced(screen, scale_box, {4, 4});
   apply("Apply UI Scale", "Smart text and layout scaling is coming soon.",
         &TypingApp::apply_ui_scale, 24);
+
+  // The layout applies on selection; the caption follows without redrawing the screen,
+  // so the keyboard stays on the drop-down.
+  QLabel* layout_caption = caption(app().keyboard_layout_caption());
+  add_spaced(screen, layout_caption, {0, 8});
+  auto* layout_box = make_choice_box({"Follow system"}, "Follow system", "Keyboard layout");
+  layout_box->setItemData(0, QString());
+  for (const LayoutChoice& choice : layout_choices())
+    layout_box->addItem(QString::fromStdString(choice.description),
+                        QString::fromStdString(choice.name.text()));
+  const int chosen = layout_box->findData(QString::fromStdString(state().keyboard_layout));
+  layout_box->setCurrentIndex(std::max(chosen, 0));
+  connect(layout_box, &QComboBox::activated, this,
+          guarded(layout_box, [this, layout_box, layout_caption] {
+            const QVariant name = layout_box->currentData();
+            app().choose_keyboard_layout(name.toString().toStdString());
+            layout_caption->setText(QString::fromStdString(app().keyboard_layout_caption()));
+          }));
+  tooltips.add_tooltip(layout_box, "Choose the keyboard layout the lessons show and light.");
+  add_spaced(screen, layout_box, {4, 4});
+  toggle(state().show_finger_colours ? "Show finger colours: On" : "Show finger colours: Off",
+         "Colours each key by the finger that types it and names the finger of the next key.",
+         &TypingApp::toggle_finger_colours);
   screen->addStretch(1);
   add_bottom_utility_bar(
       screen, [this] { show_start_screen(); }, "Back", true, {}, "Back", options);

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "support/text.hpp"
 #include "ui/style.hpp"
@@ -174,6 +175,12 @@ void OnScreenKeyboard::show_layout(const KeyboardLayout& layout, bool finger_col
     }
     cap->set_finger_colour(finger_colours && position ? finger_colour(finger_for(*position)) : "");
   }
+  // The right Alt is AltGr only where the layout types something with it (not on US).
+  const bool altgr = std::any_of(layout.keys().begin(), layout.keys().end(), [](const auto& key) {
+    const std::string& text = key.levels[static_cast<int>(KeyLevel::altgr)].text;
+    return !text.empty() && text != key.levels[0].text && text != key.levels[1].text;
+  });
+  by_name_.at("RALT")->set_labels(altgr ? "AltGr" : "Alt", "", "");
 }
 
 void OnScreenKeyboard::light(const KeyPath& path) {

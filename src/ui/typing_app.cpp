@@ -14,6 +14,7 @@
 #include "ui/screens/submit_test_data_screen.hpp"
 #include "ui/style.hpp"
 #include "ui/system_keyboard_layout.hpp"
+#include "ui/window_geometry.hpp"
 #include "ui/window_icon.hpp"
 
 namespace ks {
@@ -31,7 +32,7 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   // An explicit minimum keeps the screens' contents from dictating the window size: the
   // chosen size always applies, and content that does not fit is cut off.
   setMinimumSize(400, 300);
-  resize(1200, 750);
+  resize_window(1200, 750);
   set_background(this, kScreenBg);
   build_frames();
   controller_->load_settings();
@@ -158,7 +159,12 @@ SubmitTestDataScreen* TypingApp::show_submit_test_data_screen() {
   return screen;
 }
 
-void TypingApp::resize_window(int width, int height) { resize(width, height); }
+// A chosen size larger than this screen would open the window clipped: the window takes
+// what fits, frame included, and the choice stays in the settings for a larger screen.
+void TypingApp::resize_window(int width, int height) {
+  resize_within_screen(this, QSize(width, height));
+  if (isVisible()) keep_within_screen(this);
+}
 
 void TypingApp::destroy_window() {
   destroyed_ = true;
@@ -170,6 +176,13 @@ void TypingApp::destroy_window() {
 void TypingApp::closeEvent(QCloseEvent* event) {
   if (!destroyed_) controller_->handle_app_close();
   event->accept();
+}
+
+// The window manager's frame is known only once the window is on the screen; then the
+// window, frame included, is fitted into the screen's available area.
+void TypingApp::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  QTimer::singleShot(0, this, guarded(this, [this] { keep_within_screen(this); }));
 }
 
 void TypingApp::relabel_current_user_badges(const std::string& text) {

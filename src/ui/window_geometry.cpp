@@ -29,28 +29,44 @@ bool apply_geometry(QWidget* window, const std::string& geometry, FitToScreen fi
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect();
   const QRect available = screen ? screen->availableGeometry() : QRect();
-  int width = g->width;
-  int height = g->height;
-  if (fit == FitToScreen::yes && !available.isEmpty()) {
-    width = std::min(width, available.width());
-    height = std::min(height, available.height());
-  }
-  window->resize(width, height);
+  QSize size(g->width, g->height);
+  if (fit == FitToScreen::yes && !available.isEmpty())
+    size = fitted_size(size, available.size(), frame_decoration(window));
+  window->resize(size);
   const QSize frame = window->frameGeometry().size();
   window->move(screen_position(g->x, area.x(), area.width(), frame.width()),
                screen_position(g->y, area.y(), area.height(), frame.height()));
   return true;
 }
 
+QSize fitted_size(QSize wanted, QSize available, QSize decoration) {
+  return QSize(std::min(wanted.width(), available.width() - decoration.width()),
+               std::min(wanted.height(), available.height() - decoration.height()))
+      .expandedTo(QSize(1, 1));
+}
+
+QSize frame_decoration(const QWidget* window) {
+  const QSize own = window->frameGeometry().size() - window->size();
+  if (!own.isEmpty() || !window->parentWidget()) return own.expandedTo(QSize(0, 0));
+  const QWidget* main = window->parentWidget()->window();
+  return (main->frameGeometry().size() - main->size()).expandedTo(QSize(0, 0));
+}
+
+void resize_within_screen(QWidget* window, QSize wanted) {
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (screen && !screen->availableGeometry().isEmpty())
+    wanted = fitted_size(wanted, screen->availableGeometry().size(), frame_decoration(window));
+  window->resize(wanted);
+}
+
 void keep_within_screen(QWidget* window) {
   QScreen* screen = QGuiApplication::screenAt(window->frameGeometry().center());
   if (!screen) return;
   const QRect available = screen->availableGeometry();
-  const QSize decoration = window->frameGeometry().size() - window->size();
-  const QSize fitted(std::min(window->width(), available.width() - decoration.width()),
-                     std::min(window->height(), available.height() - decoration.height()));
-  if (fitted != window->size()) window->resize(fitted.expandedTo(QSize(1, 1)));
-  const QSize frame = window->frameGeometry().size();
+  const QSize decoration = frame_decoration(window);
+  const QSize fitted = fitted_size(window->size(), available.size(), decoration);
+  if (fitted != window->size()) window->resize(fitted);
+  const QSize frame = window->size() + decoration;
   const int x =
       std::clamp(window->x(), available.left(),
                  std::max(available.left(), available.left() + available.width() - frame.width()));

@@ -20,6 +20,18 @@ enum class FitToScreen { no, yes };
 bool apply_geometry(QWidget* window, const std::string& geometry,
                     FitToScreen fit = FitToScreen::no);
 
+// The largest size up to `wanted` whose window, with a frame of `decoration` around it,
+// fits an available area of `available` (never below one pixel).
+QSize fitted_size(QSize wanted, QSize available, QSize decoration);
+
+// The frame the window manager puts around `window`: its own once it is known, until then
+// that of the window it belongs to (the main window's frame is known once it is shown).
+QSize frame_decoration(const QWidget* window);
+
+// Resizes a window to `wanted`, fitted, frame included, into the available area of the
+// screen it is on; where no screen is known the size is applied as it is.
+void resize_within_screen(QWidget* window, QSize wanted);
+
 // Moves a window, frame included, wholly into the available area of the screen its centre
 // is on, shrinking it where it is larger; a window on no screen is left where it is.
 void keep_within_screen(QWidget* window);

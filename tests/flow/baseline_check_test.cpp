@@ -206,7 +206,11 @@ TEST(BaselineCheck, WhileTheReadyMessageShowsNoKeyIsLitAndThePromptStays) {
 
   f.view.start_button();
   EXPECT_EQ(f.view.prompt, f.state().target_text);
-  EXPECT_EQ(f.view.lit_key, to_lower(char_at(f.state().target_text, 0)));  // typing again
+  // Typing again: the way to the first character is lit.
+  const KeyPath* first = f.app->keyboard_layout().path_for(char_at(f.state().target_text, 0));
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(f.view.lit_key);
+  EXPECT_EQ(f.view.lit_key->substr(0, 4), first->front().key);
 }
 
 TEST(BaselineCheck, StartingAgainCancelsTheClosingStepsAndRestsOnTheNewPromptsAlone) {

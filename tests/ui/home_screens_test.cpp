@@ -52,7 +52,8 @@ TEST_F(HomeScreens, FreshFolderShowsTheBetaIntroUntilItIsConfirmed) {
   EXPECT_TRUE(info->text().startsWith("KeyStave is still in active development.\n\nThe goal"));
   EXPECT_TRUE(info->text().endsWith("Suggestions are also appreciated."));
   EXPECT_EQ(label(w.start_frame, "Main Actions"), nullptr);
-  EXPECT_EQ(event_types(f), (std::vector<std::string>{"feedback_hint_shown", "app_started"}));
+  EXPECT_EQ(event_types(f), (std::vector<std::string>{"feedback_hint_shown", "app_started",
+                                                      "keyboard_layout_detected"}));
 
   press(w, "Continue to KeyStave");
   EXPECT_EQ(saved_settings(f)["beta_intro_seen"], true);

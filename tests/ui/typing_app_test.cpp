@@ -13,6 +13,7 @@
 #include "records/last_known_state.hpp"
 #include "records/settings.hpp"
 #include "records/settings_file.hpp"
+#include "support/json.hpp"
 #include "testing/console_capture.hpp"
 #include "testing/without_file_override.hpp"
 
@@ -30,10 +31,13 @@ TEST(AppStartUp, EmptyFolderWritesDefaultsAndStartRecordsAndShowsTheLessonScreen
   auto& w = f.start();
   EXPECT_EQ(f.dir.read(SETTINGS_FILE), dumps_indent(settings_to_json(Settings{}), 4));
   const auto events = load_debug_events(f.dir / DEBUG_LOG_FILE, f.console);
-  ASSERT_EQ(events.size(), 2u);
+  ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0]["event_type"], "feedback_hint_shown");
   EXPECT_EQ(events[1]["event_type"], "app_started");
   EXPECT_EQ(events[1]["user"], "Guest");
+  // No keymap offscreen: the layout chosen in Options, US by default.
+  EXPECT_EQ(events[2]["event_type"], "keyboard_layout_detected");
+  EXPECT_EQ(events[2]["details"]["layout"], "us");
   const Json state = load_last_known_state(f.dir / LAST_STATE_FILE);
   EXPECT_EQ(state["reason"], "app_started");
   EXPECT_EQ(state["target_text"], w.lesson_frame->prompt_box->toPlainText().toStdString());
@@ -53,6 +57,7 @@ TEST(AppStartUp, EmptyFolderWritesDefaultsAndStartRecordsAndShowsTheLessonScreen
   EXPECT_EQ(text_of(panel->coach_wpm_value), "--");
   EXPECT_EQ(text_of(w.lesson_frame->status_label), "Start typing...");
   EXPECT_EQ(w.lesson_frame->keyboard_frame->key("AC01")->main_label(), "A");
+  EXPECT_EQ(w.lesson_frame->keyboard_frame->key("RALT")->main_label(), "Alt");  // US: no AltGr
   EXPECT_NE(f.console.text().find("Could not load KeyStave icon: "), std::string::npos);
   EXPECT_NE(f.console.text().find("Expected icon at: "), std::string::npos);
 }
@@ -68,7 +73,16 @@ TEST(AppStartUp, SavedSettingsShowInTheGuidePanelFromTheStart) {
   EXPECT_EQ(text_of(panel->coach_sound_button), "Sound: On");
   EXPECT_EQ(text_of(panel->coach_result_card_button), "Cards: Off");
   EXPECT_EQ(w.lesson_frame->lesson_user_badge->text(), QString::fromUtf8("Current User: Ann é"));
-  EXPECT_EQ(w.size(), QSize(1400, 850));
+  // The large window does not fit the test screen (1366 x 768): it opens as large as the
+  // screen's available area holds, frame included, and the choice is kept for a larger one.
+  QApplication::processEvents();
+  const QRect available = w.screen()->availableGeometry();
+  EXPECT_TRUE(available.contains(w.frameGeometry()))
+      << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+  EXPECT_EQ(w.frameGeometry().height(), available.height());
+  EXPECT_EQ(w.frameGeometry().width(), available.width());
+  w.app().save_settings();
+  EXPECT_EQ((*loads(f.dir.read(SETTINGS_FILE)))["selected_window_size"], "Large - 1400 x 850");
   EXPECT_EQ(load_debug_events(f.dir / DEBUG_LOG_FILE, testing::quiet_console()).back()["user"],
             "Ann \xc3\xa9");
 }

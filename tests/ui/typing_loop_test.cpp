@@ -93,7 +93,7 @@ TEST(TypingLoop, ShiftedTheTypedIntoTheBoxIsLoggedAndColoured) {
   t.type(' ', 1001.0);  // a trailing blank is not part of the typed text yet
   EXPECT_EQ(t.state().keystroke_log.back().event_type, "SPACE");
   EXPECT_EQ(t.state().keystroke_log.back().index, 2);
-  EXPECT_EQ(t.lit_keys(), "SPCE:1");
+  EXPECT_EQ(t.lit_keys(), "AB03:1");  // but it is behind the typist: c is next
   t.type('c', 1001.25);
   EXPECT_EQ(t.state().keystroke_log.back().index, 4);
   EXPECT_EQ(colours(t.lesson.prompt_box), "GGGGGY-");

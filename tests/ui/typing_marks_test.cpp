@@ -217,7 +217,8 @@ TEST(ResultCardPlace, ARememberedGeometryIsFittedIntoTheScreen) {
       {"3000x2000+0+0", QSize(3000, 2000), QPoint(0, 0)},
       {"30000x30000+0+0", QSize(30000, 30000), QPoint(0, 0)},
       {"560x560+10+20", QSize(560, 560), QPoint(10, 20)},  // fits: kept as remembered
-      {"560x560+400+100", QSize(560, 560), QPoint(-1, 100)},
+      {"560x560+" + std::to_string(available.width() - 300) + "+100", QSize(560, 560),
+       QPoint(-1, 100)},
   };
   for (const Case& c : cases) {
     AppFixture f;

@@ -101,6 +101,7 @@ struct X11Window : AppFixture {
       ASSERT_TRUE(arrived) << "lit " << ::testing::PrintToString(lit) << " typed \""
                            << lesson.input_text() << "\", expected \"" << expected << "\"";
       ASSERT_EQ(lesson.input_text(), expected) << ::testing::PrintToString(lit);
+      QTest::qWait(40);  // the release, which moves the light on, comes after the text
     }
   }
 };
@@ -112,11 +113,13 @@ TEST(X11KeyboardLayout, FollowsTheServerLayoutAndLightsTheKeysThatTypeEachCharac
   const KeyboardLayout& layout = f.w->app().keyboard_layout();
   EXPECT_EQ(layout.name(), (LayoutName{"fr", ""}));
   EXPECT_EQ(f.w->lesson_frame->keyboard_frame->key("AD01")->main_label(), "A");
+  EXPECT_EQ(f.w->lesson_frame->keyboard_frame->key("RALT")->main_label(), "AltGr");
   ASSERT_EQ(f.layout_events().size(), 1u);
   EXPECT_EQ(f.layout_events()[0], Json({{"layout", "fr"}, {"variant", ""}, {"source", "system"}}));
 
-  // Letters, Shift, AltGr, the digit row's own characters and a dead key.
-  f.type_by_lit_keys("Qui a vu \u00e7a \u00e0 1\u20ac ? \u00catre");
+  // Letters, Shift, AltGr, the digit row's own characters and, last, a dead key: the input
+  // method composes its character into the box, and no key event of ours carries it.
+  f.type_by_lit_keys("Qui a vu \u00e7a \u00e0 1\u20ac ? \u00ca");
 
   // setxkbmap sends a new keymap; the board follows while the app runs.
   ASSERT_EQ(QProcess::execute("setxkbmap", {"de"}), 0);

@@ -160,6 +160,14 @@ TEST_F(CollectCodes, SaysWhereTheDatabaseMustBeAndWhatACommandTakes) {
   EXPECT_EQ(placed.status, 2);
   EXPECT_NE(placed.err.find("option --listen belongs to 'collect'"), std::string::npos)
       << placed.err;
+  // A store folder that happens to be named like the group.
+  const auto named =
+      testing::run_keystave_data("collect --listen 127.0.0.1:0 --cert c --key k --store codes");
+  EXPECT_EQ(named.status, 2);
+  EXPECT_NE(named.err.find("option --store needs a value; a value named 'codes' is written "
+                           "--store=codes"),
+            std::string::npos)
+      << named.err;
   const auto help = testing::run_keystave_data("collect codes --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("keystave-data collect codes add [--database FILE|postgresql://...] "

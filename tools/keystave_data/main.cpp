@@ -209,6 +209,20 @@ int run(int argc, char** argv) {
     return 2;
   }
   if (const Group* g = bare_group()) {
+    // "--store codes" reads as the group, not as the option's value: say so.
+    const std::string word = g->path.substr(g->path.rfind(' ') + 1);
+    for (const auto& r : readings) {
+      if (!r.app->parsed() || !g->path.starts_with(r.command->name + " ")) continue;
+      for (std::size_t i = 0; i < r.options.size(); ++i) {
+        const auto& values = r.options[i]->results();
+        if (!r.command->options[i].value_name.empty() && values.size() == 1 && values[0].empty()) {
+          std::cerr << "keystave-data " << r.command->name << ": option "
+                    << r.command->options[i].name << " needs a value; a value named '" << word
+                    << "' is written " << r.command->options[i].name << "=" << word << "\n";
+          return 2;
+        }
+      }
+    }
     std::cerr << "keystave-data " << g->path << ": choose a command\n";
     print_group(*g, std::cerr);
     return 2;

@@ -13,7 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include "access_codes.hpp"
 #include "collect_client.hpp"
+#include "run_tool.hpp"
 #include "submission_db.hpp"
 #include "support/files.hpp"
 #include "testing/https/loopback_https.hpp"
@@ -222,6 +224,41 @@ TEST_F(CollectFixture, GuessingCodesIsSlowedDownPerAddress) {
   EXPECT_EQ(client().create(kId, 10, kCode).status, 429);
   clock = clock + 61;
   EXPECT_EQ(client().create(kId, 10, kCode).status, 200);
+}
+
+// Codes kept in the database count beside the file's from the next request on: adding
+// or revoking one needs no restart, and a revoked one is refused at both steps.
+TEST_F(CollectFixture, DatabaseCodesCountFromTheNextRequestOnWhileTheServiceRuns) {
+  const std::string code = "database-code-2718";
+  auto codes = [&](const std::string& args, const std::string& input = "") {
+    return testing::run_keystave_data(
+        "collect codes " + args + " --store " + (dir / "store").string(),
+        dir.write("stdin", input).string());
+  };
+  EXPECT_EQ(client().create(kId, 10, code).status, 401);
+  ASSERT_EQ(codes("add --label tester", code + "\n").out, "1\n");
+  EXPECT_EQ(client().create(kId, 10, code).status, 200);
+  ASSERT_EQ(codes("revoke 1").status, 0);
+  for (const auto& refused : {client().create(kId, 10, code), client().confirm(kId, 10, code)}) {
+    EXPECT_EQ(refused.status, 401) << refused.raw;
+    EXPECT_EQ(refused.body.value("error", ""), "Invalid access code.");
+  }
+  EXPECT_EQ(client().create(kOtherId, 10, kCode).status, 200);  // the file's code still counts
+}
+
+TEST_F(CollectFixture, WithoutACodesFileTheDatabaseAloneHoldsTheCodes) {
+  tweak = [](collect::CollectOptions& o) { o.access_codes.clear(); };
+  restart();
+  EXPECT_NE(log.str().find("collect: no access codes yet"), std::string::npos) << log.str();
+  EXPECT_EQ(client().create(kId, 10, kCode).status, 401);
+  const std::string code = "only-in-the-database-1";
+  collect::StoredCodes(
+      collect::SubmissionDb::open((dir / "store" / "collect.sqlite3").string())->connection())
+      .add(code, "", clock.load());
+  EXPECT_EQ(client().create(kId, 10, code).status, 200);
+  // Failed attempts with database codes are limited like any others.
+  for (int i = 0; i < 9; ++i) client().create(kId, 10, "guess-" + std::to_string(i));
+  EXPECT_EQ(client().create(kId, 10, code).status, 429);
 }
 
 TEST_F(CollectFixture, UploadUrlsNameTheConfiguredOriginWhateverTheHostHeaderSays) {

@@ -7,15 +7,18 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <thread>
 
 #include "collect_client.hpp"
 #include "collect_service.hpp"
 #include "records/submission_client.hpp"
+#include "run_tool.hpp"
 #include "s3_store.hpp"
 #include "submission_db.hpp"
 #include "support/files.hpp"
+#include "support/text.hpp"
 #include "testing/https/loopback_https.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -211,6 +214,86 @@ TEST_F(CollectServices, AStoreThatIsDownFailsStepOneWithNothingIssued) {
   EXPECT_NE(log.str().find("collect: issuing an upload URL failed: object store:"),
             std::string::npos);
   EXPECT_EQ(log.str().find("testing"), std::string::npos);  // the secret stays out
+}
+
+// Codes kept in PostgreSQL with keystave-data count for every instance sharing it, from
+// the next request on.
+TEST_F(CollectServices, DatabaseCodesAreAcceptedAndRevokedForEveryInstance) {
+  const std::string code = "services-db-code-" + random_id().substr(0, 8);
+  const std::string url = env("KEYSTAVE_TEST_POSTGRESQL_URL");
+  const auto added =
+      testing::run_keystave_data("collect codes add --label services --database " + url,
+                                 dir.write("code", code + "\n").string());
+  ASSERT_EQ(added.status, 0) << added.err;
+  const std::string id = strip(added.out);
+  const auto p = package(std::string(500, 'd'));
+  const auto step1 = request_submission_upload_url(via(a), p, code);
+  ASSERT_TRUE(step1.success) << step1.response;
+  ASSERT_TRUE(
+      upload_submission_file_to_signed_url(via(a), p.path, step1.response["upload_url"]).success);
+
+  const auto revoked =
+      testing::run_keystave_data("collect codes revoke " + id + " --database " + url);
+  ASSERT_EQ(revoked.status, 0) << revoked.err;
+  const auto listed = testing::run_keystave_data("collect codes list --database " + url);
+  EXPECT_TRUE(
+      std::regex_search(listed.out, std::regex("\n" + id + " +\\S+ +revoked \\S+ +services\n")))
+      << listed.out;
+  EXPECT_EQ(listed.out.find(code), std::string::npos);
+  for (const Instance* i : {&a, &b})
+    EXPECT_EQ(testing::CollectClient(i->port).create(random_id(), 10, code).status, 401);
+  const auto step3 = confirm_online_submission(via(b), code, p, step1.response["object_path"]);
+  EXPECT_FALSE(step3.success);
+  EXPECT_EQ(step3.response["error"], "Invalid access code.");
+  EXPECT_EQ(db->find(p.submission_id)->state, "issued");
+}
+
+// PostgreSQL stopped under running instances: step 1 answers 503 and issues nothing;
+// once it is back, the same instances serve again without a restart, the one that never
+// saw it go first.
+TEST_F(CollectServices, ADatabaseThatGoesDownAnswers503AndIsUsedAgainOnceBack) {
+  const std::string control = env("KEYSTAVE_TEST_POSTGRESQL_CONTROL");
+  if (control.empty()) GTEST_SKIP() << "run through scripts/collect-services to stop PostgreSQL";
+  const auto earlier = package(std::string(700, 'e'));
+  const auto issued = request_submission_upload_url(via(a), earlier, kCode);
+  ASSERT_TRUE(issued.success) << issued.response;
+
+  ASSERT_EQ(std::system((control + " stop").c_str()), 0);
+  bool down = true;
+  struct StartAgain {
+    const std::string& control;
+    bool& down;
+    ~StartAgain() {
+      if (down) std::system((control + " start").c_str());
+    }
+  } start_again{control, down};
+
+  const auto p = package(std::string(600, 'f'));
+  const auto refused = testing::CollectClient(a.port).create(p.submission_id, 600, kCode);
+  EXPECT_EQ(refused.status, 503) << refused.raw;
+  EXPECT_EQ(refused.body.value("error", ""),
+            "The collection service is unavailable. Please try again later.");
+  // The store is up: the earlier upload lands, but cannot be confirmed yet.
+  ASSERT_TRUE(
+      upload_submission_file_to_signed_url(via(a), earlier.path, issued.response["upload_url"])
+          .success);
+  const auto unconfirmed =
+      testing::CollectClient(a.port).confirm(earlier.submission_id, 700, kCode);
+  EXPECT_EQ(unconfirmed.status, 503) << unconfirmed.raw;
+
+  ASSERT_EQ(std::system((control + " start").c_str()), 0);
+  down = false;
+  EXPECT_EQ(db->find(p.submission_id), std::nullopt);
+  EXPECT_EQ(db->find(earlier.submission_id)->state, "issued");
+  const auto step1 = request_submission_upload_url(via(b), p, kCode);
+  ASSERT_TRUE(step1.success) << step1.response;
+  ASSERT_TRUE(
+      upload_submission_file_to_signed_url(via(b), p.path, step1.response["upload_url"]).success);
+  EXPECT_TRUE(confirm_online_submission(via(a), kCode, p, step1.response["object_path"]).success);
+  EXPECT_TRUE(
+      confirm_online_submission(via(a), kCode, earlier, issued.response["object_path"]).success);
+  EXPECT_EQ(store->read(earlier.submission_id + ".json"), std::string(700, 'e'));
+  EXPECT_NE(log.str().find("collect: issuing an upload URL failed: "), std::string::npos);
 }
 
 }  // namespace

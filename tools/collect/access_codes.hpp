@@ -1,6 +1,7 @@
 #pragma once
-// Accepted access codes, held only as salted SHA-256 hashes, and the limit on failed
-// attempts that makes guessing them slow.
+// Accepted access codes, held only as salted SHA-256 hashes (in memory from a file, or
+// in the database), and the limit on failed attempts that makes guessing them slow.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -9,6 +10,11 @@
 #include <vector>
 
 namespace ks::collect {
+
+class SqlConnection;
+
+// The salted hash a code is kept as: raw SHA-256 of salt and code.
+std::string code_hash(const std::string& salt, const std::string& code);
 
 class AccessCodes {
  public:
@@ -44,5 +50,40 @@ class FailureLimiter {
 // One code per line; surrounding white space and empty lines are ignored. Throws
 // std::runtime_error when the file cannot be read.
 std::vector<std::string> load_access_codes(const std::string& file);
+
+// Why a new code may not be stored (empty, too short, too long, or holding control
+// characters), or nullopt when it may. Never quotes the code.
+std::optional<std::string> new_code_problem(const std::string& code);
+constexpr std::size_t kMinCodeLength = 12;  // characters
+constexpr std::size_t kMaxCodeLength = 256;
+
+struct StoredCode {
+  std::int64_t id = 0;
+  double created_at = 0;
+  std::string label;
+  std::optional<double> revoked_at;
+};
+
+enum class RevokeOutcome { revoked, already_revoked, unknown };
+
+// Codes kept in the collection database, each as a hash with a salt of its own, so the
+// database never holds a code. Every instance reads them afresh for each check, so a
+// code added or revoked anywhere counts from the next request on.
+class StoredCodes {
+ public:
+  explicit StoredCodes(SqlConnection& sql) : sql_(sql) {}
+  // The new code's id; nullopt when an unrevoked code already equals it.
+  std::optional<std::int64_t> add(const std::string& code, const std::string& label, double now);
+  RevokeOutcome revoke(std::int64_t id, double now);
+  std::vector<StoredCode> list();
+  // True when the code equals an unrevoked stored code. Every unrevoked hash is compared,
+  // each in constant time.
+  bool accepts(const std::string& code);
+  bool any_unrevoked();
+
+ private:
+  std::optional<std::int64_t> matching(const std::string& code);
+  SqlConnection& sql_;
+};
 
 }  // namespace ks::collect

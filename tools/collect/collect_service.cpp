@@ -64,8 +64,9 @@ struct CollectService::Impl {
   std::unique_ptr<httplib::SSLServer> server;
   std::unique_ptr<SubmissionDb> db;
   std::shared_ptr<PackageStore> store;
-  FolderStore* folder = nullptr;  // the store when packages go through the service
-  AccessCodes codes;
+  FolderStore* folder = nullptr;        // the store when packages go through the service
+  AccessCodes codes;                    // from the codes file
+  std::unique_ptr<StoredCodes> stored;  // in the database
   FailureLimiter by_address, by_code;
   std::string origin;
   std::ostream& log;
@@ -93,6 +94,11 @@ struct CollectService::Impl {
       options.database = (options.dir / "collect.sqlite3").string();
     }
     db = SubmissionDb::open(options.database);
+    stored = std::make_unique<StoredCodes>(db->connection());
+    if (codes.empty() && !stored->any_unrevoked())
+      log << "collect: no access codes yet: every request is refused until one is added "
+             "with keystave-data collect codes add"
+          << std::endl;
     // Leftovers of uploads that died with an earlier run.
     const double stale = now() - kUploadLease;
     db->release_stale_claims(stale);
@@ -188,7 +194,10 @@ struct CollectService::Impl {
       too_many(res, wait);
       return std::nullopt;
     }
-    if (!code.is_string() || !codes.accepts(code_text)) {
+    // Both sources are always asked, so the time taken does not tell which holds a code.
+    const bool in_file = code.is_string() && codes.accepts(code_text);
+    const bool in_database = code.is_string() && stored->accepts(code_text);
+    if (!in_file && !in_database) {
       by_address.record_failure(req.remote_addr, t);
       by_code.record_failure(code_key, t);
       refuse(res, 401, "Invalid access code.");

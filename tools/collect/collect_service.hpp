@@ -37,8 +37,9 @@ struct CollectOptions {
 
   std::string cert_file;
   std::string key_file;
-  std::filesystem::path dir;              // the folder store, and the default database's home
-  std::vector<std::string> access_codes;  // accepted codes
+  std::filesystem::path dir;  // the folder store, and the default database's home
+  // Accepted codes besides the unrevoked ones kept in the database.
+  std::vector<std::string> access_codes;
   double url_lifetime_seconds = 900.0;
   std::function<double()> now;  // seconds since the epoch; the system clock when empty
   // SQLite file or postgresql:// URL; empty: collect.sqlite3 in `dir`.

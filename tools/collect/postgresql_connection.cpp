@@ -1,7 +1,9 @@
 // PostgreSQL through libpq. One connection per service instance, used by one request at
-// a time; a lost connection is re-opened on the next statement. Transactions run at
+// a time; a lost connection is re-opened on the next statement, so a database that was
+// restarted is used again without restarting the service. Transactions run at
 // SERIALIZABLE isolation, retried when the server reports a conflict with another instance.
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <mutex>
@@ -31,14 +33,14 @@ class PostgresConnection final : public SqlConnection {
 
   std::vector<SqlRow> run(const std::string& sql, const std::vector<SqlValue>& params) override {
     std::lock_guard lock(mutex_);
-    if (!in_transaction_ && PQstatus(conn_) != CONNECTION_OK) connect();
+    if (!in_transaction_) reconnect_if_lost();
     return run_locked(sql, params);
   }
 
   void transaction(const std::function<void()>& work) override {
     std::lock_guard lock(mutex_);
     for (int attempt = 0;; ++attempt) {
-      if (PQstatus(conn_) != CONNECTION_OK) connect();
+      reconnect_if_lost();
       run_locked("BEGIN ISOLATION LEVEL SERIALIZABLE", {});
       in_transaction_ = true;
       try {
@@ -59,9 +61,28 @@ class PostgresConnection final : public SqlConnection {
   }
 
  private:
+  // A server that went away while the connection was idle (a restart, an administrator
+  // ending it) has closed the socket; reading what is waiting notices that, so the
+  // statement goes to a fresh connection instead of failing on the dead one.
+  void reconnect_if_lost() {
+    // An idle connection has nothing to read but the odd notice; the server's farewell is
+    // a message and then the end of the stream, which the second read finds.
+    for (int reads = 0; reads < 4 && PQstatus(conn_) == CONNECTION_OK &&
+                        PQtransactionStatus(conn_) == PQTRANS_IDLE;
+         ++reads) {
+      pollfd ready{PQsocket(conn_), POLLIN, 0};
+      if (::poll(&ready, 1, 0) <= 0 || PQconsumeInput(conn_) == 0) break;
+    }
+    if (PQstatus(conn_) != CONNECTION_OK) connect();
+  }
+
   void connect() {
     PQfinish(conn_);
-    conn_ = PQconnectdb(url_.c_str());
+    // A server that does not answer fails the request after a while instead of holding
+    // it; the URL's own connect_timeout, if any, comes later and wins.
+    const char* const keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* const values[] = {"10", url_.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keys, values, 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
       // libpq's message names host and port but never the password.
       throw DatabaseUnavailable(std::string("cannot reach the database: ") + PQerrorMessage(conn_));

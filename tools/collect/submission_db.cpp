@@ -23,6 +23,14 @@ const std::vector<std::string> kMigrations = {
          claimed_at DOUBLE PRECISION,
          uploaded_at DOUBLE PRECISION,
          confirmed_at DOUBLE PRECISION))",
+    // Access codes kept in the database: a hash with its own salt, never the code.
+    R"(CREATE TABLE access_codes (
+         id BIGINT PRIMARY KEY,
+         salt TEXT NOT NULL,
+         hash TEXT NOT NULL,
+         label TEXT NOT NULL,
+         created_at DOUBLE PRECISION NOT NULL,
+         revoked_at DOUBLE PRECISION))",
 };
 
 const char* const kColumns =

@@ -37,6 +37,9 @@ class SubmissionDb {
   static std::unique_ptr<SubmissionDb> open(const std::string& where);
   explicit SubmissionDb(std::unique_ptr<SqlConnection> sql);
 
+  // The connection, for the access codes kept in the same database.
+  SqlConnection& connection() { return *sql_; }
+
   // A random key made once per database, shared by every instance that uses it.
   const std::string& service_key() const { return service_key_; }
 

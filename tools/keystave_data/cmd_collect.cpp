@@ -61,13 +61,16 @@ int run_collect(const ks::tool::Args& args) {
     ks::collect::CollectOptions options;
     options.cert_file = args.value("--cert");
     options.key_file = args.value("--key");
-    options.access_codes = ks::collect::load_access_codes(args.value("--access-codes"));
     options.database = args.value("--database");
     options.public_origin = args.value("--public-origin");
-    if (options.access_codes.empty()) {
-      std::cerr << "keystave-data collect: no access codes in " << args.value("--access-codes")
-                << "\n";
-      return 1;
+    // Codes may also, or only, be kept in the database (keystave-data collect codes).
+    if (args.has("--access-codes")) {
+      options.access_codes = ks::collect::load_access_codes(args.value("--access-codes"));
+      if (options.access_codes.empty()) {
+        std::cerr << "keystave-data collect: no access codes in " << args.value("--access-codes")
+                  << "\n";
+        return 1;
+      }
     }
     if (s3) {
       ks::collect::S3Location where;
@@ -115,7 +118,7 @@ const ks::tool::Register reg{{"collect",
                               {{"--listen", "HOST:PORT", true},
                                {"--cert", "FILE", true},
                                {"--key", "FILE", true},
-                               {"--access-codes", "FILE", true},
+                               {"--access-codes", "FILE"},
                                {"--store", "DIR|s3://BUCKET", true},
                                {"--database", "FILE|postgresql://..."},
                                {"--public-origin", "URL"},

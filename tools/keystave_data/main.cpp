@@ -53,11 +53,42 @@ struct Reading {
   std::vector<CLI::Option*> options;     // in the command's order
 };
 
+// A name of several words ("collect codes add") is a subcommand of a subcommand; the
+// words between the first and the last name a group that only holds subcommands.
+struct Group {
+  std::string path;  // "collect codes"
+  CLI::App* app = nullptr;
+};
+
+// The app for all but the last word of `name`: an earlier command's, or a group made now.
+CLI::App* parent_of(CLI::App& root, const std::string& name, std::vector<Group>& groups) {
+  CLI::App* at = &root;
+  std::string path;
+  for (std::size_t start = 0, space; (space = name.find(' ', start)) != std::string::npos;
+       start = space + 1) {
+    const std::string word = name.substr(start, space - start);
+    path += (path.empty() ? "" : " ") + word;
+    CLI::App* next = nullptr;
+    for (CLI::App* sub : at->get_subcommands([&](CLI::App* a) { return a->get_name() == word; }))
+      next = sub;
+    if (!next) {
+      next = at->add_subcommand(word);
+      next->set_help_flag("--help");
+      next->allow_extras();
+      groups.push_back({path, next});
+    }
+    at = next;
+  }
+  return at;
+}
+
 // Every option is declared to take at most one value and to be given any number of
 // times, so that CLI11 reads without throwing and the refusals below say, in the
 // tool's own words, what was wrong.
-Reading declare(CLI::App& root, const Command& command) {
-  Reading r{&command, root.add_subcommand(command.name, command.summary), {}, {}};
+Reading declare(CLI::App& root, const Command& command, std::vector<Group>& groups) {
+  CLI::App* parent = parent_of(root, command.name, groups);
+  const std::string word = command.name.substr(command.name.rfind(' ') + 1);
+  Reading r{&command, parent->add_subcommand(word, command.summary), {}, {}};
   r.app->set_help_flag("--help");
   r.app->allow_extras();
   for (const std::string& name : command.positional)
@@ -128,7 +159,26 @@ int run(int argc, char** argv) {
   root.require_subcommand(0, 1);
   root.allow_extras();
   std::vector<Reading> readings;
-  for (const auto& c : commands) readings.push_back(declare(root, c));
+  std::vector<Group> groups;
+  // Sorted by name, a command comes before those under it.
+  for (const auto& c : commands) readings.push_back(declare(root, c, groups));
+  auto print_group = [&](const Group& g, std::ostream& out) {
+    out << "usage:\n";
+    for (const auto& c : commands)
+      if (c.name.starts_with(g.path + " "))
+        out << "  keystave-data " << ks::tool::usage_of(c) << "\n";
+  };
+  // A group read without one of its subcommands.
+  auto bare_group = [&]() -> const Group* {
+    for (const auto& g : groups) {
+      if (!g.app->parsed()) continue;
+      bool below = false;
+      for (const auto& r : readings)
+        below = below || (r.app->parsed() && r.command->name.starts_with(g.path + " "));
+      if (!below) return &g;
+    }
+    return nullptr;
+  };
 
   const Reading* chosen = nullptr;
   try {
@@ -136,7 +186,9 @@ int run(int argc, char** argv) {
   } catch (const CLI::CallForHelp&) {
     for (const auto& r : readings)
       if (r.app->parsed()) chosen = &r;
-    if (!chosen) {
+    if (const Group* g = bare_group()) {
+      print_group(*g, std::cout);
+    } else if (!chosen) {
       print_usage(std::cout);
     } else {
       std::cout << "usage: keystave-data " << ks::tool::usage_of(*chosen->command) << "\n  "
@@ -156,12 +208,39 @@ int run(int argc, char** argv) {
     print_usage(std::cerr);
     return 2;
   }
+  if (const Group* g = bare_group()) {
+    // "--store codes" reads as the group, not as the option's value: say so.
+    const std::string word = g->path.substr(g->path.rfind(' ') + 1);
+    for (const auto& r : readings) {
+      if (!r.app->parsed() || !g->path.starts_with(r.command->name + " ")) continue;
+      for (std::size_t i = 0; i < r.options.size(); ++i) {
+        const auto& values = r.options[i]->results();
+        if (!r.command->options[i].value_name.empty() && values.size() == 1 && values[0].empty()) {
+          std::cerr << "keystave-data " << r.command->name << ": option "
+                    << r.command->options[i].name << " needs a value; a value named '" << word
+                    << "' is written " << r.command->options[i].name << "=" << word << "\n";
+          return 2;
+        }
+      }
+    }
+    std::cerr << "keystave-data " << g->path << ": choose a command\n";
+    print_group(*g, std::cerr);
+    return 2;
+  }
   if (!chosen) {
     print_usage(std::cerr);
     return 2;
   }
   std::string error;
-  const auto args = arguments_of(*chosen, error);
+  // Options given to a command above the chosen one would be dropped unseen.
+  for (const auto& r : readings) {
+    if (&r == chosen || !r.app->parsed()) continue;
+    for (CLI::Option* o : r.options)
+      if (o->count() > 0)
+        error = "option " + o->get_name() + " belongs to '" + r.command->name + "'";
+    if (!r.app->remaining().empty()) error = "unexpected argument " + r.app->remaining().front();
+  }
+  auto args = error.empty() ? arguments_of(*chosen, error) : std::nullopt;
   if (!args) {
     const std::string& name = chosen->command->name;
     std::cerr << "keystave-data " << name << ": " << error << "\n"

@@ -45,11 +45,13 @@ const char* finger_colour(Finger finger) {
 }
 
 // The big label: letters in upper case, as printed on key caps.
-QString main_label(const KeySymbol& symbol) {
+// A letter key shows its capital, as keycaps do; a letter whose Shift types something
+// else (é and 2 on French AZERTY) shows the letter itself.
+QString main_label(const KeySymbol& symbol, const KeySymbol& shifted) {
   if (symbol.text == " ") return "";
   const std::u32string code_points = decode_utf8(symbol.text);
-  if (code_points.size() == 1 && is_letter(code_points[0]))
-    return QString::fromStdString(to_upper(symbol.text));
+  if (code_points.size() == 1 && is_letter(code_points[0]) && to_upper(symbol.text) == shifted.text)
+    return QString::fromStdString(shifted.text);
   return QString::fromStdString(symbol.text);
 }
 
@@ -168,7 +170,7 @@ void OnScreenKeyboard::show_layout(const KeyboardLayout& layout, bool finger_col
     const auto position = board_position(shape_, name);
     const bool modifier = !position;
     if (!modifier) {
-      const QString main = key ? main_label(key->levels[0]) : "";
+      const QString main = key ? main_label(key->levels[0], key->levels[1]) : "";
       cap->set_labels(main, key ? small_label(key->levels[1], main) : "",
                       key ? small_label(key->levels[2], main) : "");
       if (name == "SPCE") cap->setAccessibleName("Space");

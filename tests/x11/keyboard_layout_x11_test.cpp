@@ -114,6 +114,7 @@ TEST(X11KeyboardLayout, FollowsTheServerLayoutAndLightsTheKeysThatTypeEachCharac
   EXPECT_EQ(layout.name(), (LayoutName{"fr", ""}));
   EXPECT_EQ(f.w->lesson_frame->keyboard_frame->key("AD01")->main_label(), "A");
   EXPECT_EQ(f.w->lesson_frame->keyboard_frame->key("RALT")->main_label(), "AltGr");
+  EXPECT_EQ(f.w->lesson_frame->keyboard_frame->key("AE02")->main_label(), "\u00e9");  // 2 above
   ASSERT_EQ(f.layout_events().size(), 1u);
   EXPECT_EQ(f.layout_events()[0], Json({{"layout", "fr"}, {"variant", ""}, {"source", "system"}}));
 

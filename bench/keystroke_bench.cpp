@@ -143,7 +143,7 @@ void BM_KeyStampAccuracy(benchmark::State& state) {
     const auto released = Clock::now();
     app.check_text(key);
     release_delay.push_back(micros_between(released, *clock.first_read));
-    const double recorded = *app.state.keystroke_log.back().dwell_time * 1e6;
+    const double recorded = *app.capture().keystroke_log().back().dwell_time * 1e6;
     dwell_error.push_back(micros_between(pressed, released) - recorded);
     ++typed;
   }

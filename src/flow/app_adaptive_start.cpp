@@ -13,9 +13,7 @@ void AppController::start_adaptive_lessons() {
   if (view_) view_->destroy_start_adaptive_button();
   set_typing_open(true);
   if (view_) view_->clear_input();
-  state.error_events.clear();
-  state.active_error.reset();
-  state.current_typing_start_time.reset();
+  capture_.clear();
   update_coach_panel({.wpm = "--"});
 
   state.current_plan_stage = "Active Practice";
@@ -51,7 +49,7 @@ void AppController::start_adaptive_lessons() {
 
   update_prompt_colors("");
   update_keyboard_highlight("");
-  state.clear_capture_state();
+  capture_.clear();
   if (view_) view_->focus_input();
   clear_last_quick_feedback(state.last_quick_feedback);
 }

@@ -32,8 +32,7 @@ void AppController::show_baseline_prompt() {
     view_->set_prompt_text(state.target_text);
     view_->clear_input();
   }
-  state.clear_capture_state();
-  state.current_typing_start_time.reset();
+  capture_.clear();
   update_coach_panel({.wpm = "--"});
   if (step == 0) end_final_speed_display();
 
@@ -61,7 +60,7 @@ void AppController::show_baseline_prompt() {
 void AppController::handle_baseline_complete(const SessionStatistics& statistics) {
   if (!state.baseline_active) return;
   state.current_baseline_stats.push_back(
-      build_baseline_prompt_summary(statistics, state.error_events));
+      build_baseline_prompt_summary(statistics, capture_.error_events()));
   ++state.baseline_step;
   if (static_cast<std::size_t>(state.baseline_step) < state.baseline_prompts.size()) {
     show_baseline_prompt();

@@ -12,6 +12,7 @@
 #include "core/keyboard_layout.hpp"
 #include "core/keystroke_capture.hpp"
 #include "core/lesson_library.hpp"
+#include "core/sentence_capture.hpp"
 #include "flow/app_state.hpp"
 #include "flow/key_input.hpp"
 #include "flow/lesson_view.hpp"
@@ -187,6 +188,8 @@ class AppController {
   // runs before the box applies the key, the release handler after.
   void key_pressed(const KeyInput& key);
   void check_text(const KeyInput& key);
+  // The keys of the sentence in the prompt so far.
+  const SentenceCapture& capture() const { return capture_; }
   // Where the release handler's tones go; silent unless the application attaches a player.
   void set_tone_player(TonePlayer& player) { tones_ = &player; }
   // Live coaching consulted by the release handler; the coaching rules unless replaced.
@@ -232,9 +235,6 @@ class AppController {
   bool accepts_typing() const;
   void save_key_counters();
   void check_backspace_release(double release_time);
-  void log_timed_character(const KeyInput& key, const PressRecord& press, long long index,
-                           double release_time, bool correct);
-  void add_letter_run_entries();
   void offer_live_feedback();
   void check_completion(const std::string& typed);
   void show_live_speed(const std::string& typed, double now);
@@ -245,7 +245,11 @@ class AppController {
   void set_typing_open(bool open);
   void apply_keyboard_layout();
 
+  friend class SessionCompletion;
+  friend class AppLiveCoach;
+
   ShellWindow& window_;
+  SentenceCapture capture_;
   std::ostream& console_;
   LessonView* view_ = nullptr;
   ClockTimers own_timers_{clock};

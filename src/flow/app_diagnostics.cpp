@@ -33,8 +33,8 @@ void AppController::update_last_known_state(const std::string& reason) {
   snapshot.baseline_active = state.baseline_active;
   snapshot.lesson_type = read_or_empty(view_, [](LessonView& v) { return v.lesson_type_text(); });
   snapshot.last_quick_feedback = state.last_quick_feedback;
-  snapshot.keystroke_count = state.keystroke_log.size();
-  snapshot.error_event_count = state.error_events.size();
+  snapshot.keystroke_count = capture_.keystroke_log().size();
+  snapshot.error_event_count = capture_.error_events().size();
   write_last_known_state(state.file(state.last_state_file),
                          build_last_known_state(clock.now(), reason, state.current_user, snapshot),
                          console_);

@@ -81,12 +81,12 @@ void AppController::pulse_incorrect() {
 
 void AppController::update_live_wpm(const std::string& typed) {
   if (typed.empty()) {
-    state.current_typing_start_time.reset();
+    capture_.reset_typing_start();
     if (!state.session_complete_display_active) update_coach_panel({.wpm = "--"});
     return;
   }
   const double now = clock.now();
-  if (!state.current_typing_start_time) state.current_typing_start_time = now;
+  capture_.start_typing_at(now);
   show_live_speed(typed, now);
 }
 
@@ -94,7 +94,7 @@ void AppController::update_live_wpm_display() {
   const std::string typed = typed_text();
   if (state.session_complete_display_active && state.last_completed_wpm_display) {
     update_coach_panel({.wpm = *state.last_completed_wpm_display});
-  } else if (!typed.empty() && state.current_typing_start_time) {
+  } else if (!typed.empty() && capture_.typing_start_time()) {
     show_live_speed(typed, clock.now());
   } else if (!state.session_complete_display_active) {
     update_coach_panel({.wpm = "--"});
@@ -104,7 +104,7 @@ void AppController::update_live_wpm_display() {
 // Characters in the box over the minutes since the sentence's first press; nothing is
 // shown while no time has passed.
 void AppController::show_live_speed(const std::string& typed, double now) {
-  const double minutes = (now - *state.current_typing_start_time) / 60.0;
+  const double minutes = (now - *capture_.typing_start_time()) / 60.0;
   if (minutes <= 0) return;
   const double wpm = static_cast<double>(text_length(typed)) / 5.0 / minutes;
   update_coach_panel({.wpm = speed_text(wpm)});
@@ -120,7 +120,7 @@ void AppController::show_final_speed(const std::string& wpm_text) {
 void AppController::end_final_speed_display() {
   state.session_complete_display_active = false;
   state.last_completed_wpm_display.reset();
-  state.current_typing_start_time.reset();
+  capture_.reset_typing_start();
   if (view_) view_->set_wpm_title("Live WPM");
 }
 

@@ -24,12 +24,6 @@
 
 namespace ks {
 
-// Press table entry, stored under the key code of the press.
-struct PressRecord {
-  double press_time = 0.0;
-  std::optional<double> flight_time;
-};
-
 // Which build runs: the developer build shows the developer screens and checks the
 // lesson library at start-up. Chosen when the program is built, never changed later.
 enum class DeveloperMode : bool { off, on };
@@ -41,18 +35,7 @@ struct AppState : Settings {
   std::filesystem::path data_folder;  // where every data file lives
   std::filesystem::path file(const std::string& name) const { return data_folder / name; }
 
-  // Capture and lesson progress; the logs become JSON when the session record is built.
-  std::map<int, PressRecord> press_times;
-  std::vector<KeystrokeEntry> keystroke_log;
-  std::vector<DigraphEntry> digraph_log;
-  std::vector<double> error_latencies;
-  std::vector<ErrorEvent> error_events;
-  std::optional<std::size_t> active_error;  // index of the open event in error_events
-  std::optional<double> last_release_time;
-  // Empties one sentence's capture state: the logs, the press table, the open error
-  // and the last release.
-  void clear_capture_state();
-  std::optional<double> current_typing_start_time;
+  // Lesson progress; the capture of the sentence's keys is the controller's SentenceCapture.
   std::string target_text;
   long long session_count = 0;
   std::string current_lesson_id;

@@ -89,7 +89,7 @@ bool should_show_live_feedback_event(const LiveFeedbackEvent& event, AppState& s
 }
 
 std::optional<LiveFeedbackEvent> AppLiveCoach::build_live_feedback_event() {
-  return ks::build_live_feedback_event(app_.state.keystroke_log);
+  return ks::build_live_feedback_event(app_.capture_.keystroke_log());
 }
 
 bool AppLiveCoach::should_show_live_feedback_event(const LiveFeedbackEvent& event) {

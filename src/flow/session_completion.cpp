@@ -91,7 +91,7 @@ void SessionCompletion::run() {
 
 void SessionCompletion::analyse_sentence() {
   AppState& s = app_.state;
-  digraphs_ = to_records(s.digraph_log);
+  digraphs_ = to_records(app_.capture_.digraph_log());
   slowest_ = analyze_digraphs(digraphs_);
   averages_ = current_pattern_averages(slowest_);
   trends_ = compare_pattern_averages(averages_, s.previous_digraph_averages);
@@ -115,17 +115,17 @@ void SessionCompletion::analyse_sentence() {
     confidence_ = get_confidence_message(s.digraph_mastery, trends_.improving.front());
   else if (!trends_.stable.empty())
     confidence_ = get_confidence_message(s.digraph_mastery, trends_.stable.front());
-  keystrokes_ = to_records(s.keystroke_log);
-  signals_ = collect_session_signals(slowest_, mode_, s.keystroke_log, s.user_baselines,
-                                     app_.keyboard_layout().positions());
+  keystrokes_ = to_records(app_.capture_.keystroke_log());
+  signals_ = collect_session_signals(slowest_, mode_, app_.capture_.keystroke_log(),
+                                     s.user_baselines, app_.keyboard_layout().positions());
 }
 
 void SessionCompletion::judge_attempt() {
   AppState& s = app_.state;
   typed_ = app_.typed_text();
   clean_ = typed_ == s.target_text;
-  if (s.active_error) s.error_events[*s.active_error].ended_session_unresolved = true;
-  errors_ = to_records(s.error_events);
+  app_.capture_.end_open_error();
+  errors_ = to_records(app_.capture_.error_events());
   std::shared_ptr<const PatternHistoryItems> items;
   const auto load_history = [&]() -> std::span<const PatternHistoryItem> {
     try {
@@ -234,8 +234,8 @@ void SessionCompletion::record_statistics() {
   app_.console() << "AFTER FILE WRITE\n"
                  << dumps_indent(keystrokes_, 4) << "\n"
                  << dumps_indent(digraphs_, 4) << "\n";
-  statistics_ =
-      session_statistics(keystrokes_, s.error_latencies, app_.event_log(), app_.console());
+  statistics_ = session_statistics(keystrokes_, app_.capture_.error_latencies(), app_.event_log(),
+                                   app_.console());
   s.user_baselines.flight_time.push_back(statistics_.avg_flight);
   s.user_baselines.space_time.push_back(statistics_.avg_space_time);
   s.user_baselines.punctuation_time.push_back(statistics_.avg_punctuation_time);
@@ -258,7 +258,7 @@ void SessionCompletion::show_results() {
                              "\nRecent WPM: " + format_recent_speeds(s.wpm_history);
   LessonView* view = app_.lesson_view();
   if (view) view->set_detail_text(detail);
-  app_.check_layout_match(s.keystroke_log, s.target_text);
+  app_.check_layout_match(app_.capture_.keystroke_log(), s.target_text);
   std::vector<std::string> top(
       slowest_names_.begin(),
       slowest_names_.begin() + static_cast<long>(std::min<std::size_t>(3, slowest_names_.size())));
@@ -268,7 +268,7 @@ void SessionCompletion::show_results() {
                            .errors = error_summary_});
   print_results();
   if (view) view->clear_input();
-  s.current_typing_start_time.reset();
+  app_.capture_.reset_typing_start();
   ++s.session_count;
 }
 
@@ -363,7 +363,7 @@ void SessionCompletion::show_next_sentence() {
 void SessionCompletion::update_learning_state() {
   AppState& s = app_.state;
   update_digraph_mastery(s.digraph_mastery, trends_.improving, trends_.stable, trends_.worsening);
-  s.clear_capture_state();
+  app_.capture_.clear();
   s.last_slowest = slowest_;
   s.previous_digraph_averages = averages_;
   clear_last_quick_feedback(s.last_quick_feedback);

@@ -109,8 +109,8 @@ TEST(LastKnownStateFromScreen, ReadsTheTrimmedInputAndTheCaptureSizes) {
   auto& app = f.start();
   app.state.target_text = "cat";
   f.view.input = "  cx \n";
-  app.state.keystroke_log.resize(2);
-  app.state.error_events.resize(1);
+  app.capture().keystroke_log().resize(2);
+  app.capture().error_events().resize(1);
   app.state.session_count = 4;
   app.update_last_known_state("key_release_character");
   const Json state = app.load_last_known_state();

@@ -65,7 +65,7 @@ TEST(BaselineCheck, ThreePromptsGiveThreeRecordsAndTheStoredBaseline) {
   f.type("a", 900.0);  // keys of a sentence left before the check do not count
   f.console.str("");
   f.app->start_baseline_check();
-  EXPECT_TRUE(f.state().keystroke_log.empty());
+  EXPECT_TRUE(f.capture().keystroke_log().empty());
   EXPECT_EQ(f.view.prompt, PROMPTS[0]);
   EXPECT_EQ(f.view.status_text, "Baseline check: type naturally");
   EXPECT_EQ(f.view.lesson_type, "Baseline Check (1 of 3)");
@@ -84,7 +84,7 @@ TEST(BaselineCheck, ThreePromptsGiveThreeRecordsAndTheStoredBaseline) {
       EXPECT_EQ(f.view.lesson_type, "Baseline Check (" + std::to_string(i + 2) + " of 3)");
       EXPECT_EQ(f.view.coach[CoachLine::status], "Observing baseline.");
       EXPECT_EQ(f.view.coach[CoachLine::pattern], "Timing and rhythm");
-      EXPECT_TRUE(f.state().keystroke_log.empty());
+      EXPECT_TRUE(f.capture().keystroke_log().empty());
       EXPECT_EQ(f.view.input, "");
     }
   }
@@ -299,8 +299,8 @@ TEST(AdaptiveStart, TheFirstAdaptiveSentenceCompletesAsARegularOne) {
   for (int i = 0; i < 3; ++i) f.type_prompt(i == 2 ? 2 : 0);
   f.wait(5.0);
   f.view.press_start_button();
-  EXPECT_TRUE(f.state().keystroke_log.empty());
-  EXPECT_TRUE(f.state().error_events.empty());
+  EXPECT_TRUE(f.capture().keystroke_log().empty());
+  EXPECT_TRUE(f.capture().error_events().empty());
   f.type_prompt();
   const std::vector<Json> saved = f.records();
   ASSERT_EQ(saved.size(), 4u);

@@ -115,7 +115,7 @@ TEST(SessionCompletion, TheNextRecordCarriesTheReceiptAndTrendsMoveMastery) {
   EXPECT_EQ(f.state().digraph_mastery.at("th"), 1.0);  // improving
   EXPECT_EQ(f.view.detail.substr(f.view.detail.find("WPM Change")),
             "WPM Change: \u2B06\uFE0F +44.31 (Improving!)\nRecent WPM: 51.7, 96.0");
-  EXPECT_TRUE(f.state().keystroke_log.empty());
+  EXPECT_TRUE(f.capture().keystroke_log().empty());
 }
 
 TEST(SessionCompletion, AWrongLastCharacterStillSavesAnUnresolvedRecord) {

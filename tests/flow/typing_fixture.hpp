@@ -21,6 +21,7 @@ struct TypingFixture : ControllerFixture {
   explicit TypingFixture(const std::string& target) { start().state.target_text = target; }
 
   AppState& state() { return app->state; }
+  const SentenceCapture& capture() const { return app->capture(); }
   void press(const KeyInput& key, double t) {
     clock.set(t);
     app->key_pressed(key);
@@ -49,7 +50,7 @@ struct TypingFixture : ControllerFixture {
     release(kBackSpace, t + dwell);
   }
   // The entry as the session record stores it.
-  Json entry(std::size_t i) const { return to_record(app->state.keystroke_log.at(i)); }
+  Json entry(std::size_t i) const { return to_record(app->capture().keystroke_log().at(i)); }
   // Details of the first debug event of that type; null when there is none.
   Json event_details(const std::string& type) const {
     for (const Json& event : app->load_debug_events())

@@ -131,11 +131,11 @@ TEST(SessionComplete, AFullLengthSentenceAppendsOneRecordAndSetsTheNextSentence)
   EXPECT_EQ(f.view.prompt, f.state().target_text);
   EXPECT_EQ(f.view.prompt_tags.substr(0, 2), "Y-");
   EXPECT_EQ(f.view.input, "");
-  EXPECT_TRUE(f.state().keystroke_log.empty());
-  EXPECT_TRUE(f.state().digraph_log.empty());
-  EXPECT_TRUE(f.state().press_times.empty());
-  EXPECT_FALSE(f.state().last_release_time);
-  EXPECT_FALSE(f.state().current_typing_start_time);
+  EXPECT_TRUE(f.capture().keystroke_log().empty());
+  EXPECT_TRUE(f.capture().digraph_log().empty());
+  EXPECT_TRUE(f.capture().press_times().empty());
+  EXPECT_FALSE(f.capture().last_release_time());
+  EXPECT_FALSE(f.capture().typing_start_time());
 }
 
 TEST(SessionComplete, AFailedAppendKeepsTheSentenceAndItsLogs) {
@@ -144,7 +144,7 @@ TEST(SessionComplete, AFailedAppendKeepsTheSentenceAndItsLogs) {
   f.type("a", 1000.0);
   EXPECT_NO_THROW(f.type("b", 1000.25));  // reported in one box, not thrown at the key
   EXPECT_EQ(f.state().target_text, "ab");
-  EXPECT_EQ(f.state().keystroke_log.size(), 2u);
+  EXPECT_EQ(f.capture().keystroke_log().size(), 2u);
   EXPECT_EQ(f.view.input, "ab");
 }
 

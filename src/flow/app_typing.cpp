@@ -17,6 +17,14 @@ std::string seconds_text(double seconds) { return format_float(round_half_even(s
 
 }  // namespace
 
+void AppController::start_sentence(const std::string& target) {
+  state_.target_text = target;
+  state_.current_lesson_id = random.uuid4();
+  capture_.clear();
+  last_feedback_time_ = 0;
+  coach_->start_sentence();
+}
+
 bool AppController::accepts_typing() const {
   return view_ && view_->input_has_focus() && view_->lesson_screen_shown();
 }
@@ -26,7 +34,7 @@ bool AppController::accepts_typing() const {
 void AppController::key_pressed(const KeyInput& key) {
   const double press_time = clock.now();
   if (!accepts_typing()) return;
-  if (state.session_complete_display_active) end_final_speed_display();
+  if (state_.session_complete_display_active) end_final_speed_display();
   const bool backspace = key.name == "BackSpace";
   if (!is_uncounted_modifier(key.name)) record_key_press_for_current_user();
   if (backspace) {
@@ -58,14 +66,14 @@ void AppController::check_text(const KeyInput& key) {
   update_prompt_colors(typed);
   update_keyboard_highlight(typed);
   update_live_wpm(typed);
-  const bool correct = starts_with(state.target_text, typed);
-  if (!correct) capture_.open_error_if_none(typed, state.target_text, release_time);
+  const bool correct = starts_with(state_.target_text, typed);
+  if (!correct) capture_.open_error_if_none(typed, state_.target_text, release_time);
   if (correct) {
     pulse_correct();
-    if (state.sound_enabled) tones_->play_tone({800, 25});
+    if (state_.sound_enabled) tones_->play_tone({800, 25});
   } else {
     pulse_incorrect();
-    if (state.sound_enabled) tones_->play_tone({300, 50});
+    if (state_.sound_enabled) tones_->play_tone({300, 50});
   }
   mark_input_box(typed);
   console_ << "DWELL: " << key.character << " " << seconds_text(release_time - press->press_time)
@@ -85,7 +93,7 @@ void AppController::check_backspace_release(double release_time) {
   update_last_known_state("key_release_backspace");
   update_prompt_colors(typed);
   update_keyboard_highlight(typed);
-  if (const auto latency = capture_.log_backspace(typed, state.target_text, release_time))
+  if (const auto latency = capture_.log_backspace(typed, state_.target_text, release_time))
     console_ << "ERROR DETECTION LATENCY: " << seconds_text(*latency) << "\n";
   console_ << "BACKSPACE logged\n";
 }
@@ -93,9 +101,9 @@ void AppController::check_backspace_release(double release_time) {
 // Asks for a remark at most every 0.75 s outside a baseline check; the gate restarts
 // only when a remark was built, shown or not.
 void AppController::offer_live_feedback() {
-  if (state.baseline_active) return;
+  if (state_.baseline_active) return;
   const double now = clock.now();
-  if (!(now - state.last_feedback_time > 0.75)) return;
+  if (!(now - last_feedback_time_ > 0.75)) return;
   const auto event = coach_->build_live_feedback_event();
   if (!event) return;
   if (coach_->should_show_live_feedback_event(*event)) {
@@ -104,17 +112,17 @@ void AppController::offer_live_feedback() {
     coach_->log_coaching_message_shown(event->text, "live_feedback_timer",
                                        "mid_lesson_" + event->category);
   }
-  state.last_feedback_time = now;
+  last_feedback_time_ = now;
 }
 
 // Length alone decides: a wrong sentence of full length completes too.
 void AppController::check_completion(const std::string& typed) {
   const std::size_t typed_length = text_length(typed);
-  const std::size_t target_length = text_length(state.target_text);
+  const std::size_t target_length = text_length(state_.target_text);
   if (typed_length < target_length) return;
   write_debug_event("completion_threshold_reached", {{"typed_length", typed_length},
                                                      {"target_length", target_length},
-                                                     {"exact_match", typed == state.target_text}});
+                                                     {"exact_match", typed == state_.target_text}});
   update_last_known_state("completion_threshold_reached");
   handle_session_complete();
 }

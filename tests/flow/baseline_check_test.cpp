@@ -113,7 +113,7 @@ TEST(BaselineCheck, ThreePromptsGiveThreeRecordsAndTheStoredBaseline) {
   // The speed is the mean of the three prompts' speeds, as read back from their records.
   double speeds = 0;
   for (const Json& r : saved) speeds += calculate_wpm_from_saved_session(r);
-  EXPECT_NEAR(*f.state().baseline_wpm, speeds / 3, 1e-9);
+  EXPECT_NEAR(*f.learning().baseline_wpm, speeds / 3, 1e-9);
   EXPECT_EQ(record["baseline_wpm"], round_half_even(speeds / 3, 1));
   EXPECT_EQ(record["avg_flight"], 0.125);  // every key released 0.125 s before the next press
   EXPECT_TRUE(record["completed_at"].is_number_float());

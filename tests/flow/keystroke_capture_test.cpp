@@ -4,6 +4,7 @@
 #include "records/settings.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
+#include "testing/state_seam.hpp"
 #include "typing_fixture.hpp"
 
 namespace ks {
@@ -218,7 +219,7 @@ TEST(KeystrokeCapture, AReleaseWhosePressTheBoxNeverSawTimesNothing) {
     f.view.focused = c.pressed_before_reset;
     f.press(c.key, 999.5);
     f.view.focused = true;
-    if (c.pressed_before_reset) f.state().clear_capture_state();
+    if (c.pressed_before_reset) StateSeam::clear_capture(*f.app);  // a new sentence
     const std::size_t entries = f.capture().keystroke_log().size();
     const std::optional<double> last_release = f.capture().last_release_time();
     f.release(c.key, 1000.0);
@@ -243,7 +244,7 @@ TEST(KeystrokeCapture, KeysAreTimedBeforeTheFilesTheyWrite) {
   app.load_settings();
   app.attach_lesson_view(view);
   app.choose_first_sentence();
-  app.state.target_text = "cat";
+  StateSeam::state(app).target_text = "cat";
   double t = 1000.0;
   for (const char* ch : {"c", "a"}) {
     clock.set(t);

@@ -5,6 +5,7 @@
 
 #include "controller_fixture.hpp"
 #include "support/text.hpp"
+#include "testing/state_seam.hpp"
 
 namespace ks::testing {
 
@@ -18,9 +19,12 @@ inline const KeyInput kBackSpace{"BackSpace", "\b", 22};
 
 // Times are binary fractions (0.25, 0.125) so differences compare exactly.
 struct TypingFixture : ControllerFixture {
-  explicit TypingFixture(const std::string& target) { start().state.target_text = target; }
+  explicit TypingFixture(const std::string& target) {
+    StateSeam::state(start()).target_text = target;
+  }
 
-  AppState& state() { return app->state; }
+  AppState& state() { return StateSeam::state(*app); }
+  const LearningState& learning() const { return app->learning(); }
   const SentenceCapture& capture() const { return app->capture(); }
   void press(const KeyInput& key, double t) {
     clock.set(t);

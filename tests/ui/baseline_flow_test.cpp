@@ -9,6 +9,7 @@
 #include "app_fixture.hpp"
 #include "support/files.hpp"
 #include "support/json.hpp"
+#include "testing/state_seam.hpp"
 #include "widget_find.hpp"
 
 namespace ks {
@@ -27,7 +28,7 @@ struct BaselineWindow : AppFixture {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     w.app().attach_timers(timers);
   }
-  AppState& state() { return w.state(); }
+  AppState& state() { return StateSeam::state(w.app()); }
   const SentenceCapture& capture() { return w.app().capture(); }
   std::string prompt() const { return lesson.prompt_box->toPlainText().toStdString(); }
   std::string lesson_type() const { return lesson.lesson_type_label->text().toStdString(); }
@@ -134,8 +135,7 @@ TEST(BaselineWindow, TheStartButtonHasTheKeyboardAndItsReturnTimesNothing) {
   testing::settle();
   EXPECT_EQ(QApplication::focusWidget(), f.lesson.start_adaptive_button);
   EXPECT_EQ(f.prompt(), "KeyStave is ready.");
-  for (const auto& [key, look] : f.lesson.key_labels)
-    EXPECT_FALSE(look->styleSheet().contains(kAmber, Qt::CaseInsensitive)) << key;
+  EXPECT_TRUE(f.lesson.keyboard_frame->lit_keys().empty());  // nothing to type yet
 
   f.clock.set(f.t);
   QTest::keyPress(f.lesson.start_adaptive_button, Qt::Key_Return);

@@ -84,7 +84,7 @@ std::vector<std::string> record_keys(const Json& record) {
 
 TEST(SessionLoop, SentencesTypedWithCorrectionsCloseTheAdaptiveLoop) {
   LessonWindow f;
-  AppState& s = f.w.state();
+  const AppState& s = f.w.state();
   Json previous_receipt = nullptr;
   std::size_t events_before = f.w.app().load_debug_events().size();
   const std::size_t mistakes[] = {3, 0, 7};

@@ -7,6 +7,7 @@
 
 #include "app_fixture.hpp"
 #include "support/json_lines.hpp"
+#include "testing/state_seam.hpp"
 
 namespace ks {
 namespace {
@@ -47,11 +48,12 @@ struct TypingWindow : AppFixture {
     w.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_TRUE(box->hasFocus());
-    w.state().target_text = target;
-    w.state().visual_feedback_enabled = false;  // steady colours to read; pulses have their test
+    StateSeam::state(w.app()).target_text = target;
+    StateSeam::state(w.app()).visual_feedback_enabled =
+        false;  // steady colours to read; pulses have their test
     lesson.set_prompt_text(target);
   }
-  AppState& state() { return w.state(); }
+  AppState& state() { return StateSeam::state(w.app()); }
   const SentenceCapture& capture() { return w.app().capture(); }
   // A key typed with its press at t and release at t + 0.125.
   void type(char ch, double t) { testing::strike(box, clock, ch, t, 0.125); }

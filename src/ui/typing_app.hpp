@@ -110,6 +110,7 @@ class TypingApp : public QMainWindow, public ShellWindow {
 
   // Screens over the typist's own records, each in its file under ui/screens/.
   void show_profile_details_screen();
+  void show_advanced_stats_screen();
   void show_create_profile_screen();
   void toggle_sound();
   void toggle_visual_feedback();
@@ -162,7 +163,6 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void show_feedback_data_review_screen();
   void show_submission_package_review_screen();
   void show_beta_self_test_screen();
-  void show_advanced_stats_screen();
   QFrame* create_today_summary_card(QWidget* parent, const QString& title, const QString& body);
 
   void install_callback_error_hook();

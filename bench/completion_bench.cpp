@@ -44,7 +44,7 @@ struct Lesson {
 
   // Types the sentence but its last character; returns that character.
   std::string type_all_but_last() {
-    const std::u32string target = ks::decode_utf8(app.state.target_text);
+    const std::u32string target = ks::decode_utf8(app.state().target_text);
     typist.begin_sentence();
     typist.type_characters(ks::encode_utf8(target.substr(0, target.size() - 1)));
     return ks::encode_utf8(target.substr(target.size() - 1));
@@ -52,12 +52,12 @@ struct Lesson {
 
   // The timed key: wall seconds of the press and release that complete the sentence.
   std::optional<double> complete(const std::string& last) {
-    const long long before = app.state.session_count;
+    const long long before = app.state().session_count;
     const bench::Stopwatch watch;
     typist.type_key(last);
     const double seconds = watch.wall_seconds();
     typist.pause_to_read();
-    if (app.state.session_count != before + 1) return std::nullopt;
+    if (app.state().session_count != before + 1) return std::nullopt;
     return seconds;
   }
 };

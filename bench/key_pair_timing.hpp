@@ -13,6 +13,7 @@
 
 #include "../tests/flow/fakes.hpp"
 #include "flow/app_controller.hpp"
+#include "testing/state_seam.hpp"
 
 namespace ks::bench {
 
@@ -32,14 +33,15 @@ inline void report_percentiles(benchmark::State& state, std::vector<double>& mic
 inline void time_key_pairs(benchmark::State& state, AppController& app,
                            testing::RecordingLessonView& view) {
   using Clock = std::chrono::steady_clock;
-  app.state.target_text = "The quick brown fox jumps over the lazy dog near the riverbank";
-  const std::string& target = app.state.target_text;
+  StateSeam::state(app).target_text =
+      "The quick brown fox jumps over the lazy dog near the riverbank";
+  const std::string& target = app.state().target_text;
   std::vector<double> micros;
   std::size_t typed = 0;
   for (auto _ : state) {
     if (typed == 50) {
       state.PauseTiming();
-      app.state.clear_capture_state();
+      StateSeam::clear_capture(app);
       view.input.clear();
       typed = 0;
       state.ResumeTiming();

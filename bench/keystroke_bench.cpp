@@ -25,6 +25,7 @@
 #include "support/files.hpp"
 #include "support/json.hpp"
 #include "support/random.hpp"
+#include "testing/state_seam.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace {
@@ -121,14 +122,15 @@ void BM_KeyStampAccuracy(benchmark::State& state) {
   ks::AppController app(folder.path(), clock, random, window, ks::DeveloperMode::off, quiet);
   app.load_settings();
   app.attach_lesson_view(view);
-  app.state.target_text = "The quick brown fox jumps over the lazy dog near the riverbank";
-  const std::string target = app.state.target_text;
+  ks::StateSeam::state(app).target_text =
+      "The quick brown fox jumps over the lazy dog near the riverbank";
+  const std::string target = app.state().target_text;
   const BusyDisk disk(folder.path(), state.range(0) == 1);
   std::vector<double> press_delay, release_delay, dwell_error;
   std::size_t typed = 0;
   for (auto _ : state) {
     if (typed == 50) {
-      app.state.clear_capture_state();
+      ks::StateSeam::clear_capture(app);
       view.input.clear();
       typed = 0;
     }
@@ -143,7 +145,7 @@ void BM_KeyStampAccuracy(benchmark::State& state) {
     const auto released = Clock::now();
     app.check_text(key);
     release_delay.push_back(micros_between(released, *clock.first_read));
-    const double recorded = *app.state.keystroke_log.back().dwell_time * 1e6;
+    const double recorded = *app.capture().keystroke_log().back().dwell_time * 1e6;
     dwell_error.push_back(micros_between(pressed, released) - recorded);
     ++typed;
   }

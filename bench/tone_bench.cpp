@@ -12,6 +12,7 @@
 #include "key_pair_timing.hpp"
 #include "support/console.hpp"
 #include "support/random.hpp"
+#include "testing/state_seam.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace {
@@ -41,7 +42,7 @@ void BM_KeyPairWithTones(benchmark::State& state) {
   app.load_settings();
   app.attach_lesson_view(view);
   app.set_tone_player(player);
-  app.state.sound_enabled = sound;
+  ks::StateSeam::state(app).sound_enabled = sound;
   ks::bench::time_key_pairs(state, app, view);
   state.SetLabel(std::string(sound ? "tones on" : "tones off") +
                  (with_files ? ", file writes" : ", writes failing at once"));

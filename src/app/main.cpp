@@ -24,7 +24,7 @@ constexpr ks::DeveloperMode kDeveloperMode =
 }  // namespace
 
 int main(int argc, char** argv) {
-  ks::KeyStaveApplication application(argc, argv);
+  ks::KeyStaveApplication application(argc, argv, std::cout);
   const std::filesystem::path folder = std::filesystem::current_path();
   const ks::FolderLock lock(folder);
   if (lock.outcome() == ks::FolderLock::Outcome::taken) {
@@ -45,9 +45,11 @@ int main(int argc, char** argv) {
   // A logout, shutdown or `kill` closes the window as its close button does; one that comes
   // while the window is being built is answered as soon as the event loop runs.
   ks::TypingApp* main_window = nullptr;
-  const ks::TerminationSignals termination([&main_window] {
-    if (main_window) main_window->close();
-  });
+  const ks::TerminationSignals termination(
+      [&main_window] {
+        if (main_window) main_window->close();
+      },
+      application.console());
   ks::TypingApp window(folder, clock, random, kDeveloperMode);
   main_window = &window;
   window.show();

@@ -13,27 +13,20 @@ void AppController::start_adaptive_lessons() {
   if (view_) view_->destroy_start_adaptive_button();
   set_typing_open(true);
   if (view_) view_->clear_input();
-  state.error_events.clear();
-  state.active_error.reset();
-  state.current_typing_start_time.reset();
   update_coach_panel({.wpm = "--"});
 
-  state.current_plan_stage = "Active Practice";
-  state.today_route = build_gapp_today_route(state.practice_focus, state.current_plan_stage);
+  state_.current_plan_stage = "Active Practice";
+  state_.today_route = build_gapp_today_route(state_.practice_focus, state_.current_plan_stage);
   const LessonPlan plan =
-      choose_lesson_plan_from_feedback(state.last_quick_feedback, state.practice_focus);
-  const std::string focus = normalize_practice_focus(state.practice_focus);
+      choose_lesson_plan_from_feedback(state_.last_quick_feedback, state_.practice_focus);
+  const std::string focus = normalize_practice_focus(state_.practice_focus);
 
-  LessonChoosers choosers{library, state.recent_sentences, random};
-  state.target_text = state.last_quick_feedback == "too_repetitive"
-                          ? choosers.get_fresh_general_lesson(state.target_text)
-                          : choosers.get_lesson_by_difficulty(plan.difficulty);
-  state.current_lesson_id = random.uuid4();
-  state.last_logged_coaching_message.reset();
-  state.last_logged_coaching_anchor.reset();
-  reset_live_coaching_state();
+  LessonChoosers choosers{library, learning_.recent_sentences, random};
+  start_sentence(state_.last_quick_feedback == "too_repetitive"
+                     ? choosers.get_fresh_general_lesson(state_.target_text)
+                     : choosers.get_lesson_by_difficulty(plan.difficulty));
   if (view_) {
-    view_->set_prompt_text(state.target_text);
+    view_->set_prompt_text(state_.target_text);
     view_->set_status("Adaptive lessons started.", kSuccessGreen);
     view_->set_detail_text("");
     view_->set_lesson_type_text("Lesson Type: " + focus + " (" + plan.lesson_type + ")");
@@ -41,32 +34,31 @@ void AppController::start_adaptive_lessons() {
   update_coach_panel(
       {.focus = focus, .status = plan.status, .pattern = "Typing flow", .errors = "Ready."});
 
-  write_debug_event("gapp_plan_used", {{"gapp_version", state.gapp_version},
+  write_debug_event("gapp_plan_used", {{"gapp_version", state_.gapp_version},
                                        {"practice_focus", focus},
-                                       {"current_plan_stage", state.current_plan_stage},
+                                       {"current_plan_stage", state_.current_plan_stage},
                                        {"lesson_type", plan.lesson_type},
                                        {"chosen_difficulty", plan.difficulty},
-                                       {"today_route", state.today_route}});
+                                       {"today_route", state_.today_route}});
   save_settings_keeping_changes();
 
   update_prompt_colors("");
   update_keyboard_highlight("");
-  state.clear_capture_state();
   if (view_) view_->focus_input();
-  clear_last_quick_feedback(state.last_quick_feedback);
+  clear_last_quick_feedback(state_.last_quick_feedback);
 }
 
 FeedbackForm AppController::submit_quick_feedback(const std::string& feedback_type,
                                                   FeedbackForm form) {
-  const FeedbackContext context{.data_folder = state.data_folder,
-                                .current_user = state.current_user,
+  const FeedbackContext context{.data_folder = state_.data_folder,
+                                .current_user = state_.current_user,
                                 .clock = clock,
-                                .target_text = state.target_text,
+                                .target_text = state_.target_text,
                                 .lesson_type = view_ ? view_->lesson_type_text() : "",
                                 .console = console_};
   const QuickFeedbackHooks hooks{
       .set_last_quick_feedback =
-          [this](const std::string& kind) { state.last_quick_feedback = kind; },
+          [this](const std::string& kind) { state_.last_quick_feedback = kind; },
       .record_quick_feedback_for_current_user =
           [this](const std::string& kind) { record_quick_feedback_for_current_user(kind); }};
   return ks::submit_quick_feedback(context, hooks, feedback_type, std::move(form));

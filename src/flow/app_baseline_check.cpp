@@ -13,27 +13,21 @@ void AppController::start_baseline_check() {
   cancel_baseline_timers();
   if (view_) view_->destroy_start_adaptive_button();
   set_typing_open(true);
-  state.baseline_active = true;
-  state.baseline_step = 0;
-  state.current_baseline_stats.clear();
+  state_.baseline_active = true;
+  state_.baseline_step = 0;
+  state_.current_baseline_stats.clear();
   show_baseline_prompt();
 }
 
 void AppController::show_baseline_prompt() {
-  const auto step = static_cast<std::size_t>(state.baseline_step);
-  const std::size_t count = state.baseline_prompts.size();
-  state.target_text = state.baseline_prompts.at(step);
-  state.current_lesson_id = random.uuid4();
-  state.last_logged_coaching_message.reset();
-  state.last_logged_coaching_anchor.reset();
-  reset_live_coaching_state();
+  const auto step = static_cast<std::size_t>(state_.baseline_step);
+  const std::size_t count = state_.baseline_prompts.size();
+  start_sentence(state_.baseline_prompts.at(step));
 
   if (view_) {
-    view_->set_prompt_text(state.target_text);
+    view_->set_prompt_text(state_.target_text);
     view_->clear_input();
   }
-  state.clear_capture_state();
-  state.current_typing_start_time.reset();
   update_coach_panel({.wpm = "--"});
   if (step == 0) end_final_speed_display();
 
@@ -59,22 +53,22 @@ void AppController::show_baseline_prompt() {
 }
 
 void AppController::handle_baseline_complete(const SessionStatistics& statistics) {
-  if (!state.baseline_active) return;
-  state.current_baseline_stats.push_back(
-      build_baseline_prompt_summary(statistics, state.error_events));
-  ++state.baseline_step;
-  if (static_cast<std::size_t>(state.baseline_step) < state.baseline_prompts.size()) {
+  if (!state_.baseline_active) return;
+  state_.current_baseline_stats.push_back(
+      build_baseline_prompt_summary(statistics, capture_.error_events()));
+  ++state_.baseline_step;
+  if (static_cast<std::size_t>(state_.baseline_step) < state_.baseline_prompts.size()) {
     show_baseline_prompt();
     return;
   }
-  state.baseline_active = false;
-  const Json record = build_profile_baseline_record(state.current_baseline_stats, clock.now());
-  state.profile_baselines[state.current_user] = record;
+  state_.baseline_active = false;
+  const Json record = build_profile_baseline_record(state_.current_baseline_stats, clock.now());
+  state_.profile_baselines[state_.current_user] = record;
   console_ << "PROFILE BASELINE SAVED:\n" << dumps_indent(record, 4) << "\n";
   // A failed save must not strand the typist after the last prompt: the record stays in
   // memory and goes out with the next save, at the latest with the next counted key.
   save_settings_keeping_changes();
-  state.baseline_wpm = mean_baseline_wpm(state.current_baseline_stats);
+  learning_.baseline_wpm = mean_baseline_wpm(state_.current_baseline_stats);
   show_baseline_complete_screen();
 }
 

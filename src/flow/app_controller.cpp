@@ -14,32 +14,32 @@ namespace ks {
 AppController::AppController(std::filesystem::path data_folder, Clock& clock_, Random& random_,
                              ShellWindow& window, DeveloperMode developer_mode,
                              std::ostream& console)
-    : state(developer_mode),
-      library(build_lesson_library()),
+    : library(build_lesson_library()),
       clock(clock_),
       random(random_),
+      state_(developer_mode),
       window_(window),
       console_(console),
       debug_log_(
-          data_folder / DEBUG_LOG_FILE, clock_, [this] { return state.current_user; }, console),
+          data_folder / DEBUG_LOG_FILE, clock_, [this] { return state_.current_user; }, console),
       sessions_(sessions_file_path(data_folder)) {
-  state.data_folder = std::move(data_folder);
-  state.current_lesson_id = random.uuid4();
-  state.wizard_background_path = resource_path("wizard_background.png");
-  state.baseline_prompts = library.baseline_prompts;
+  state_.data_folder = std::move(data_folder);
+  state_.current_lesson_id = random.uuid4();
+  state_.wizard_background_path = resource_path("wizard_background.png");
+  state_.baseline_prompts = library.baseline_prompts;
   keyboard_layout_ = us_layout();
-  if (state.developer_mode) run_lesson_library_smoke_test(library, console_);
+  if (state_.developer_mode) run_lesson_library_smoke_test(library, console_);
 }
 
 void AppController::attach_lesson_view(LessonView& view) {
   view_ = &view;
-  view_->show_keyboard_layout(keyboard_layout_, state.show_finger_colours);
+  view_->show_keyboard_layout(keyboard_layout_, state_.show_finger_colours);
 }
 
 const std::string& AppController::choose_first_sentence() {
-  LessonChoosers choosers{library, state.recent_sentences, random};
-  state.target_text = choosers.get_general_lesson_text();
-  return state.target_text;
+  LessonChoosers choosers{library, learning_.recent_sentences, random};
+  state_.target_text = choosers.get_general_lesson_text();
+  return state_.target_text;
 }
 
 void AppController::record_app_started() {
@@ -59,7 +59,7 @@ void AppController::record_app_started() {
   // A practised profile's file runs to gigabytes: counting its records the first time
   // takes seconds, and the history and recent sessions of a profile with few records
   // may be far back. The typist should not wait for that after the first sentence.
-  sessions_.start_background_read(state.current_user, get_today_date_string(clock));
+  sessions_.start_background_read(state_.current_user, get_today_date_string(clock));
 }
 
 std::string AppController::typed_text() const {

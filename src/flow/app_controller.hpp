@@ -12,8 +12,11 @@
 #include "core/keyboard_layout.hpp"
 #include "core/keystroke_capture.hpp"
 #include "core/lesson_library.hpp"
+#include "core/sentence_capture.hpp"
 #include "flow/app_state.hpp"
+#include "flow/intro_wizard.hpp"
 #include "flow/key_input.hpp"
+#include "flow/learning_state.hpp"
 #include "flow/lesson_view.hpp"
 #include "flow/live_coaching.hpp"
 #include "flow/result_cards.hpp"
@@ -49,7 +52,10 @@ class AppController {
   AppController(const AppController&) = delete;
   AppController& operator=(const AppController&) = delete;
 
-  AppState state;
+  // What the screens show; they change it only through the commands below.
+  const AppState& state() const { return state_; }
+  // What the engine has learned across this run's sentences.
+  const LearningState& learning() const { return learning_; }
   LessonLibrary library;
   Clock& clock;
   Random& random;
@@ -89,11 +95,6 @@ class AppController {
   // file damaged (and where it was kept) or unreadable, the practice history
   // unreadable. The window calls it once shown.
   void show_start_notices();
-  // Does nothing while the settings file could not be read at start-up, so a file
-  // the program knows nothing about is never saved over.
-  void save_settings();  // throws FileError
-  // Saves, or prints why not; the changes stay in memory and go out with the next save.
-  void save_settings_keeping_changes();
   void toggle_sound_from_coach();
   void set_window_size(const std::string& label, const std::string& size_text);
 
@@ -110,10 +111,6 @@ class AppController {
   // "Keyboard layout: Follow system (French)" or "Keyboard layout: German (Neo 2)".
   std::string keyboard_layout_caption() const;
   void toggle_finger_colours();
-  // After each sentence: five sentences in a row whose slips look like another layout's
-  // keys bring one notice in the guide panel, once per run; it stays until the layout
-  // changes.
-  void check_layout_match(const std::vector<KeystrokeEntry>& log, const std::string& target);
 
   // Profiles and counters.
   void update_current_user(const std::string& name);
@@ -144,16 +141,26 @@ class AppController {
   // Options screen: each changes its setting and saves; the window redraws the screen.
   void toggle_sound();
   void toggle_visual_feedback();
+  // The drop-downs' choices, applied by the buttons below.
+  void select_window_size(const std::string& choice);
+  void select_ui_scale(const std::string& choice);
   // Applies selected_window_size; false when it is not one of the choices.
   bool apply_window_size();
   // Stores selected_ui_scale as the label and returns the placeholder screen's message.
   std::string apply_ui_scale();
 
+  // The intro wizard's pages, over wizard_step and the nickname (see flow/intro_wizard).
+  void begin_wizard() { state_.wizard_step = 0; }
+  WizardMove next_wizard_page(const std::vector<WizardPage>& pages,
+                              const std::optional<std::string>& entry_text);
+  WizardMove previous_wizard_page();
+
+  // A confirmed upload of the test data, kept in the profile's counters and saved.
+  void record_successful_submission(const std::string& user, const std::string& submission_id);
+
   // What the screens over the typist's records show; every call reads the files again
   // (through the kept per-file tables).
-  Json current_profile_summary() const;
   std::string current_profile_summary_text() const;
-  long long feedback_count_for_current_user() const;
   std::string profile_overview_text() const;
   std::string profile_baseline_text() const;
   std::string advanced_stats_text() const;
@@ -169,7 +176,6 @@ class AppController {
 
   // Today's learning summary of the current profile, "today" from the clock.
   TodayFacts today_facts();
-  TodayFacts today_facts_of(const std::string& today) const;
   bool has_today_learning_summary();
   Json build_today_learning_story_data();
   std::string build_today_learning_summary_text();
@@ -181,25 +187,19 @@ class AppController {
   LessonView* lesson_view() const { return view_; }
   // The input box's content without surrounding white space; "" before the screen exists.
   std::string typed_text() const;
-  void update_coach_panel(const CoachPanelUpdate& update);
 
   // Keystroke capture: the input box's press and release handlers. The press handler
   // runs before the box applies the key, the release handler after.
   void key_pressed(const KeyInput& key);
   void check_text(const KeyInput& key);
+  // The keys of the sentence in the prompt so far.
+  const SentenceCapture& capture() const { return capture_; }
   // Where the release handler's tones go; silent unless the application attaches a player.
   void set_tone_player(TonePlayer& player) { tones_ = &player; }
   // Live coaching consulted by the release handler; the coaching rules unless replaced.
   void set_live_coach(LiveCoach& coach) { coach_ = &coach; }
-  // Makes the next remark of a new sentence eligible at once.
-  void reset_live_coaching_state();
-  // Runs when the typed text reaches the target's length.
-  void handle_session_complete();
-  // A completion whose record could not be written: the error box shows once per run of
-  // failures (not at every key that completes the sentence again); the typed attempt
-  // stays and the next completion tries again.
-  void report_completion_save_failure(const std::string& error);
-  void completion_saved() { completion_save_failure_shown_ = false; }
+  // When the release handler last had a remark built; it asks again 0.75 s later.
+  double last_feedback_time() const { return last_feedback_time_; }
 
   // The baseline check: three fixed prompts typed through the ordinary completion, which
   // hands each prompt's statistics over here; then the closing screen with its timed
@@ -207,11 +207,7 @@ class AppController {
   // A check rests on its own three prompts alone: starting one forgets what an earlier
   // check of this run collected.
   void start_baseline_check();
-  void handle_baseline_complete(const SessionStatistics& statistics);
   void show_baseline_complete_screen();
-  void show_adaptive_ready_message();
-  // The first adaptive sentence, from the last quick feedback or the practice focus.
-  void start_adaptive_lessons();
   // One of the quick feedback screen's six buttons: the kind steers the next lesson
   // choice once, is counted for the profile and saved with the note.
   FeedbackForm submit_quick_feedback(const std::string& feedback_type, FeedbackForm form);
@@ -220,21 +216,47 @@ class AppController {
   void update_prompt_colors(const std::string& typed);
   void mark_input_box(const std::string& typed);
   void update_keyboard_highlight(const std::string& typed);
-  void pulse_correct();
-  void pulse_incorrect();
   void update_live_wpm(const std::string& typed);
   void update_live_wpm_display();  // the 50 ms speed timer's tick
   // The final-speed display: the sentence's speed under "Final WPM" until ended.
   void show_final_speed(const std::string& wpm_text);
-  void end_final_speed_display();
 
  private:
+  // Does nothing while the settings file could not be read at start-up, so a file
+  // the program knows nothing about is never saved over.
+  void save_settings();  // throws FileError
+  // Saves, or prints why not; the changes stay in memory and go out with the next save.
+  void save_settings_keeping_changes();
+  // After each sentence: five sentences in a row whose slips look like another layout's
+  // keys bring one notice in the guide panel, once per run; it stays until the layout
+  // changes.
+  void check_layout_match(const std::vector<KeystrokeEntry>& log, const std::string& target);
+  Json current_profile_summary() const;
+  TodayFacts today_facts_of(const std::string& today) const;
+  void update_coach_panel(const CoachPanelUpdate& update);
+  // Runs when the typed text reaches the target's length.
+  void handle_session_complete();
+  // A completion whose record could not be written: the error box shows once per run of
+  // failures (not at every key that completes the sentence again); the typed attempt
+  // stays and the next completion tries again.
+  void report_completion_save_failure(const std::string& error);
+  void completion_saved() { completion_save_failure_shown_ = false; }
+  void handle_baseline_complete(const SessionStatistics& statistics);
+  void show_adaptive_ready_message();
+  // The first adaptive sentence, from the last quick feedback or the practice focus.
+  void start_adaptive_lessons();
+  void pulse_correct();
+  void pulse_incorrect();
+  void end_final_speed_display();
+
+  // The sentence in the prompt becomes `target`: a fresh capture of its keys, a new
+  // lesson id, and live coaching forgets its last remark.
+  // `keep_capture`: completion still reports the finished sentence's capture (the
+  // last-known state at "next_lesson_displayed") and clears it once it has learned.
+  void start_sentence(const std::string& target, bool keep_capture = false);
   bool accepts_typing() const;
   void save_key_counters();
   void check_backspace_release(double release_time);
-  void log_timed_character(const KeyInput& key, const PressRecord& press, long long index,
-                           double release_time, bool correct);
-  void add_letter_run_entries();
   void offer_live_feedback();
   void check_completion(const std::string& typed);
   void show_live_speed(const std::string& typed, double now);
@@ -245,6 +267,15 @@ class AppController {
   void set_typing_open(bool open);
   void apply_keyboard_layout();
 
+  friend class SessionCompletion;
+  friend class ResultCards;
+  // Tests arrange states no command reaches through it; it is defined only in tests/.
+  friend struct StateSeam;
+
+  AppState state_;
+  LearningState learning_;
+  SentenceCapture capture_;
+  double last_feedback_time_ = 0;
   ShellWindow& window_;
   std::ostream& console_;
   LessonView* view_ = nullptr;

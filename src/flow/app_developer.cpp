@@ -11,26 +11,26 @@ namespace ks {
 
 std::string AppController::feedback_review_overview_text() const {
   return format_feedback_review_overview(current_profile_summary(),
-                                         load_feedback_events(state.data_folder, console_),
-                                         state.current_user);
+                                         load_feedback_events(state_.data_folder, console_),
+                                         state_.current_user);
 }
 
 std::string AppController::feedback_review_preview_text() const {
-  return format_feedback_review_preview(load_feedback_events(state.data_folder, console_),
-                                        state.current_user);
+  return format_feedback_review_preview(load_feedback_events(state_.data_folder, console_),
+                                        state_.current_user);
 }
 
 std::string AppController::submission_package_review_text() const {
   return format_local_submission_package_review(
-      load_local_submission_packages(state.data_folder, console_));
+      load_local_submission_packages(state_.data_folder, console_));
 }
 
 std::string AppController::build_beta_self_test_report() {
-  return ks::build_beta_self_test_report({.data_folder = state.data_folder,
-                                          .current_user = state.current_user,
-                                          .profile_stats = state.profile_stats,
+  return ks::build_beta_self_test_report({.data_folder = state_.data_folder,
+                                          .current_user = state_.current_user,
+                                          .profile_stats = state_.profile_stats,
                                           .icon_path = resource_path("KeyStaveIcon.ico"),
-                                          .wizard_background_path = state.wizard_background_path,
+                                          .wizard_background_path = state_.wizard_background_path,
                                           .sessions = sessions_,
                                           .event_log = debug_log_,
                                           .clock = clock});

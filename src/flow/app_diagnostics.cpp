@@ -27,25 +27,25 @@ void AppController::write_debug_event(const std::string& event_type, const Json&
 
 void AppController::update_last_known_state(const std::string& reason) {
   LessonSnapshot snapshot;
-  snapshot.target_text = state.target_text;
+  snapshot.target_text = state_.target_text;
   snapshot.typed_text = read_or_empty(view_, [this](LessonView&) { return typed_text(); });
-  snapshot.session_count = state.session_count;
-  snapshot.baseline_active = state.baseline_active;
+  snapshot.session_count = state_.session_count;
+  snapshot.baseline_active = state_.baseline_active;
   snapshot.lesson_type = read_or_empty(view_, [](LessonView& v) { return v.lesson_type_text(); });
-  snapshot.last_quick_feedback = state.last_quick_feedback;
-  snapshot.keystroke_count = state.keystroke_log.size();
-  snapshot.error_event_count = state.error_events.size();
-  write_last_known_state(state.file(state.last_state_file),
-                         build_last_known_state(clock.now(), reason, state.current_user, snapshot),
+  snapshot.last_quick_feedback = state_.last_quick_feedback;
+  snapshot.keystroke_count = capture_.keystroke_log().size();
+  snapshot.error_event_count = capture_.error_events().size();
+  write_last_known_state(state_.file(state_.last_state_file),
+                         build_last_known_state(clock.now(), reason, state_.current_user, snapshot),
                          console_);
 }
 
 std::vector<Json> AppController::load_debug_events() const {
-  return ks::load_debug_events(state.file(state.debug_log_file), console_);
+  return ks::load_debug_events(state_.file(state_.debug_log_file), console_);
 }
 
 Json AppController::load_last_known_state() const {
-  return ks::load_last_known_state(state.file(state.last_state_file));
+  return ks::load_last_known_state(state_.file(state_.last_state_file));
 }
 
 void AppController::handle_app_close() {

@@ -17,20 +17,20 @@ void AppController::set_system_keyboard_layout(std::optional<KeyboardLayout> sys
 }
 
 void AppController::choose_keyboard_layout(const std::string& choice) {
-  state.keyboard_layout = choice;
+  state_.keyboard_layout = choice;
   save_settings_keeping_changes();
   apply_keyboard_layout();
 }
 
 void AppController::toggle_finger_colours() {
-  state.show_finger_colours = !state.show_finger_colours;
+  state_.show_finger_colours = !state_.show_finger_colours;
   save_settings_keeping_changes();
-  if (view_) view_->show_keyboard_layout(keyboard_layout_, state.show_finger_colours);
+  if (view_) view_->show_keyboard_layout(keyboard_layout_, state_.show_finger_colours);
   update_keyboard_highlight(typed_text());
 }
 
 std::string AppController::keyboard_layout_caption() const {
-  if (state.keyboard_layout.empty())
+  if (state_.keyboard_layout.empty())
     return "Keyboard layout: Follow system (" + keyboard_layout_.description() + ")";
   return "Keyboard layout: " + keyboard_layout_.description();
 }
@@ -39,7 +39,7 @@ void AppController::apply_keyboard_layout() {
   std::optional<KeyboardLayout> next;
   std::string source = "fallback";
   std::string problem;
-  if (state.keyboard_layout.empty()) {
+  if (state_.keyboard_layout.empty()) {
     if (system_layout_) {
       next = *system_layout_;
       source = "system";
@@ -48,11 +48,11 @@ void AppController::apply_keyboard_layout() {
     } else {
       problem = system_layout_problem_;
     }
-  } else if (const auto name = LayoutName::parse(state.keyboard_layout)) {
+  } else if (const auto name = LayoutName::parse(state_.keyboard_layout)) {
     next = compile_layout(*name, problem);
     if (next) source = "options";
   } else {
-    problem = "\"" + state.keyboard_layout + "\" is no layout name";
+    problem = "\"" + state_.keyboard_layout + "\" is no layout name";
   }
   if (!next) next = us_layout();
   if (!problem.empty())
@@ -68,7 +68,7 @@ void AppController::apply_keyboard_layout() {
                                                    {"source", source}});
   }
   if (!view_) return;
-  view_->show_keyboard_layout(keyboard_layout_, state.show_finger_colours);
+  view_->show_keyboard_layout(keyboard_layout_, state_.show_finger_colours);
   update_keyboard_highlight(typed_text());
 }
 

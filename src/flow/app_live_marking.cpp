@@ -12,7 +12,7 @@ namespace ks {
 // characters past the target's end leave the prompt alone.
 void AppController::update_prompt_colors(const std::string& typed) {
   if (!view_ || !typing_open_) return;
-  const std::u32string target = decode_utf8(state.target_text);
+  const std::u32string target = decode_utf8(state_.target_text);
   const std::u32string text = decode_utf8(typed);
   std::vector<PromptTag> tags(target.size(), PromptTag::remaining);
   for (std::size_t i = 0; i < target.size(); ++i) {
@@ -22,7 +22,7 @@ void AppController::update_prompt_colors(const std::string& typed) {
       tags[i] = PromptTag::current;
     }
   }
-  view_->show_prompt(state.target_text, tags);
+  view_->show_prompt(state_.target_text, tags);
 }
 
 // Only positions inside both texts are marked. They go where the typed characters are in
@@ -30,7 +30,7 @@ void AppController::update_prompt_colors(const std::string& typed) {
 // nothing the typed text leaves out can push the marks off the typed characters.
 void AppController::mark_input_box(const std::string& typed) {
   if (!view_) return;
-  const std::u32string target = decode_utf8(state.target_text);
+  const std::u32string target = decode_utf8(state_.target_text);
   const std::u32string text = decode_utf8(typed);
   std::vector<InputTag> marks(std::min(target.size(), text.size()));
   for (std::size_t i = 0; i < marks.size(); ++i)
@@ -54,14 +54,14 @@ void AppController::update_keyboard_highlight(const std::string& typed) {
   const std::string box = lstrip(view_->input_text());
   if (box.size() > typed.size() && starts_with(box, typed) && strip(box) == typed)
     length = text_length(box);
-  if (typing_open_ && length < text_length(state.target_text)) {
-    const std::string next = char_at(state.target_text, static_cast<long long>(length));
+  if (typing_open_ && length < text_length(state_.target_text)) {
+    const std::string next = char_at(state_.target_text, static_cast<long long>(length));
     path = keyboard_layout_.path_for(next);
     if (!path) {
       path = &nothing;
       hint = "Not on your keyboard layout: " + next;
     } else if (const LayoutKey* key = keyboard_layout_.key(path->front().key);
-               key && state.show_finger_colours) {
+               key && state_.show_finger_colours) {
       hint = "Next key: " + std::string(finger_name(finger_for(key->position)));
     }
   }
@@ -70,33 +70,33 @@ void AppController::update_keyboard_highlight(const std::string& typed) {
 }
 
 void AppController::pulse_correct() {
-  if (view_ && state.visual_feedback_enabled)
+  if (view_ && state_.visual_feedback_enabled)
     view_->flash_prompt_tag(PromptTag::correct, kPulseGreen, kSuccessGreen, 100);
 }
 
 void AppController::pulse_incorrect() {
-  if (view_ && state.visual_feedback_enabled)
+  if (view_ && state_.visual_feedback_enabled)
     view_->flash_prompt_tag(PromptTag::current, kMarkWrong, kAmber, 120);
 }
 
 void AppController::update_live_wpm(const std::string& typed) {
   if (typed.empty()) {
-    state.current_typing_start_time.reset();
-    if (!state.session_complete_display_active) update_coach_panel({.wpm = "--"});
+    capture_.reset_typing_start();
+    if (!state_.session_complete_display_active) update_coach_panel({.wpm = "--"});
     return;
   }
   const double now = clock.now();
-  if (!state.current_typing_start_time) state.current_typing_start_time = now;
+  capture_.start_typing_at(now);
   show_live_speed(typed, now);
 }
 
 void AppController::update_live_wpm_display() {
   const std::string typed = typed_text();
-  if (state.session_complete_display_active && state.last_completed_wpm_display) {
-    update_coach_panel({.wpm = *state.last_completed_wpm_display});
-  } else if (!typed.empty() && state.current_typing_start_time) {
+  if (state_.session_complete_display_active && state_.last_completed_wpm_display) {
+    update_coach_panel({.wpm = *state_.last_completed_wpm_display});
+  } else if (!typed.empty() && capture_.typing_start_time()) {
     show_live_speed(typed, clock.now());
-  } else if (!state.session_complete_display_active) {
+  } else if (!state_.session_complete_display_active) {
     update_coach_panel({.wpm = "--"});
   }
 }
@@ -104,23 +104,23 @@ void AppController::update_live_wpm_display() {
 // Characters in the box over the minutes since the sentence's first press; nothing is
 // shown while no time has passed.
 void AppController::show_live_speed(const std::string& typed, double now) {
-  const double minutes = (now - *state.current_typing_start_time) / 60.0;
+  const double minutes = (now - *capture_.typing_start_time()) / 60.0;
   if (minutes <= 0) return;
   const double wpm = static_cast<double>(text_length(typed)) / 5.0 / minutes;
   update_coach_panel({.wpm = speed_text(wpm)});
 }
 
 void AppController::show_final_speed(const std::string& wpm_text) {
-  state.last_completed_wpm_display = wpm_text;
-  state.session_complete_display_active = true;
+  state_.last_completed_wpm_display = wpm_text;
+  state_.session_complete_display_active = true;
   if (view_) view_->set_wpm_title("Final WPM");
   update_coach_panel({.wpm = wpm_text});
 }
 
 void AppController::end_final_speed_display() {
-  state.session_complete_display_active = false;
-  state.last_completed_wpm_display.reset();
-  state.current_typing_start_time.reset();
+  state_.session_complete_display_active = false;
+  state_.last_completed_wpm_display.reset();
+  capture_.reset_typing_start();
   if (view_) view_->set_wpm_title("Live WPM");
 }
 

@@ -11,7 +11,7 @@
 namespace ks {
 
 void AppController::update_current_user(const std::string& name) {
-  state.current_user = name;
+  state_.current_user = name;
   const std::string badge = "Current User: " + name;
   window_.relabel_current_user_badges(badge);
   if (view_) view_->set_user_badge_text(badge);
@@ -28,14 +28,14 @@ void AppController::select_profile(const std::string& name) {
 std::string AppController::create_profile_from_entry(const std::string& entry_text) {
   const std::string name = strip(entry_text);
   if (name.empty()) return "Please enter a profile name.";
-  const bool created = add_profile(state, name);
+  const bool created = add_profile(state_, name);
   update_current_user(name);
   if (print_current_profile_summary) print_current_profile_summary();
   return name + (created ? " profile created and selected." : " profile selected.");
 }
 
 void AppController::delete_current_profile() {
-  if (state.current_user == GUEST_PROFILE) {
+  if (state_.current_user == GUEST_PROFILE) {
     window_.show_info("Cannot Delete Guest", "The Guest profile cannot be deleted.");
     return;
   }
@@ -51,7 +51,7 @@ void AppController::perform_delete_current_profile(const std::string& name) {
                           "Delete this profile?\n\n" + name + "\n\nThis cannot be undone yet.")) {
     return;
   }
-  remove_profile(state, name);
+  remove_profile(state_, name);
   update_current_user(GUEST_PROFILE);
   save_settings();
   window_.show_user_profile_screen();
@@ -65,12 +65,12 @@ long long AppController::count_sessions_for_profile(const std::string& name) {
 }
 
 void AppController::record_key_press_for_current_user() {
-  record_key_press(state.profile_stats, state.current_user);
+  record_key_press(state_.profile_stats, state_.current_user);
   save_key_counters();
 }
 
 void AppController::record_backspace_for_current_user() {
-  record_backspace(state.profile_stats, state.current_user);
+  record_backspace(state_.profile_stats, state_.current_user);
   save_key_counters();
 }
 
@@ -82,19 +82,19 @@ void AppController::save_key_counters() {
   try {
     // Renamed into place without waiting for the disk, so the key's time stamps are
     // not held up (a crash still never leaves a torn file).
-    save_settings_file(state.file(state.settings_file), state, FileSync::skip);
+    save_settings_file(state_.file(state_.settings_file), state_, FileSync::skip);
   } catch (const FileError& e) {
     console_ << "Could not save settings: " << e.what() << "\n";
   }
 }
 
 void AppController::record_completed_characters_for_current_user(long long count) {
-  record_completed_characters(state.profile_stats, state.current_user, count);
+  record_completed_characters(state_.profile_stats, state_.current_user, count);
   save_settings_keeping_changes();
 }
 
 void AppController::record_quick_feedback_for_current_user(const std::string& feedback_type) {
-  record_quick_feedback(state.profile_stats, state.current_user, feedback_type);
+  record_quick_feedback(state_.profile_stats, state_.current_user, feedback_type);
   save_settings();
 }
 

@@ -14,18 +14,18 @@
 namespace ks {
 
 void AppController::toggle_sound() {
-  state.sound_enabled = !state.sound_enabled;
-  if (view_) view_->set_sound_button_text(state.sound_enabled ? "Sound: On" : "Sound: Off");
+  state_.sound_enabled = !state_.sound_enabled;
+  if (view_) view_->set_sound_button_text(state_.sound_enabled ? "Sound: On" : "Sound: Off");
   save_settings();
 }
 
 void AppController::toggle_visual_feedback() {
-  state.visual_feedback_enabled = !state.visual_feedback_enabled;
+  state_.visual_feedback_enabled = !state_.visual_feedback_enabled;
   save_settings();
 }
 
 bool AppController::apply_window_size() {
-  const std::string& choice = state.selected_window_size;
+  const std::string& choice = state_.selected_window_size;
   const auto size = window_size_for_choice(choice);
   if (!size) return false;
   const char* label = choice.starts_with("Compact") ? "Compact"
@@ -36,16 +36,16 @@ bool AppController::apply_window_size() {
 }
 
 std::string AppController::apply_ui_scale() {
-  state.ui_scale_label = state.selected_ui_scale;
+  state_.ui_scale_label = state_.selected_ui_scale;
   save_settings();
-  return state.selected_ui_scale +
+  return state_.selected_ui_scale +
          " mode is coming soon.\n\nEventually, this setting will smartly resize text, buttons, "
          "lesson prompts, the virtual keyboard, and guide panel spacing.";
 }
 
 Json AppController::current_profile_summary() const {
   return get_current_profile_summary(
-      {state.data_folder, state.current_user, state.profile_stats, state.profile_baselines,
+      {state_.data_folder, state_.current_user, state_.profile_stats, state_.profile_baselines,
        [this](const std::string& name) {
          return ks::count_sessions_for_profile(sessions_, name, console_);
        },
@@ -56,41 +56,37 @@ std::string AppController::current_profile_summary_text() const {
   return format_profile_summary(current_profile_summary());
 }
 
-long long AppController::feedback_count_for_current_user() const {
-  return static_cast<long long>(
-      count_feedback_events_for_current_user(state.data_folder, state.current_user, console_));
-}
-
 std::string AppController::profile_overview_text() const {
   return ks::profile_overview_text(current_profile_summary());
 }
 
 std::string AppController::profile_baseline_text() const {
-  return ks::profile_baseline_text(state.profile_baselines, state.current_user);
+  return ks::profile_baseline_text(state_.profile_baselines, state_.current_user);
 }
 
 std::string AppController::advanced_stats_text() const {
   return ks::advanced_stats_text(
       current_profile_summary(),
-      profile_baseline_record(state.profile_baselines, state.current_user));
+      profile_baseline_record(state_.profile_baselines, state_.current_user));
 }
 
 std::string AppController::my_data_text() const {
   const Json summary = current_profile_summary();
   return my_data_profile_text(summary, summary.value("feedback_events", 0LL),
                               format_performance_summary(get_performance_summary_for_profile(
-                                  sessions_, state.current_user, console_)));
+                                  sessions_, state_.current_user, console_)));
 }
 
 FeedbackForm AppController::submit_general_feedback(const std::string& feedback_type,
                                                     FeedbackForm form) {
-  const FeedbackContext context{state.data_folder, state.current_user, clock, "", "", console_};
+  const FeedbackContext context{state_.data_folder, state_.current_user, clock, "", "", console_};
   return ks::submit_general_feedback(context, feedback_type, std::move(form));
 }
 
 TodayFacts AppController::today_facts_of(const std::string& today) const {
   return or_when_unreadable(
-      sessions_.file(), console_, [&] { return *sessions_.today_facts(state.current_user, today); },
+      sessions_.file(), console_,
+      [&] { return *sessions_.today_facts(state_.current_user, today); },
       [] { return TodayFacts{}; });
 }
 
@@ -105,14 +101,14 @@ Json AppController::build_today_learning_story_data() {
 std::string AppController::build_today_learning_summary_text() {
   const std::string today = get_today_date_string(clock);
   return ks::build_today_learning_summary_text(
-      state.current_user, today, today_facts_of(today),
-      get_performance_summary_for_profile(sessions_, state.current_user, console_));
+      state_.current_user, today, today_facts_of(today),
+      get_performance_summary_for_profile(sessions_, state_.current_user, console_));
 }
 
 bool AppController::take_today_summary_hint() {
-  if (state.today_summary_hint_seen_this_run || !state.lesson_completed_this_run) return false;
+  if (state_.today_summary_hint_seen_this_run || !state_.lesson_completed_this_run) return false;
   if (!has_today_learning_summary()) return false;
-  state.today_summary_hint_seen_this_run = true;
+  state_.today_summary_hint_seen_this_run = true;
   return true;
 }
 

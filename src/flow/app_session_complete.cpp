@@ -7,7 +7,13 @@
 
 namespace ks {
 
-void AppController::handle_session_complete() { SessionCompletion(*this).run(); }
+// Completion works on a copy of what the run has learned, so a completion that throws
+// part-way leaves the run's learning as it was.
+void AppController::handle_session_complete() {
+  SessionCompletion completion(*this);
+  learning_ = completion.run(learning_);
+  if (completion.baseline_statistics()) handle_baseline_complete(*completion.baseline_statistics());
+}
 
 void AppController::report_completion_save_failure(const std::string& error) {
   console_ << "Could not save the session: " << error << std::endl;

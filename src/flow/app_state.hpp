@@ -14,7 +14,6 @@
 #include "core/constants.hpp"
 #include "core/keystroke_capture.hpp"
 #include "core/typing_statistics.hpp"
-#include "engine/digraph_mastery.hpp"
 #include "flow/baseline_record.hpp"
 #include "records/debug_log.hpp"
 #include "records/last_known_state.hpp"
@@ -23,12 +22,6 @@
 #include "support/json.hpp"
 
 namespace ks {
-
-// Press table entry, stored under the key code of the press.
-struct PressRecord {
-  double press_time = 0.0;
-  std::optional<double> flight_time;
-};
 
 // Which build runs: the developer build shows the developer screens and checks the
 // lesson library at start-up. Chosen when the program is built, never changed later.
@@ -41,47 +34,17 @@ struct AppState : Settings {
   std::filesystem::path data_folder;  // where every data file lives
   std::filesystem::path file(const std::string& name) const { return data_folder / name; }
 
-  // Capture and lesson progress; the logs become JSON when the session record is built.
-  std::map<int, PressRecord> press_times;
-  std::vector<KeystrokeEntry> keystroke_log;
-  std::vector<DigraphEntry> digraph_log;
-  std::vector<double> error_latencies;
-  std::vector<ErrorEvent> error_events;
-  std::optional<std::size_t> active_error;  // index of the open event in error_events
-  std::optional<double> last_release_time;
-  // Empties one sentence's capture state: the logs, the press table, the open error
-  // and the last release.
-  void clear_capture_state();
-  std::optional<double> current_typing_start_time;
+  // Lesson progress; the capture of the sentence's keys is the controller's SentenceCapture.
   std::string target_text;
   long long session_count = 0;
   std::string current_lesson_id;
-  std::vector<std::string> recent_sentences;
-  std::vector<std::string> recent_target_digraphs;
-  std::vector<std::string> recent_magic_digraphs;
   Json pending_lesson_decision_receipt;  // null until a choice is recorded
-  std::vector<SlowTransition> last_slowest;
-  Json previous_digraph_averages = Json::object();  // pattern -> average, in list order
-  DigraphMastery digraph_mastery;
-  UserBaselines user_baselines;
-  std::vector<Json> wpm_history;  // speeds; an unmeasurable one is the integer 0
-  std::optional<double> baseline_wpm;
   bool lesson_completed_this_run = false;
   std::optional<std::string> last_quick_feedback;
 
   // Live display and coaching.
   bool session_complete_display_active = false;
   std::optional<std::string> last_completed_wpm_display;
-  double last_feedback_time = 0;
-  std::string last_visible_coaching_message;
-  std::string last_visible_coaching_category;
-  std::string last_visible_coaching_signal;
-  double last_visible_coaching_time = 0;
-  int live_coaching_min_seconds = 5;
-  int live_coaching_same_category_seconds = 12;
-  int live_coaching_change_seconds = 8;
-  std::optional<std::string> last_logged_coaching_message;
-  std::optional<long long> last_logged_coaching_anchor;
 
   // Settings, profiles and plan (the stored ones are in Settings).
   static constexpr const auto& window_size_options = WINDOW_SIZE_OPTIONS;

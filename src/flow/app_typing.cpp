@@ -15,11 +15,15 @@ namespace {
 
 std::string seconds_text(double seconds) { return format_float(round_half_even(seconds, 4)); }
 
-bool is_correct_letter(const KeystrokeEntry& entry) {
-  return entry.event_type == "CHARACTER" && entry.is_correct;
-}
-
 }  // namespace
+
+void AppController::start_sentence(const std::string& target, bool keep_capture) {
+  state_.target_text = target;
+  state_.current_lesson_id = random.uuid4();
+  if (!keep_capture) capture_.clear();
+  last_feedback_time_ = 0;
+  coach_->start_sentence();
+}
 
 bool AppController::accepts_typing() const {
   return view_ && view_->input_has_focus() && view_->lesson_screen_shown();
@@ -30,23 +34,18 @@ bool AppController::accepts_typing() const {
 void AppController::key_pressed(const KeyInput& key) {
   const double press_time = clock.now();
   if (!accepts_typing()) return;
-  if (state.session_complete_display_active) end_final_speed_display();
+  if (state_.session_complete_display_active) end_final_speed_display();
   const bool backspace = key.name == "BackSpace";
   if (!is_uncounted_modifier(key.name)) record_key_press_for_current_user();
   if (backspace) {
     record_backspace_for_current_user();
     update_prompt_colors(typed_text());
-    state.press_times[key.code] = PressRecord{press_time, std::nullopt};
+    capture_.press_backspace(key.code, press_time);
     return;
   }
   if (key.character.empty()) return;
-  if (!state.current_typing_start_time) state.current_typing_start_time = press_time;
-  std::optional<double> flight_time;
-  if (state.last_release_time) {
-    flight_time = press_time - *state.last_release_time;
+  if (const auto flight_time = capture_.press_character(key.code, press_time))
     console_ << "FLIGHT: " << key.character << " " << seconds_text(*flight_time) << "\n";
-  }
-  state.press_times[key.code] = PressRecord{press_time, flight_time};
 }
 
 // A release pairs with the one press of its key that the box saw. A release without one
@@ -58,10 +57,8 @@ void AppController::check_text(const KeyInput& key) {
   if (!accepts_typing()) return;
   const bool backspace = key.name == "BackSpace";
   if (!backspace && key.character.empty()) return;
-  const auto found = state.press_times.find(key.code);
-  if (found == state.press_times.end()) return;
-  const PressRecord press = found->second;
-  state.press_times.erase(found);
+  const std::optional<PressRecord> press = capture_.take_press(key.code);
+  if (!press) return;
   if (backspace) return check_backspace_release(release_time);
   const std::string typed = typed_text();
   const auto index = static_cast<long long>(text_length(typed)) - 1;
@@ -69,21 +66,24 @@ void AppController::check_text(const KeyInput& key) {
   update_prompt_colors(typed);
   update_keyboard_highlight(typed);
   update_live_wpm(typed);
-  const bool correct = starts_with(state.target_text, typed);
-  if (!correct && !state.active_error) {
-    state.error_events.push_back(build_error_event(typed, state.target_text, release_time));
-    state.active_error = state.error_events.size() - 1;
-  }
+  const bool correct = starts_with(state_.target_text, typed);
+  if (!correct) capture_.open_error_if_none(typed, state_.target_text, release_time);
   if (correct) {
     pulse_correct();
-    if (state.sound_enabled) tones_->play_tone({800, 25});
+    if (state_.sound_enabled) tones_->play_tone({800, 25});
   } else {
     pulse_incorrect();
-    if (state.sound_enabled) tones_->play_tone({300, 50});
+    if (state_.sound_enabled) tones_->play_tone({300, 50});
   }
   mark_input_box(typed);
-  log_timed_character(key, press, index, release_time, correct);
-  state.last_release_time = release_time;
+  console_ << "DWELL: " << key.character << " " << seconds_text(release_time - press->press_time)
+           << "\n";
+  capture_.log_character({.index = index,
+                          .key = key.character,
+                          .press_time = press->press_time,
+                          .release_time = release_time,
+                          .flight_time = press->flight_time,
+                          .is_correct = correct});
   offer_live_feedback();
   check_completion(typed);
 }
@@ -93,59 +93,17 @@ void AppController::check_backspace_release(double release_time) {
   update_last_known_state("key_release_backspace");
   update_prompt_colors(typed);
   update_keyboard_highlight(typed);
-  auto& log = state.keystroke_log;
-  if (!log.empty() && log.back().event_type == "CHARACTER") {
-    const double latency = release_time - log.back().release_time;
-    state.error_latencies.push_back(latency);
-    console_ << "ERROR DETECTION LATENCY: " << seconds_text(latency) << "\n";
-  }
-  log.push_back(
-      build_correction_entry(static_cast<long long>(text_length(typed)) + 1, release_time));
+  if (const auto latency = capture_.log_backspace(typed, state_.target_text, release_time))
+    console_ << "ERROR DETECTION LATENCY: " << seconds_text(*latency) << "\n";
   console_ << "BACKSPACE logged\n";
-  if (!state.active_error) return;
-  ErrorEvent& error = state.error_events[*state.active_error];
-  ++error.backspaces_used;
-  if (!starts_with(state.target_text, typed)) return;
-  error.resolved = true;
-  error.resolved_time = release_time;
-  error.correction_latency = release_time - error.start_time;
-  state.active_error.reset();
-}
-
-void AppController::log_timed_character(const KeyInput& key, const PressRecord& press,
-                                        long long index, double release_time, bool correct) {
-  console_ << "DWELL: " << key.character << " " << seconds_text(release_time - press.press_time)
-           << "\n";
-  state.keystroke_log.push_back(build_character_entry({.index = index,
-                                                       .key = key.character,
-                                                       .press_time = press.press_time,
-                                                       .release_time = release_time,
-                                                       .flight_time = press.flight_time,
-                                                       .is_correct = correct}));
-  add_letter_run_entries();
-}
-
-// Pairs and triples only inside runs of correctly typed letters.
-void AppController::add_letter_run_entries() {
-  const auto& log = state.keystroke_log;
-  const std::size_t n = log.size();
-  if (n >= 2 && is_correct_letter(log[n - 1]) && is_correct_letter(log[n - 2])) {
-    state.digraph_log.push_back(
-        build_digraph_entry(log[n - 2], log[n - 1], log[n - 2].key + log[n - 1].key));
-  }
-  if (n >= 3 && is_correct_letter(log[n - 1]) && is_correct_letter(log[n - 2]) &&
-      is_correct_letter(log[n - 3])) {
-    state.digraph_log.push_back(build_digraph_entry(
-        log[n - 3], log[n - 1], log[n - 3].key + log[n - 2].key + log[n - 1].key));
-  }
 }
 
 // Asks for a remark at most every 0.75 s outside a baseline check; the gate restarts
 // only when a remark was built, shown or not.
 void AppController::offer_live_feedback() {
-  if (state.baseline_active) return;
+  if (state_.baseline_active) return;
   const double now = clock.now();
-  if (!(now - state.last_feedback_time > 0.75)) return;
+  if (!(now - last_feedback_time_ > 0.75)) return;
   const auto event = coach_->build_live_feedback_event();
   if (!event) return;
   if (coach_->should_show_live_feedback_event(*event)) {
@@ -154,17 +112,17 @@ void AppController::offer_live_feedback() {
     coach_->log_coaching_message_shown(event->text, "live_feedback_timer",
                                        "mid_lesson_" + event->category);
   }
-  state.last_feedback_time = now;
+  last_feedback_time_ = now;
 }
 
 // Length alone decides: a wrong sentence of full length completes too.
 void AppController::check_completion(const std::string& typed) {
   const std::size_t typed_length = text_length(typed);
-  const std::size_t target_length = text_length(state.target_text);
+  const std::size_t target_length = text_length(state_.target_text);
   if (typed_length < target_length) return;
   write_debug_event("completion_threshold_reached", {{"typed_length", typed_length},
                                                      {"target_length", target_length},
-                                                     {"exact_match", typed == state.target_text}});
+                                                     {"exact_match", typed == state_.target_text}});
   update_last_known_state("completion_threshold_reached");
   handle_session_complete();
 }

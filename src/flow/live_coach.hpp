@@ -26,6 +26,8 @@ class LiveCoach {
   virtual bool should_show_live_feedback_event(const LiveFeedbackEvent& event) = 0;
   virtual void log_coaching_message_shown(const std::string& message, const std::string& source,
                                           const std::string& category) = 0;
+  // A new sentence: the next remark may show at once and is logged afresh.
+  virtual void start_sentence() {}
 };
 
 }  // namespace ks

@@ -61,7 +61,7 @@ std::optional<LiveFeedbackEvent> build_live_feedback_event(
 
 namespace {
 
-bool refuses(const LiveFeedbackEvent& event, const AppState& s, double now) {
+bool refuses(const LiveFeedbackEvent& event, const LiveCoachingThrottle& s, double now) {
   const double elapsed = now - s.last_visible_coaching_time;
   if (event.signal == s.last_visible_coaching_signal &&
       elapsed < s.live_coaching_same_category_seconds)
@@ -78,7 +78,8 @@ bool refuses(const LiveFeedbackEvent& event, const AppState& s, double now) {
 
 }  // namespace
 
-bool should_show_live_feedback_event(const LiveFeedbackEvent& event, AppState& s, double now) {
+bool should_show_live_feedback_event(const LiveFeedbackEvent& event, LiveCoachingThrottle& s,
+                                     double now) {
   if (event.text.empty()) return false;
   if (s.last_visible_coaching_time != 0 && refuses(event, s, now)) return false;
   s.last_visible_coaching_message = event.text;
@@ -89,24 +90,26 @@ bool should_show_live_feedback_event(const LiveFeedbackEvent& event, AppState& s
 }
 
 std::optional<LiveFeedbackEvent> AppLiveCoach::build_live_feedback_event() {
-  return ks::build_live_feedback_event(app_.state.keystroke_log);
+  return ks::build_live_feedback_event(app_.capture().keystroke_log());
 }
 
 bool AppLiveCoach::should_show_live_feedback_event(const LiveFeedbackEvent& event) {
-  return ks::should_show_live_feedback_event(event, app_.state, app_.clock.now());
+  return ks::should_show_live_feedback_event(event, throttle_, app_.clock.now());
 }
 
 void AppLiveCoach::log_coaching_message_shown(const std::string& message, const std::string& source,
                                               const std::string& category) {
   if (message.empty()) return;
-  AppState& s = app_.state;
+  const AppState& s = app_.state();
   const std::string& target = s.target_text;
   const std::string typed = app_.typed_text();
   const auto target_length = static_cast<long long>(text_length(target));
   const long long anchor = std::min(static_cast<long long>(text_length(typed)), target_length);
-  if (s.last_logged_coaching_message == message && s.last_logged_coaching_anchor == anchor) return;
-  s.last_logged_coaching_message = message;
-  s.last_logged_coaching_anchor = anchor;
+  if (throttle_.last_logged_coaching_message == message &&
+      throttle_.last_logged_coaching_anchor == anchor)
+    return;
+  throttle_.last_logged_coaching_message = message;
+  throttle_.last_logged_coaching_anchor = anchor;
   const LessonView* view = app_.lesson_view();
   app_.write_debug_event("coaching_message_shown",
                          {{"message", message},
@@ -123,12 +126,13 @@ void AppLiveCoach::log_coaching_message_shown(const std::string& message, const 
                           {"lesson_type", view ? view->lesson_type_text() : ""}});
 }
 
-void AppController::reset_live_coaching_state() {
-  state.last_feedback_time = 0;
-  state.last_visible_coaching_time = 0;
-  state.last_visible_coaching_message.clear();
-  state.last_visible_coaching_category.clear();
-  state.last_visible_coaching_signal.clear();
+void LiveCoachingThrottle::start_sentence() {
+  last_visible_coaching_time = 0;
+  last_visible_coaching_message.clear();
+  last_visible_coaching_category.clear();
+  last_visible_coaching_signal.clear();
+  last_logged_coaching_message.reset();
+  last_logged_coaching_anchor.reset();
 }
 
 }  // namespace ks

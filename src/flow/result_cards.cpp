@@ -61,7 +61,7 @@ void ResultCards::show_lesson_result_card(const SessionStatistics& statistics,
 }
 
 bool ResultCards::should_show_lesson_result_card() {
-  AppState& state = app_.state;
+  AppState& state = app_.state_;
   if (!state.result_cards_enabled) return false;
   if (state.result_card_frequency < 1) {
     state.result_card_frequency = 1;
@@ -72,7 +72,7 @@ bool ResultCards::should_show_lesson_result_card() {
 }
 
 std::string ResultCards::get_result_card_start_geometry(int width, int height) {
-  const auto& remembered = app_.state.result_card_geometry;
+  const auto& remembered = app_.state_.result_card_geometry;
   // A remembered text that is not a usable geometry is passed over rather than failing
   // to open the card.
   if (remembered && contains(*remembered, "x") && parse_geometry(*remembered)) return *remembered;
@@ -91,7 +91,7 @@ std::string ResultCards::get_child_popup_geometry(int width, int height) {
 void ResultCards::remember_result_card_position() {
   if (!view_) return;
   if (const auto card = view_->result_card_area()) {
-    app_.state.result_card_geometry = format_geometry(*card);
+    app_.state_.result_card_geometry = format_geometry(*card);
   }
 }
 
@@ -102,19 +102,19 @@ void ResultCards::close_result_card_popup() {
 }
 
 void ResultCards::disable_result_cards_from_popup() {
-  app_.state.result_cards_enabled = false;
+  app_.state_.result_cards_enabled = false;
   remember_result_card_position();
   DestroyCardAtEnd destroy(view_);
   app_.save_settings();
   update_result_card_button_text();
   app_.write_debug_event("result_cards_disabled",
-                         Json{{"current_session_count", app_.state.session_count}});
+                         Json{{"current_session_count", app_.state_.session_count}});
 }
 
 void ResultCards::show_result_card_settings_popup() {
   if (!view_) return;
   remember_result_card_position();
-  view_->open_result_card_settings(app_.state.result_card_frequency,
+  view_->open_result_card_settings(app_.state_.result_card_frequency,
                                    get_child_popup_geometry(SETTINGS_WIDTH, SETTINGS_HEIGHT));
 }
 
@@ -125,7 +125,7 @@ bool ResultCards::refuse(const std::string& title, const std::string& text) {
 
 bool ResultCards::apply_result_card_settings(const std::string& frequency_text,
                                              const std::string& hide_text) {
-  AppState& state = app_.state;
+  AppState& state = app_.state_;
   const auto frequency = parse_whole_number(frequency_text);
   if (!frequency) {
     return refuse("Card Settings",
@@ -164,7 +164,7 @@ bool ResultCards::apply_result_card_settings(const std::string& frequency_text,
 }
 
 void ResultCards::toggle_result_cards_from_coach() {
-  AppState& state = app_.state;
+  AppState& state = app_.state_;
   state.result_cards_enabled = !state.result_cards_enabled;
   if (state.result_cards_enabled) {
     state.result_cards_skip_until_session = 0;
@@ -178,7 +178,7 @@ void ResultCards::toggle_result_cards_from_coach() {
 
 void ResultCards::update_result_card_button_text() {
   if (LessonView* view = app_.lesson_view()) {
-    view->set_cards_button_text(app_.state.result_cards_enabled ? "Cards: On" : "Cards: Off");
+    view->set_cards_button_text(app_.state_.result_cards_enabled ? "Cards: On" : "Cards: Off");
   }
 }
 

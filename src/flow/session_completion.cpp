@@ -59,7 +59,8 @@ Json recent_session_analysis(SessionStore& sessions, const std::string& user,
 
 }  // namespace
 
-void SessionCompletion::run() {
+LearningState SessionCompletion::run(LearningState learned) {
+  learned_ = std::move(learned);
   app_.console() << "ENTERED handle_session_complete\n";
   app_.write_debug_event("entered_handle_session_complete");
   app_.update_last_known_state("entered_handle_session_complete");
@@ -74,30 +75,31 @@ void SessionCompletion::run() {
     judge_attempt();
   } catch (const FileError& e) {
     app_.report_completion_save_failure(e.what());
-    return;
+    return std::move(learned_);
   }
-  if (!save_record()) return;
+  if (!save_record()) return std::move(learned_);
   record_statistics();
-  if (app_.state.baseline_active) {
-    app_.state.wpm_history.push_back(statistics_.wpm_json());
-    app_.handle_baseline_complete(statistics_);
-    return;
+  if (app_.state_.baseline_active) {
+    learned_.wpm_history.push_back(statistics_.wpm_json());
+    baseline_statistics_ = statistics_;
+    return std::move(learned_);
   }
   show_results();
   choose_next_sentence();
   show_next_sentence();
   update_learning_state();
+  return std::move(learned_);
 }
 
 void SessionCompletion::analyse_sentence() {
-  AppState& s = app_.state;
-  digraphs_ = to_records(s.digraph_log);
+  AppState& s = app_.state_;
+  digraphs_ = to_records(app_.capture_.digraph_log());
   slowest_ = analyze_digraphs(digraphs_);
   averages_ = current_pattern_averages(slowest_);
-  trends_ = compare_pattern_averages(averages_, s.previous_digraph_averages);
+  trends_ = compare_pattern_averages(averages_, learned_.previous_digraph_averages);
   for (const SlowTransition& t : slowest_) slowest_names_.push_back(t.digraph);
   for (const std::string& name : slowest_names_)
-    for (const SlowTransition& last : s.last_slowest)
+    for (const SlowTransition& last : learned_.last_slowest)
       if (last.digraph == name) {
         repeated_.push_back(name);
         break;
@@ -112,20 +114,20 @@ void SessionCompletion::analyse_sentence() {
     mode_ = GENERAL_PRACTICE;
   }
   if (!trends_.improving.empty())
-    confidence_ = get_confidence_message(s.digraph_mastery, trends_.improving.front());
+    confidence_ = get_confidence_message(learned_.digraph_mastery, trends_.improving.front());
   else if (!trends_.stable.empty())
-    confidence_ = get_confidence_message(s.digraph_mastery, trends_.stable.front());
-  keystrokes_ = to_records(s.keystroke_log);
-  signals_ = collect_session_signals(slowest_, mode_, s.keystroke_log, s.user_baselines,
-                                     app_.keyboard_layout().positions());
+    confidence_ = get_confidence_message(learned_.digraph_mastery, trends_.stable.front());
+  keystrokes_ = to_records(app_.capture_.keystroke_log());
+  signals_ = collect_session_signals(slowest_, mode_, app_.capture_.keystroke_log(),
+                                     learned_.user_baselines, app_.keyboard_layout().positions());
 }
 
 void SessionCompletion::judge_attempt() {
-  AppState& s = app_.state;
+  AppState& s = app_.state_;
   typed_ = app_.typed_text();
   clean_ = typed_ == s.target_text;
-  if (s.active_error) s.error_events[*s.active_error].ended_session_unresolved = true;
-  errors_ = to_records(s.error_events);
+  app_.capture_.end_open_error();
+  errors_ = to_records(app_.capture_.error_events());
   std::shared_ptr<const PatternHistoryItems> items;
   const auto load_history = [&]() -> std::span<const PatternHistoryItem> {
     try {
@@ -152,7 +154,7 @@ void SessionCompletion::judge_attempt() {
        .saved_session_count = app_.count_sessions_for_profile(s.current_user),
        .profile_stats = stats == s.profile_stats.end() ? no_stats : *stats,
        .now = app_.clock.now()},
-      s.recent_magic_digraphs, app_.random, app_.event_log());
+      learned_.recent_magic_digraphs, app_.random, app_.event_log());
   if (!magic.stats_update.empty()) {
     apply_stats_update(s.profile_stats[s.current_user], magic.stats_update);
     app_.save_settings_keeping_changes();
@@ -176,7 +178,7 @@ void SessionCompletion::choose_insight(const std::optional<std::string>& magic_l
 }
 
 bool SessionCompletion::save_record() {
-  AppState& s = app_.state;
+  AppState& s = app_.state_;
   // The summary and history go into the record whole and are not needed after it, so
   // they are moved there; the saved event's figures are taken from them first.
   Json saved_details = {
@@ -230,35 +232,36 @@ bool SessionCompletion::save_record() {
 }
 
 void SessionCompletion::record_statistics() {
-  AppState& s = app_.state;
   app_.console() << "AFTER FILE WRITE\n"
                  << dumps_indent(keystrokes_, 4) << "\n"
                  << dumps_indent(digraphs_, 4) << "\n";
-  statistics_ =
-      session_statistics(keystrokes_, s.error_latencies, app_.event_log(), app_.console());
-  s.user_baselines.flight_time.push_back(statistics_.avg_flight);
-  s.user_baselines.space_time.push_back(statistics_.avg_space_time);
-  s.user_baselines.punctuation_time.push_back(statistics_.avg_punctuation_time);
+  statistics_ = session_statistics(keystrokes_, app_.capture_.error_latencies(), app_.event_log(),
+                                   app_.console());
+  learned_.user_baselines.flight_time.push_back(statistics_.avg_flight);
+  learned_.user_baselines.space_time.push_back(statistics_.avg_space_time);
+  learned_.user_baselines.punctuation_time.push_back(statistics_.avg_punctuation_time);
 }
 
 void SessionCompletion::show_results() {
-  AppState& s = app_.state;
-  drop_oldest_beyond(s.user_baselines.flight_time, BASELINE_LIST_LIMIT);
-  drop_oldest_beyond(s.user_baselines.space_time, BASELINE_LIST_LIMIT);
-  drop_oldest_beyond(s.user_baselines.punctuation_time, BASELINE_LIST_LIMIT);
+  AppState& s = app_.state_;
+  drop_oldest_beyond(learned_.user_baselines.flight_time, BASELINE_LIST_LIMIT);
+  drop_oldest_beyond(learned_.user_baselines.space_time, BASELINE_LIST_LIMIT);
+  drop_oldest_beyond(learned_.user_baselines.punctuation_time, BASELINE_LIST_LIMIT);
   const Json wpm = statistics_.wpm_json();
   wpm_text_ = speed_text(wpm);
   app_.show_final_speed(wpm_text_);
-  s.wpm_history.push_back(wpm);
-  if (s.wpm_history.size() > WPM_HISTORY_LIMIT) s.wpm_history.erase(s.wpm_history.begin());
+  learned_.wpm_history.push_back(wpm);
+  if (learned_.wpm_history.size() > WPM_HISTORY_LIMIT)
+    learned_.wpm_history.erase(learned_.wpm_history.begin());
   const double speed = statistics_.wpm_or_zero();
-  if (!s.baseline_wpm) s.baseline_wpm = speed;
-  const std::string detail = "Slowest transitions: " + py_repr(Json(slowest_names_)) +
-                             "\nWPM Change: " + format_speed_change(speed - *s.baseline_wpm) +
-                             "\nRecent WPM: " + format_recent_speeds(s.wpm_history);
+  if (!learned_.baseline_wpm) learned_.baseline_wpm = speed;
+  const std::string detail =
+      "Slowest transitions: " + py_repr(Json(slowest_names_)) +
+      "\nWPM Change: " + format_speed_change(speed - *learned_.baseline_wpm) +
+      "\nRecent WPM: " + format_recent_speeds(learned_.wpm_history);
   LessonView* view = app_.lesson_view();
   if (view) view->set_detail_text(detail);
-  app_.check_layout_match(s.keystroke_log, s.target_text);
+  app_.check_layout_match(app_.capture_.keystroke_log(), s.target_text);
   std::vector<std::string> top(
       slowest_names_.begin(),
       slowest_names_.begin() + static_cast<long>(std::min<std::size_t>(3, slowest_names_.size())));
@@ -268,12 +271,12 @@ void SessionCompletion::show_results() {
                            .errors = error_summary_});
   print_results();
   if (view) view->clear_input();
-  s.current_typing_start_time.reset();
+  app_.capture_.reset_typing_start();
   ++s.session_count;
 }
 
 void SessionCompletion::print_results() const {
-  const AppState& s = app_.state;
+  const AppState& s = app_.state_;
   app_.console() << "\nTop Slowest Digraphs:\n"
                  << dumps_indent(slowest_transitions_to_json(slowest_), 4) << "\n";
   const Json recent = recent_session_analysis(app_.sessions(), s.current_user, app_.console());
@@ -282,15 +285,16 @@ void SessionCompletion::print_results() const {
 }
 
 void SessionCompletion::choose_next_sentence() {
-  AppState& s = app_.state;
+  AppState& s = app_.state_;
   fallback_target_ =
       choose_target_digraph({.slowest = slowest_,
                              .worsening = trends_.worsening,
                              .stable = trends_.stable,
                              .improving = trends_.improving},
-                            s.digraph_mastery, s.recent_target_digraphs, app_.random);
-  final_target_ = choose_target_pattern_from_candidates(
-      candidates_, fallback_target_, s.recent_target_digraphs, app_.random, app_.event_log());
+                            learned_.digraph_mastery, learned_.recent_target_digraphs, app_.random);
+  final_target_ = choose_target_pattern_from_candidates(candidates_, fallback_target_,
+                                                        learned_.recent_target_digraphs,
+                                                        app_.random, app_.event_log());
   app_.console() << "FALLBACK TARGET DIGRAPH: " << py_str(optional_json(fallback_target_)) << "\n"
                  << "FINAL TARGET DIGRAPH: " << py_str(optional_json(final_target_)) << "\n";
   difficulty_ =
@@ -304,29 +308,29 @@ void SessionCompletion::choose_next_sentence() {
                  << "\n";
 
   completed_target_ = s.target_text;
-  LessonChoosers choosers{app_.library, s.recent_sentences, app_.random};
+  LessonChoosers choosers{app_.library, learned_.recent_sentences, app_.random};
   const std::string level = " (" + capitalize(difficulty_) + ")";
   if (s.last_quick_feedback == "too_repetitive") {
-    s.target_text = choosers.get_fresh_general_lesson(completed_target_);
+    next_target_ = choosers.get_fresh_general_lesson(completed_target_);
     lesson_type_ = "Lesson Type: Fresh General Practice";
   } else if (mode_ == GENERAL_PRACTICE) {
-    s.target_text = choosers.get_lesson_by_difficulty(difficulty_);
+    next_target_ = choosers.get_lesson_by_difficulty(difficulty_);
     lesson_type_ = "Lesson Type: General Practice" + level;
   } else {
-    s.target_text = get_adaptive_lesson(choosers, app_.event_log(),
-                                        {.slowest = slowest_,
-                                         .lesson_mode = mode_,
-                                         .mode_scores = mode_scores_,
-                                         .punctuation_mode = PUNCTUATION_MODE,
-                                         .target_pattern = final_target_,
-                                         .difficulty = difficulty_});
+    next_target_ = get_adaptive_lesson(choosers, app_.event_log(),
+                                       {.slowest = slowest_,
+                                        .lesson_mode = mode_,
+                                        .mode_scores = mode_scores_,
+                                        .punctuation_mode = PUNCTUATION_MODE,
+                                        .target_pattern = final_target_,
+                                        .difficulty = difficulty_});
     lesson_type_ = mode_ == MOVEMENT_FOCUS  ? "Lesson Type: Movement" + level
                    : mode_ == PATTERN_FOCUS ? "Lesson Type: Pattern Focus" + level
                                             : "Lesson Type: Flow Practice" + level;
   }
   if (LessonView* view = app_.lesson_view()) view->set_lesson_type_text(lesson_type_);
   receipt_ = build_lesson_decision_receipt({.completed_lesson_text = completed_target_,
-                                            .next_lesson_text = s.target_text,
+                                            .next_lesson_text = next_target_,
                                             .lesson_mode = mode_,
                                             .mode_scores = mode_scores_,
                                             .difficulty = difficulty_,
@@ -340,11 +344,8 @@ void SessionCompletion::choose_next_sentence() {
 }
 
 void SessionCompletion::show_next_sentence() {
-  AppState& s = app_.state;
-  s.current_lesson_id = app_.random.uuid4();
-  s.last_logged_coaching_message.reset();
-  s.last_logged_coaching_anchor.reset();
-  app_.reset_live_coaching_state();
+  AppState& s = app_.state_;
+  app_.start_sentence(next_target_, /*keep_capture=*/true);
   if (LessonView* view = app_.lesson_view()) view->set_prompt_text(s.target_text);
   app_.update_prompt_colors("");
   app_.update_keyboard_highlight("");
@@ -361,11 +362,12 @@ void SessionCompletion::show_next_sentence() {
 }
 
 void SessionCompletion::update_learning_state() {
-  AppState& s = app_.state;
-  update_digraph_mastery(s.digraph_mastery, trends_.improving, trends_.stable, trends_.worsening);
-  s.clear_capture_state();
-  s.last_slowest = slowest_;
-  s.previous_digraph_averages = averages_;
+  AppState& s = app_.state_;
+  update_digraph_mastery(learned_.digraph_mastery, trends_.improving, trends_.stable,
+                         trends_.worsening);
+  app_.capture_.clear();
+  learned_.last_slowest = slowest_;
+  learned_.previous_digraph_averages = averages_;
   clear_last_quick_feedback(s.last_quick_feedback);
 }
 

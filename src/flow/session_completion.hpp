@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/typing_statistics.hpp"
+#include "flow/learning_state.hpp"
 #include "flow/session_trends.hpp"
 #include "support/json.hpp"
 
@@ -18,8 +19,14 @@ class AppController;
 class SessionCompletion {
  public:
   explicit SessionCompletion(AppController& app) : app_(app) {}
-  // A failed save of the record throws FileError before anything is shown or cleared.
-  void run();
+  // Runs the sequence on what the run has learned so far and returns what it has learned
+  // with this sentence. A record that cannot be saved leaves the sentence as typed.
+  LearningState run(LearningState learned);
+  // Set when the sentence was one of the baseline check's prompts, whose summary the
+  // check takes next.
+  const std::optional<SessionStatistics>& baseline_statistics() const {
+    return baseline_statistics_;
+  }
 
  private:
   void analyse_sentence();
@@ -34,6 +41,9 @@ class SessionCompletion {
   void update_learning_state();
 
   AppController& app_;
+  LearningState learned_;
+  std::optional<SessionStatistics> baseline_statistics_;
+  std::string next_target_;
   std::vector<SlowTransition> slowest_;
   Json averages_;
   PatternTrends trends_;

@@ -1,10 +1,7 @@
 #pragma once
 // Typing tones. The key handlers only hand a tone over and return at once, so the time a
 // tone takes to play never delays the time stamps of the keys typed meanwhile.
-#include <condition_variable>
-#include <mutex>
-#include <optional>
-#include <thread>
+#include "support/worker.hpp"
 
 namespace ks {
 
@@ -47,16 +44,12 @@ class QueuedTonePlayer final : public TonePlayer {
   void play_tone(Tone tone) override;
   // Drops the waiting tone and plays nothing more; the playing tone runs out on the
   // audio thread. Destruction stops, then waits for that tone to end.
-  void stop();
+  void stop() { worker_.shut_down(); }
 
  private:
-  void run(const std::stop_token& stop);
-
   ToneSink& sink_;
-  std::mutex mutex_;
-  std::condition_variable_any wake_;
-  std::optional<Tone> waiting_;
-  std::jthread thread_;  // last: started once everything above exists
+  // A tone that fails to play is simply not heard: its failure is never taken.
+  Worker<Tone> worker_;
 };
 
 }  // namespace ks

@@ -28,8 +28,9 @@ KeyInput key_for(const std::string& ch) {
 void run_baseline_check(AppController& app, NullLessonView& view, SimulatedTypist& typist,
                         FakeClock& clock, ClockTimers& timers) {
   app.start_baseline_check();
-  for (std::size_t i = 0; i < app.state.baseline_prompts.size() && app.state.baseline_active; ++i)
-    typist.type_sentence(app.state.target_text);
+  for (std::size_t i = 0; i < app.state().baseline_prompts.size() && app.state().baseline_active;
+       ++i)
+    typist.type_sentence(app.state().target_text);
   for (int waited = 0; !view.start_adaptive_button && waited < 10; ++waited) {
     clock.advance(1.0);
     timers.run_due();
@@ -112,7 +113,7 @@ SimulationResult run_typing_simulation(const SimulationOptions& options) {
   AppController app(options.data_folder, clock, random, window, DeveloperMode::off, quiet);
   app.load_settings();
   app.attach_lesson_view(view);
-  if (app.state.current_user != options.user) app.update_current_user(options.user);
+  if (app.state().current_user != options.user) app.update_current_user(options.user);
   app.choose_first_sentence();
   app.record_app_started();
 
@@ -125,7 +126,7 @@ SimulationResult run_typing_simulation(const SimulationOptions& options) {
   SimulationResult result;
   for (long long i = 0; i < options.sentences; ++i) {
     if (options.stop_requested && options.stop_requested()) break;
-    typist.type_sentence(app.state.target_text);
+    typist.type_sentence(app.state().target_text);
     ++result.sentences;
   }
   app.handle_app_close();

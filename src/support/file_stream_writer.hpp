@@ -35,11 +35,10 @@ class FileStreamWriter {
   // string of its own: append to it (or cut back what was appended), then settle().
   std::string& pending();
   void settle();
-  std::uintmax_t bytes_written() const { return handed_ + buffer_.size(); }
 
  private:
-  // A large file's pieces are written by a second thread while the next piece is
-  // built; `Background` holds it, started with the first full buffer.
+  // A large file's pieces are written by a second thread (support/worker) while the
+  // next piece is built; `Background` holds it, started with the first full buffer.
   struct Background;
   void flush();
   void send(std::string_view data);
@@ -56,7 +55,6 @@ class FileStreamWriter {
   std::string temp_;
   int fd_ = -1;
   std::string buffer_;
-  std::uintmax_t handed_ = 0;   // out of the buffer, written or being written
   std::uintmax_t sent_ = 0;     // written, by whichever thread writes now
   std::uintmax_t started_ = 0;  // of which writeback has been started
   bool committed_ = false;

@@ -16,6 +16,7 @@
 
 #include "support/file_stream_writer.hpp"
 #include "support/line_file.hpp"
+#include "support/worker.hpp"
 
 namespace ks {
 namespace {
@@ -180,20 +181,16 @@ FileStreamWriter::~FileStreamWriter() {
 }
 
 struct FileStreamWriter::Background {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::string piece;  // being written while `busy`
-  bool busy = false;
-  bool stopping = false;
-  std::optional<std::string> error;  // the first failure, reported on the next call
-  std::thread thread;
+  explicit Background(FileStreamWriter& writer)
+      : worker([&writer](std::string& piece, const std::stop_token&) { writer.send(piece); }) {}
+  std::optional<std::string> error;  // the first failure, reported on every later call
+  Worker<std::string> worker;
 };
 
 void FileStreamWriter::write(std::string_view data) {
   if (buffer_.size() + data.size() > kWriteBufferBytes) flush();
   if (data.size() >= kWriteBufferBytes) {
     wait_for_background();
-    handed_ += data.size();
     send(data);  // large pieces go straight out
   } else {
     buffer_.append(data);
@@ -212,60 +209,27 @@ void FileStreamWriter::settle() {
   if (buffer_.size() >= kWriteBufferBytes) flush();
 }
 
-// The full buffer goes to the writing thread, whose last piece, written by now,
-// becomes the buffer to fill next.
+// The full buffer goes to the writing thread, once it has written the last one, and a
+// fresh buffer of the same size is filled meanwhile.
 void FileStreamWriter::flush() {
   if (buffer_.empty()) return;
-  if (!background_) {
-    background_ = std::make_unique<Background>();
-    background_->thread = std::thread([this, &b = *background_] {
-      std::unique_lock lock(b.mutex);
-      for (;;) {
-        b.changed.wait(lock, [&b] { return b.busy || b.stopping; });
-        if (!b.busy) return;
-        lock.unlock();
-        std::optional<std::string> failed;
-        try {
-          send(b.piece);
-        } catch (const std::exception& e) {
-          failed = e.what();
-        }
-        lock.lock();
-        if (failed && !b.error) b.error = std::move(failed);
-        b.busy = false;
-        b.changed.notify_all();
-      }
-    });
-  }
+  if (!background_) background_ = std::make_unique<Background>(*this);
   wait_for_background();
-  Background& b = *background_;
-  handed_ += buffer_.size();
-  {
-    const std::lock_guard lock(b.mutex);
-    std::swap(buffer_, b.piece);
-    b.busy = true;
-  }
-  b.changed.notify_all();
-  buffer_.clear();
+  const std::size_t room = buffer_.capacity();
+  background_->worker.hand_over(std::exchange(buffer_, std::string()));
+  buffer_.reserve(room);
 }
 
 void FileStreamWriter::wait_for_background() {
   if (!background_) return;
   Background& b = *background_;
-  std::unique_lock lock(b.mutex);
-  b.changed.wait(lock, [&b] { return !b.busy; });
+  b.worker.wait_until_idle();
+  if (!b.error) b.error = b.worker.take_failure();
   if (b.error) throw FileError(*b.error);
 }
 
 void FileStreamWriter::stop_background() noexcept {
-  if (!background_ || !background_->thread.joinable()) return;
-  Background& b = *background_;
-  {
-    const std::lock_guard lock(b.mutex);
-    b.stopping = true;
-  }
-  b.changed.notify_all();
-  b.thread.join();  // a piece in progress is finished first
+  background_.reset();  // a piece in progress is finished first
 }
 
 void FileStreamWriter::send(std::string_view data) {
@@ -282,7 +246,6 @@ void FileStreamWriter::send(std::string_view data) {
 
 void FileStreamWriter::commit() {
   wait_for_background();
-  handed_ += buffer_.size();
   send(buffer_);
   buffer_.clear();
   stop_background();

@@ -8,7 +8,8 @@
 
 namespace ks {
 
-KeyStaveApplication::KeyStaveApplication(int& argc, char** argv) : QApplication(argc, argv) {
+KeyStaveApplication::KeyStaveApplication(int& argc, char** argv, std::ostream& console)
+    : QApplication(argc, argv), console_(console) {
   install_input_rules(*this);
 }
 
@@ -30,12 +31,12 @@ void KeyStaveApplication::report(const ErrorReport& report) noexcept {
     if (hook_) {
       hook_(report);
     } else {
-      std::cout << "\nKEYSTAVE INTERFACE ERROR\n" << report.traceback << std::endl;
+      console_ << "\nKEYSTAVE INTERFACE ERROR\n" << report.traceback << std::endl;
     }
   } catch (const std::exception& e) {
-    std::cout << "Could not report an interface error: " << e.what() << std::endl;
+    console_ << "Could not report an interface error: " << e.what() << std::endl;
   } catch (...) {
-    std::cout << "Could not report an interface error." << std::endl;
+    console_ << "Could not report an interface error." << std::endl;
   }
 }
 
@@ -45,6 +46,7 @@ void report_callback_exception(const QObject* source) noexcept {
     if (auto* application = KeyStaveApplication::instance()) {
       application->report(report);
     } else {
+      // Before the application exists there is no console handed in yet.
       std::cout << "\nKEYSTAVE INTERFACE ERROR\n" << report.traceback << std::endl;
     }
   } catch (...) {

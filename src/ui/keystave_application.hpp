@@ -5,6 +5,7 @@
 // It also carries the keyboard and wheel rules of every window (ui/input_rules.hpp).
 #include <QApplication>
 #include <functional>
+#include <iostream>
 
 #include "ui/error_report.hpp"
 
@@ -16,7 +17,9 @@ class KeyStaveApplication : public QApplication {
  public:
   using ErrorHook = std::function<void(const ErrorReport&)>;
 
-  KeyStaveApplication(int& argc, char** argv);
+  // Reports without a hook, and what goes wrong while reporting, are printed on `console`.
+  KeyStaveApplication(int& argc, char** argv, std::ostream& console = std::cout);
+  std::ostream& console() const { return console_; }
 
   void set_callback_error_hook(ErrorHook hook) { hook_ = std::move(hook); }
   bool notify(QObject* receiver, QEvent* event) override;
@@ -27,6 +30,7 @@ class KeyStaveApplication : public QApplication {
 
  private:
   ErrorHook hook_;
+  std::ostream& console_;
 };
 
 }  // namespace ks

@@ -5,7 +5,7 @@
 
 #include <QSocketNotifier>
 #include <cerrno>
-#include <iostream>
+#include <ostream>
 
 #include "ui/guarded.hpp"
 
@@ -26,11 +26,12 @@ extern "C" void on_termination_signal(int) {
 
 }  // namespace
 
-TerminationSignals::TerminationSignals(std::function<void()> on_signal, QObject* parent)
+TerminationSignals::TerminationSignals(std::function<void()> on_signal, std::ostream& console,
+                                       QObject* parent)
     : QObject(parent), on_signal_(std::move(on_signal)) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wake_fds) != 0) {
-    std::cout << "Could not watch for termination signals; they will end the program at once."
-              << std::endl;
+    console << "Could not watch for termination signals; they will end the program at once."
+            << std::endl;
     return;
   }
   notifier_ = new QSocketNotifier(wake_fds[1], QSocketNotifier::Read, this);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <csignal>
 #include <functional>
+#include <iostream>
 
 class QSocketNotifier;
 
@@ -13,7 +14,9 @@ namespace ks {
 class TerminationSignals : public QObject {
  public:
   // Calls on_signal on the event loop once per signal received. One instance at a time.
-  explicit TerminationSignals(std::function<void()> on_signal, QObject* parent = nullptr);
+  // Says on `console` when the signals cannot be watched.
+  explicit TerminationSignals(std::function<void()> on_signal, std::ostream& console = std::cout,
+                              QObject* parent = nullptr);
   // Puts the handlers that were there before back in place.
   ~TerminationSignals() override;
 

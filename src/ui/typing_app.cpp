@@ -71,10 +71,10 @@ void TypingApp::connect_profile_summary() {
   controller_->print_current_profile_summary = [this] {
     AppController& app = *controller_;
     print_current_profile_summary(ProfileSummarySources{
-        .data_folder = app.state.data_folder,
-        .current_user = app.state.current_user,
-        .profile_stats = app.state.profile_stats,
-        .profile_baselines = app.state.profile_baselines,
+        .data_folder = app.state().data_folder,
+        .current_user = app.state().current_user,
+        .profile_stats = app.state().profile_stats,
+        .profile_baselines = app.state().profile_baselines,
         .count_sessions_for_profile =
             [&app](const std::string& name) { return app.count_sessions_for_profile(name); },
         .console = app.console(),

@@ -47,14 +47,13 @@ class TypingApp : public QMainWindow, public ShellWindow {
   ~TypingApp() override;
 
   AppController& app() { return *controller_; }
-  AppState& state() { return controller_->state; }
+  const AppState& state() const { return controller_->state(); }
 
   QFrame* start_frame;
   LessonScreen* lesson_frame;
   QFrame* wizard_frame;
   Tooltips tooltips;
-  QTimer* live_speed_timer = nullptr;  // the 50 ms live-speed refresh
-  QtTimers lesson_timers{this};        // the baseline check's closing steps
+  QtTimers lesson_timers{this};  // the baseline check's closing steps
   // Every start-frame "Current User: " badge built so far; relabelled on a profile switch.
   QList<QPointer<QLabel>> current_user_badges;
 
@@ -63,17 +62,10 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void show_lesson_screen();
   // The end of the intro wizard: the lesson screen with the first baseline prompt.
   void start_baseline_check();
-  // The guide panel's "Feedback / Lesson Issues" button.
-  void show_quick_feedback_placeholder();
   void return_to_start();
   // Where submissions go: the build's service unless a test points elsewhere.
   SubmissionService submission_service = default_submission_service();
   SubmitTestDataScreen* show_submit_test_data_screen();
-  // Shows start_frame alone, empties it and returns the layout of the new screen's
-  // content, which scrolls when the window is smaller than the screen. A screen that
-  // brings its own scrolling page asks for a content area that does not scroll.
-  enum class FrameScroll { page, none };
-  QVBoxLayout* switch_to_start_frame(FrameScroll scroll = FrameScroll::page);
   QWidget* shown_frame() const;
 
   // Chrome shared by the start-frame screens.
@@ -84,37 +76,21 @@ class TypingApp : public QMainWindow, public ShellWindow {
                                   Command feedback_return_command = {},
                                   const QString& feedback_return_text = "Back",
                                   Command current_screen_command = {});
-  QPushButton* add_feedback_button(QBoxLayout* parent, Command feedback_return_command,
-                                   const QString& feedback_return_text = "Back",
-                                   Command current_screen_command = {});
-  void show_placeholder_screen(const QString& title, const QString& message);
 
   // The feedback hint under the guide panel's buttons, until it is dismissed once.
   QPointer<QFrame> feedback_hint_frame;
-  void show_feedback_hint_if_needed();
   void dismiss_feedback_hint(const std::string& source = "unknown");
 
   // Beta intro, start screen and practice plan.
-  void show_beta_intro_screen();
   void continue_to_keystave();
   void show_start_screen();
   void animate_start_here_label(QPointer<QLabel> label, long long step = 0);
-  QFrame* add_gapp_plan_card(QBoxLayout* parent);
-  QFrame* create_gapp_detail_card(const QString& title, const QString& body);
   void show_gapp_plan_screen();
-  QLabel* add_testing_progress_card(QBoxLayout* parent, Qt::Alignment alignment = Qt::AlignLeft);
 
   // Intro wizard on wizard_frame; Return and space act on every page while it is shown.
-  std::vector<WizardPage> current_wizard_pages;
   QPointer<QLineEdit> name_entry;
-  QPixmap wizard_bg_image;
-  void show_intro_wizard();
-  void show_wizard_page();
-  void apply_wizard_background();
   void next_wizard_page();
   void previous_wizard_page();
-  bool handle_wizard_space();  // true when the space was taken as "next page"
-  void finish_wizard();
   bool wizard_keys_bound() const { return wizard_keys_bound_; }
 
   // Screens built elsewhere; each is one function so its screen plugs in here.
@@ -131,9 +107,6 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void show_today_summary_hint_if_needed();
   // Developer screens, reached only from the developer build's start screen.
   void show_developer_tools_screen();
-  void show_feedback_data_review_screen();
-  void show_submission_package_review_screen();
-  void show_beta_self_test_screen();
 
   // Screens over the typist's own records, each in its file under ui/screens/.
   void show_profile_details_screen();
@@ -146,7 +119,6 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void apply_ui_scale();
   void show_data_transparency_screen();
   void show_today_learning_summary_details_screen();
-  QFrame* create_today_summary_card(QWidget* parent, const QString& title, const QString& body);
   // Opens the "New Summary Available" popup once per run after a completed lesson.
   QPointer<QDialog> today_summary_hint;  // the popup while it is open
 
@@ -164,6 +136,36 @@ class TypingApp : public QMainWindow, public ShellWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Reached only from the screens' own buttons and keys.
+  QTimer* live_speed_timer = nullptr;  // the 50 ms live-speed refresh
+  // The guide panel's "Feedback / Lesson Issues" button.
+  void show_quick_feedback_placeholder();
+  // Shows start_frame alone, empties it and returns the layout of the new screen's
+  // content, which scrolls when the window is smaller than the screen. A screen that
+  // brings its own scrolling page asks for a content area that does not scroll.
+  enum class FrameScroll { page, none };
+  QVBoxLayout* switch_to_start_frame(FrameScroll scroll = FrameScroll::page);
+  QPushButton* add_feedback_button(QBoxLayout* parent, Command feedback_return_command,
+                                   const QString& feedback_return_text = "Back",
+                                   Command current_screen_command = {});
+  void show_placeholder_screen(const QString& title, const QString& message);
+  void show_feedback_hint_if_needed();
+  void show_beta_intro_screen();
+  QFrame* add_gapp_plan_card(QBoxLayout* parent);
+  QFrame* create_gapp_detail_card(const QString& title, const QString& body);
+  QLabel* add_testing_progress_card(QBoxLayout* parent, Qt::Alignment alignment = Qt::AlignLeft);
+  std::vector<WizardPage> current_wizard_pages;
+  QPixmap wizard_bg_image;
+  void show_intro_wizard();
+  void show_wizard_page();
+  void apply_wizard_background();
+  bool handle_wizard_space();  // true when the space was taken as "next page"
+  void finish_wizard();
+  void show_feedback_data_review_screen();
+  void show_submission_package_review_screen();
+  void show_beta_self_test_screen();
+  QFrame* create_today_summary_card(QWidget* parent, const QString& title, const QString& body);
+
   void install_callback_error_hook();
   void build_frames();
   void connect_lesson_commands();

@@ -6,6 +6,7 @@
 #include "controller_fixture.hpp"
 #include "records/debug_log.hpp"
 #include "support/files.hpp"
+#include "testing/state_seam.hpp"
 
 namespace ks {
 namespace {
@@ -15,10 +16,10 @@ using testing::ControllerFixture;
 TEST(AppStart, EmptyFolderGetsDefaultSettingsAndTheStartRecords) {
   ControllerFixture f;
   auto& app = f.start();
-  EXPECT_FALSE(app.state.target_text.empty());
-  EXPECT_EQ(app.state.recent_sentences, std::vector<std::string>{app.state.target_text});
-  EXPECT_EQ(app.state.current_lesson_id.size(), 36u);
-  EXPECT_EQ(app.state.baseline_prompts.size(), 3u);
+  EXPECT_FALSE(app.state().target_text.empty());
+  EXPECT_EQ(app.learning().recent_sentences, std::vector<std::string>{app.state().target_text});
+  EXPECT_EQ(app.state().current_lesson_id.size(), 36u);
+  EXPECT_EQ(app.state().baseline_prompts.size(), 3u);
   app.record_app_started();
   EXPECT_TRUE(f.window.calls.empty());  // no saved size to apply
   const Json settings = *loads(f.dir.read(SETTINGS_FILE));
@@ -30,7 +31,7 @@ TEST(AppStart, EmptyFolderGetsDefaultSettingsAndTheStartRecords) {
   EXPECT_EQ(events[0]["details"], Json::object());
   const Json state = app.load_last_known_state();
   EXPECT_EQ(state["reason"], "app_started");
-  EXPECT_EQ(state["target_text"], app.state.target_text);
+  EXPECT_EQ(state["target_text"], app.state().target_text);
   EXPECT_EQ(state["typed_text"], "");
   EXPECT_EQ(state["lesson_type"], "Lesson Type: General Practice");
 }
@@ -62,7 +63,7 @@ TEST(AppStart, UnopenableSettingsAreLeftAloneForTheWholeRun) {
   EXPECT_EQ(f.window.calls[0].rfind("info Settings not loaded | ", 0), 0u);
   app.key_pressed({"a", "a", 38});
   app.toggle_sound_from_coach();
-  EXPECT_TRUE(app.state.sound_enabled);
+  EXPECT_TRUE(app.state().sound_enabled);
   EXPECT_TRUE(std::filesystem::is_fifo(f.dir / SETTINGS_FILE));
   for (const std::string& name : list_folder(f.dir.path()))
     EXPECT_EQ(name.find("settings.json."), std::string::npos) << name;
@@ -98,20 +99,22 @@ TEST(AppStart, SavedWindowSizeIsAppliedAndAnUnknownOneFallsBackToStandard) {
                                    "\", \"window_size_label\": \"Odd\", \"sound_enabled\": true}");
     auto& app = f.start();
     EXPECT_EQ(f.window.calls, std::vector<std::string>{c.resize});
-    EXPECT_EQ(app.state.selected_window_size, c.choice);
-    EXPECT_EQ(app.state.window_size_label, "Odd");
-    EXPECT_TRUE(app.state.sound_enabled);
+    EXPECT_EQ(app.state().selected_window_size, c.choice);
+    EXPECT_EQ(app.state().window_size_label, "Odd");
+    EXPECT_TRUE(app.state().sound_enabled);
   }
 }
 
 TEST(LastKnownStateFromScreen, ReadsTheTrimmedInputAndTheCaptureSizes) {
   ControllerFixture f;
   auto& app = f.start();
-  app.state.target_text = "cat";
+  StateSeam::state(app).target_text = "cat";
   f.view.input = "  cx \n";
-  app.state.keystroke_log.resize(2);
-  app.state.error_events.resize(1);
-  app.state.session_count = 4;
+  SentenceCapture& capture = StateSeam::capture(app);
+  capture.log_character({0, "c", 0.5, 1.0, std::nullopt, true});
+  capture.log_character({1, "x", 1.5, 2.0, 0.5, false});
+  capture.open_error_if_none("cx", "cat", 2.0);
+  StateSeam::state(app).session_count = 4;
   app.update_last_known_state("key_release_character");
   const Json state = app.load_last_known_state();
   EXPECT_EQ(state["typed_text"], "cx");
@@ -181,7 +184,7 @@ TEST(SoundToggle, UnsavableSettingsRaiseForTheErrorHookButKeepTheChange) {
   std::filesystem::remove(f.dir / SETTINGS_FILE);
   std::filesystem::create_directory(f.dir / SETTINGS_FILE);  // cannot be replaced by a file
   EXPECT_THROW(app.toggle_sound_from_coach(), FileError);
-  EXPECT_TRUE(app.state.sound_enabled);
+  EXPECT_TRUE(app.state().sound_enabled);
 }
 
 TEST(WindowSize, SetWindowSizeStoresLabelResizesAndSaves) {

@@ -65,7 +65,7 @@ TEST(BaselineCheck, ThreePromptsGiveThreeRecordsAndTheStoredBaseline) {
   f.type("a", 900.0);  // keys of a sentence left before the check do not count
   f.console.str("");
   f.app->start_baseline_check();
-  EXPECT_TRUE(f.state().keystroke_log.empty());
+  EXPECT_TRUE(f.capture().keystroke_log().empty());
   EXPECT_EQ(f.view.prompt, PROMPTS[0]);
   EXPECT_EQ(f.view.status_text, "Baseline check: type naturally");
   EXPECT_EQ(f.view.lesson_type, "Baseline Check (1 of 3)");
@@ -84,7 +84,7 @@ TEST(BaselineCheck, ThreePromptsGiveThreeRecordsAndTheStoredBaseline) {
       EXPECT_EQ(f.view.lesson_type, "Baseline Check (" + std::to_string(i + 2) + " of 3)");
       EXPECT_EQ(f.view.coach[CoachLine::status], "Observing baseline.");
       EXPECT_EQ(f.view.coach[CoachLine::pattern], "Timing and rhythm");
-      EXPECT_TRUE(f.state().keystroke_log.empty());
+      EXPECT_TRUE(f.capture().keystroke_log().empty());
       EXPECT_EQ(f.view.input, "");
     }
   }
@@ -113,7 +113,7 @@ TEST(BaselineCheck, ThreePromptsGiveThreeRecordsAndTheStoredBaseline) {
   // The speed is the mean of the three prompts' speeds, as read back from their records.
   double speeds = 0;
   for (const Json& r : saved) speeds += calculate_wpm_from_saved_session(r);
-  EXPECT_NEAR(*f.state().baseline_wpm, speeds / 3, 1e-9);
+  EXPECT_NEAR(*f.learning().baseline_wpm, speeds / 3, 1e-9);
   EXPECT_EQ(record["baseline_wpm"], round_half_even(speeds / 3, 1));
   EXPECT_EQ(record["avg_flight"], 0.125);  // every key released 0.125 s before the next press
   EXPECT_TRUE(record["completed_at"].is_number_float());
@@ -303,8 +303,8 @@ TEST(AdaptiveStart, TheFirstAdaptiveSentenceCompletesAsARegularOne) {
   for (int i = 0; i < 3; ++i) f.type_prompt(i == 2 ? 2 : 0);
   f.wait(5.0);
   f.view.press_start_button();
-  EXPECT_TRUE(f.state().keystroke_log.empty());
-  EXPECT_TRUE(f.state().error_events.empty());
+  EXPECT_TRUE(f.capture().keystroke_log().empty());
+  EXPECT_TRUE(f.capture().error_events().empty());
   f.type_prompt();
   const std::vector<Json> saved = f.records();
   ASSERT_EQ(saved.size(), 4u);

@@ -6,6 +6,7 @@
 #include "flow/practice_plan.hpp"
 #include "records/session_scan_table.hpp"
 #include "records/settings.hpp"
+#include "testing/state_seam.hpp"
 
 namespace ks {
 namespace {
@@ -146,7 +147,8 @@ TEST_F(HomeFlow, UploadMarkFollowsTheProfilesSubmissionId) {
   };
   for (const auto& [stats, uploaded] : cases) {
     SCOPED_TRACE(stats.dump());
-    app.state.profile_stats = {{"Guest", stats}, {"Ann", {{"last_successful_submission_id", "x"}}}};
+    StateSeam::state(app).profile_stats = {{"Guest", stats},
+                                           {"Ann", {{"last_successful_submission_id", "x"}}}};
     EXPECT_EQ(app.format_testing_progress_text().find("\u2713 Test Data Upload: Uploaded") !=
                   std::string::npos,
               uploaded);
@@ -160,7 +162,7 @@ TEST_F(HomeFlow, PlanComesFromTheStoredFocusAndStageAndIsKept) {
   const Json& plan = app.build_today_route();
   EXPECT_EQ(plan["focus"], "Build Speed");
   EXPECT_EQ(plan["current_stage"], "Active Practice");
-  EXPECT_EQ(app.state.today_route, plan);
+  EXPECT_EQ(app.state().today_route, plan);
 }
 
 TEST_F(HomeFlow, FlagsAreStoredAtOnce) {

@@ -115,7 +115,7 @@ TEST(LayoutMismatch, ARepeatedSubstitutionWithinOneSentence) {
   for (const auto& c : cases) {
     TypingFixture f(std::string(c.target) + " and more");
     f.type_text(c.typed, 1000.0);
-    EXPECT_EQ(shows_layout_mismatch(f.state().keystroke_log, f.state().target_text), c.mismatch)
+    EXPECT_EQ(shows_layout_mismatch(f.capture().keystroke_log(), f.state().target_text), c.mismatch)
         << c.typed;
   }
 }

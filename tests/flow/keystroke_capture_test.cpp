@@ -4,6 +4,7 @@
 #include "records/settings.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
+#include "testing/state_seam.hpp"
 #include "typing_fixture.hpp"
 
 namespace ks {
@@ -47,7 +48,7 @@ TEST(KeystrokeCapture, TypingTheGivesLetterEntriesDigraphsAndATrigraph) {
   f.type("h", 1000.5);
   f.type("e", 1000.75);
 
-  ASSERT_EQ(f.state().keystroke_log.size(), 3u);
+  ASSERT_EQ(f.capture().keystroke_log().size(), 3u);
   EXPECT_EQ(dumps(f.entry(0)),
             R"({"event_type": "CHARACTER", "index": 0, "key": "T", "press_time": 1000.0, )"
             R"("release_time": 1000.125, "dwell_time": 0.125, "flight_time": null, )"
@@ -56,37 +57,37 @@ TEST(KeystrokeCapture, TypingTheGivesLetterEntriesDigraphsAndATrigraph) {
   EXPECT_EQ(f.entry(1)["flight_time"], 0.375);  // from T's release, Shift's not counting
   EXPECT_EQ(f.entry(2)["index"], 2);
   EXPECT_EQ(f.entry(2)["flight_time"], 0.125);
-  EXPECT_EQ(dumps(to_records(f.state().digraph_log)),
+  EXPECT_EQ(dumps(to_records(f.capture().digraph_log())),
             R"([{"index": 1, "digraph": "Th", "first_key": "T", "second_key": "h", )"
             R"("flight_time": 0.375}, {"index": 2, "digraph": "he", "first_key": "h", )"
             R"("second_key": "e", "flight_time": 0.125}, {"index": 2, "digraph": "The", )"
             R"("first_key": "T", "second_key": "e", "flight_time": 0.125}])");
   EXPECT_EQ(stats_of(f)["total_keys_pressed"], 3);
-  EXPECT_TRUE(f.state().error_events.empty());
+  EXPECT_TRUE(f.capture().error_events().empty());
 }
 
 TEST(KeystrokeCapture, OneBackSpaceResolvesCxWithOneLatency) {
   TypingFixture f("cat");
   f.type("c", 1000.0);
   f.type("x", 1000.25);  // released at 1000.375
-  ASSERT_EQ(f.state().error_events.size(), 1u);
-  EXPECT_EQ(f.state().active_error, 0u);
-  EXPECT_EQ(dumps(to_record(f.state().error_events[0])),
+  ASSERT_EQ(f.capture().error_events().size(), 1u);
+  EXPECT_EQ(f.capture().active_error(), 0u);
+  EXPECT_EQ(dumps(to_record(f.capture().error_events()[0])),
             R"({"error_type": "wrong_key", "started_at_index": 1, "expected_char": "a", )"
             R"("typed_char": "x", "typed_snapshot": "cx", "start_time": 1000.375, )"
             R"("resolved": false, "resolved_time": null, "correction_latency": null, )"
             R"("backspaces_used": 0, "ended_session_unresolved": false})");
   EXPECT_EQ(f.entry(1)["is_correct"], false);
-  EXPECT_TRUE(f.state().digraph_log.empty());  // a wrong letter breaks the run
+  EXPECT_TRUE(f.capture().digraph_log().empty());  // a wrong letter breaks the run
 
   f.backspace(1001.0);  // released at 1001.125
-  const Json error = to_record(f.state().error_events[0]);
+  const Json error = to_record(f.capture().error_events()[0]);
   EXPECT_EQ(error["resolved"], true);
   EXPECT_EQ(error["resolved_time"], 1001.125);
   EXPECT_EQ(error["correction_latency"], 0.75);
   EXPECT_EQ(error["backspaces_used"], 1);
-  EXPECT_FALSE(f.state().active_error);
-  EXPECT_EQ(f.state().error_latencies, std::vector<double>{0.75});
+  EXPECT_FALSE(f.capture().active_error());
+  EXPECT_EQ(f.capture().error_latencies(), std::vector<double>{0.75});
   EXPECT_EQ(dumps(f.entry(2)),
             R"({"event_type": "CORRECTION", "index": 2, "key": "BACKSPACE", "press_time": null, )"
             R"("release_time": 1001.125, "dwell_time": null, "flight_time": null, )"
@@ -99,25 +100,26 @@ TEST(KeystrokeCapture, OneBackSpaceResolvesCxWithOneLatency) {
   f.type("a", 1001.5);
   EXPECT_EQ(f.entry(3)["flight_time"], 1.125);
   EXPECT_EQ(f.entry(3)["is_correct"], true);
-  EXPECT_TRUE(f.state().digraph_log.empty());
+  EXPECT_TRUE(f.capture().digraph_log().empty());
 }
 
 TEST(KeystrokeCapture, CxyNeedsTwoBackSpacesAndGivesOneLatency) {
   TypingFixture f("cats");  // 'cxy' would complete a target of three letters
   f.type_text("cxy", 1000.0);
-  ASSERT_EQ(f.state().error_events.size(), 1u);  // no second event while one is open
-  EXPECT_EQ(to_record(f.state().error_events[0])["typed_snapshot"], "cx");
+  ASSERT_EQ(f.capture().error_events().size(), 1u);  // no second event while one is open
+  EXPECT_EQ(to_record(f.capture().error_events()[0])["typed_snapshot"], "cx");
 
   f.backspace(1001.0);
-  EXPECT_EQ(to_record(f.state().error_events[0])["backspaces_used"], 1);
-  EXPECT_EQ(to_record(f.state().error_events[0])["resolved"], false);
-  EXPECT_EQ(f.state().active_error, 0u);
+  EXPECT_EQ(to_record(f.capture().error_events()[0])["backspaces_used"], 1);
+  EXPECT_EQ(to_record(f.capture().error_events()[0])["resolved"], false);
+  EXPECT_EQ(f.capture().active_error(), 0u);
 
   f.backspace(1001.5);
-  EXPECT_EQ(to_record(f.state().error_events[0])["backspaces_used"], 2);
-  EXPECT_EQ(to_record(f.state().error_events[0])["resolved"], true);
-  EXPECT_EQ(to_record(f.state().error_events[0])["correction_latency"], 1.25);  // from x's release
-  EXPECT_EQ(f.state().error_latencies, std::vector<double>{0.5});               // from y's release
+  EXPECT_EQ(to_record(f.capture().error_events()[0])["backspaces_used"], 2);
+  EXPECT_EQ(to_record(f.capture().error_events()[0])["resolved"], true);
+  EXPECT_EQ(to_record(f.capture().error_events()[0])["correction_latency"],
+            1.25);                                                     // from x's release
+  EXPECT_EQ(f.capture().error_latencies(), std::vector<double>{0.5});  // from y's release
 }
 
 TEST(KeystrokeCapture, PastingPastTheEndOpensAnErrorWithNoExpectedCharAndCompletes) {
@@ -147,11 +149,11 @@ TEST(KeystrokeCapture, PastingPastTheEndOpensAnErrorWithNoExpectedCharAndComplet
 TEST(KeystrokeCapture, BackSpaceOnAnEmptyBoxLogsACorrectionAtIndexOne) {
   TypingFixture f("cat");
   f.backspace(1000.0);
-  ASSERT_EQ(f.state().keystroke_log.size(), 1u);
+  ASSERT_EQ(f.capture().keystroke_log().size(), 1u);
   EXPECT_EQ(f.entry(0)["event_type"], "CORRECTION");
   EXPECT_EQ(f.entry(0)["index"], 1);
-  EXPECT_TRUE(f.state().error_latencies.empty());
-  EXPECT_FALSE(f.state().last_release_time);  // BackSpace is not a character release
+  EXPECT_TRUE(f.capture().error_latencies().empty());
+  EXPECT_FALSE(f.capture().last_release_time());  // BackSpace is not a character release
 }
 
 TEST(KeystrokeCapture, ATrailingBlankIsStrippedFromTheTypedText) {
@@ -160,7 +162,7 @@ TEST(KeystrokeCapture, ATrailingBlankIsStrippedFromTheTypedText) {
   EXPECT_EQ(f.entry(1)["event_type"], "SPACE");
   EXPECT_EQ(f.entry(1)["index"], 0);
   EXPECT_EQ(f.entry(1)["is_correct"], true);
-  EXPECT_TRUE(f.state().digraph_log.empty());
+  EXPECT_TRUE(f.capture().digraph_log().empty());
 }
 
 TEST(KeystrokeCapture, ModifiersAreNotCountedArrowsAreAndNeitherIsLogged) {
@@ -176,10 +178,10 @@ TEST(KeystrokeCapture, ModifiersAreNotCountedArrowsAreAndNeitherIsLogged) {
   EXPECT_EQ(stats_of(f)["total_keys_pressed"], 2);
   const Json saved = *loads(f.dir.read(SETTINGS_FILE));
   EXPECT_EQ(saved["profile_stats"]["Guest"]["total_keys_pressed"], 2);
-  EXPECT_TRUE(f.state().keystroke_log.empty());
-  EXPECT_TRUE(f.state().press_times.empty());
-  EXPECT_FALSE(f.state().last_release_time);
-  EXPECT_FALSE(f.state().current_typing_start_time);
+  EXPECT_TRUE(f.capture().keystroke_log().empty());
+  EXPECT_TRUE(f.capture().press_times().empty());
+  EXPECT_FALSE(f.capture().last_release_time());
+  EXPECT_FALSE(f.capture().typing_start_time());
 }
 
 TEST(KeystrokeCapture, KeysAreIgnoredWithoutFocusOrWhileTheLessonIsHidden) {
@@ -189,7 +191,7 @@ TEST(KeystrokeCapture, KeysAreIgnoredWithoutFocusOrWhileTheLessonIsHidden) {
     f.view.shown = !focused;
     f.type("c", 1000.0);
     f.backspace(1000.5);
-    EXPECT_TRUE(f.state().keystroke_log.empty());
+    EXPECT_TRUE(f.capture().keystroke_log().empty());
     EXPECT_TRUE(f.state().profile_stats.empty());
     EXPECT_FALSE(f.view.input_marks);
   }
@@ -217,12 +219,12 @@ TEST(KeystrokeCapture, AReleaseWhosePressTheBoxNeverSawTimesNothing) {
     f.view.focused = c.pressed_before_reset;
     f.press(c.key, 999.5);
     f.view.focused = true;
-    if (c.pressed_before_reset) f.state().clear_capture_state();
-    const std::size_t entries = f.state().keystroke_log.size();
-    const std::optional<double> last_release = f.state().last_release_time;
+    if (c.pressed_before_reset) StateSeam::clear_capture(*f.app);  // a new sentence
+    const std::size_t entries = f.capture().keystroke_log().size();
+    const std::optional<double> last_release = f.capture().last_release_time();
     f.release(c.key, 1000.0);
-    EXPECT_EQ(f.state().keystroke_log.size(), entries);
-    EXPECT_TRUE(f.state().error_latencies.empty());
+    EXPECT_EQ(f.capture().keystroke_log().size(), entries);
+    EXPECT_TRUE(f.capture().error_latencies().empty());
     f.type("a", 1003.5);
     const Json expected_flight = last_release ? Json(1003.5 - *last_release) : Json(nullptr);
     EXPECT_EQ(f.entry(entries)["flight_time"], expected_flight);
@@ -242,7 +244,7 @@ TEST(KeystrokeCapture, KeysAreTimedBeforeTheFilesTheyWrite) {
   app.load_settings();
   app.attach_lesson_view(view);
   app.choose_first_sentence();
-  app.state.target_text = "cat";
+  StateSeam::state(app).target_text = "cat";
   double t = 1000.0;
   for (const char* ch : {"c", "a"}) {
     clock.set(t);
@@ -252,23 +254,23 @@ TEST(KeystrokeCapture, KeysAreTimedBeforeTheFilesTheyWrite) {
     app.check_text(char_key(ch));
     t += 0.5;
   }
-  ASSERT_EQ(app.state.keystroke_log.size(), 2u);
-  EXPECT_EQ(to_record(app.state.keystroke_log[1]), (Json{{"event_type", "CHARACTER"},
-                                                         {"index", 1},
-                                                         {"key", "a"},
-                                                         {"press_time", 1000.5},
-                                                         {"release_time", 1000.625},
-                                                         {"dwell_time", 0.125},
-                                                         {"flight_time", 0.375},
-                                                         {"is_correct", true}}));
+  ASSERT_EQ(app.capture().keystroke_log().size(), 2u);
+  EXPECT_EQ(to_record(app.capture().keystroke_log()[1]), (Json{{"event_type", "CHARACTER"},
+                                                               {"index", 1},
+                                                               {"key", "a"},
+                                                               {"press_time", 1000.5},
+                                                               {"release_time", 1000.625},
+                                                               {"dwell_time", 0.125},
+                                                               {"flight_time", 0.375},
+                                                               {"is_correct", true}}));
 }
 
 TEST(KeystrokeCapture, APressPairsWithOneReleaseOnly) {
   TypingFixture f("cat");
   f.type("c", 1000.0);
   f.release(char_key("c"), 1002.0);  // again, with no new press in the box
-  ASSERT_EQ(f.state().keystroke_log.size(), 1u);
-  EXPECT_EQ(f.state().last_release_time, 1000.125);
+  ASSERT_EQ(f.capture().keystroke_log().size(), 1u);
+  EXPECT_EQ(f.capture().last_release_time(), 1000.125);
 }
 
 TEST(KeystrokeCapture, ARepeatedPressBeforeOneReleaseGivesOneEntryFromTheLastPress) {
@@ -277,7 +279,7 @@ TEST(KeystrokeCapture, ARepeatedPressBeforeOneReleaseGivesOneEntryFromTheLastPre
   f.press(char_key("c"), 1000.25);
   f.view.input = "c";
   f.release(char_key("c"), 1000.375);
-  ASSERT_EQ(f.state().keystroke_log.size(), 1u);
+  ASSERT_EQ(f.capture().keystroke_log().size(), 1u);
   EXPECT_EQ(f.entry(0)["press_time"], 1000.25);
   EXPECT_EQ(f.entry(0)["dwell_time"], 0.125);
 }
@@ -300,7 +302,7 @@ TEST(KeystrokeCapture, AFailedCounterSaveIsReportedAndTheKeyIsStillCaptured) {
   f.console.str("");
   f.type("c", 1000.0);
   f.backspace(1000.5);
-  EXPECT_EQ(f.state().keystroke_log.size(), 2u);
+  EXPECT_EQ(f.capture().keystroke_log().size(), 2u);
   EXPECT_EQ(stats_of(f)["total_keys_pressed"], 2);
   EXPECT_EQ(stats_of(f)["total_backspaces"], 1);
   EXPECT_NE(f.console.text().find("Could not save settings: "), std::string::npos);

@@ -67,7 +67,7 @@ const LiveFeedbackEvent kGood{"Good rhythm. Keep using the pace that feels comfo
                               1};
 
 TEST(LiveFeedbackThrottle, FirstAtOnceChangesAfterEightSecondsNeverTheSameTwice) {
-  AppState s;
+  LiveCoachingThrottle s;
   EXPECT_FALSE(should_show_live_feedback_event(LiveFeedbackEvent{}, s, 100));
   EXPECT_TRUE(should_show_live_feedback_event(kSteady, s, 100));
   EXPECT_EQ(s.last_visible_coaching_time, 100);
@@ -85,14 +85,16 @@ TEST(LiveFeedbackThrottle, FirstAtOnceChangesAfterEightSecondsNeverTheSameTwice)
   EXPECT_TRUE(should_show_live_feedback_event(other, s, 129));
 }
 
-TEST(LiveFeedbackThrottle, ResetMakesTheNextRemarkEligibleAtOnce) {
-  TypingFixture f("a sentence");
-  AppState& s = f.state();
+TEST(LiveFeedbackThrottle, ANewSentenceMakesTheNextRemarkEligibleAtOnce) {
+  LiveCoachingThrottle s;
   ASSERT_TRUE(should_show_live_feedback_event(kSteady, s, 100));
-  s.last_feedback_time = 99;
-  f.app->reset_live_coaching_state();
-  EXPECT_EQ(s.last_feedback_time, 0);
+  s.last_logged_coaching_message = kSteady.text;
+  s.last_logged_coaching_anchor = 3;
+  s.start_sentence();
   EXPECT_EQ(s.last_visible_coaching_message, "");
+  EXPECT_FALSE(s.last_logged_coaching_message);
+  EXPECT_FALSE(s.last_logged_coaching_anchor);
+  EXPECT_EQ(s.live_coaching_change_seconds, 8);  // the limits stay
   EXPECT_TRUE(should_show_live_feedback_event(kSteady, s, 101));
 }
 

@@ -129,7 +129,7 @@ TEST(LiveMarking, PulsesOnlyWithVisualFeedbackAndBeepsOnlyWithSound) {
 TEST(LiveSpeed, ReleasesAndTheTimerShowTheSpeedSinceTheFirstPress) {
   TypingFixture f("cat");
   f.type("c", 1000.0);  // one character in 0.125 s
-  EXPECT_EQ(f.state().current_typing_start_time, 1000.0);
+  EXPECT_EQ(f.capture().typing_start_time(), 1000.0);
   EXPECT_EQ(f.view.coach[CoachLine::wpm], "96.0");
   f.clock.set(1006.0);  // a tenth of a minute after the first press
   f.app->update_live_wpm_display();
@@ -146,13 +146,14 @@ TEST(LiveSpeed, ReleasesAndTheTimerShowTheSpeedSinceTheFirstPress) {
 TEST(LiveSpeed, ABlankInAnEmptyBoxClearsTheStart) {
   TypingFixture f("a b");
   f.type(" ", 1000.0);
-  EXPECT_FALSE(f.state().current_typing_start_time);
+  EXPECT_FALSE(f.capture().typing_start_time());
   EXPECT_EQ(f.view.coach[CoachLine::wpm], "--");
 }
 
 TEST(LiveSpeed, SpeedTextRoundsHalvesToEven) {
   TypingFixture f("abcdefghij");
-  f.state().current_typing_start_time = 1000.0;
+  f.clock.set(1000.0);
+  f.app->update_live_wpm("a");  // the box's first change starts the clock
   struct Case {
     const char* typed;
     double seconds;
@@ -183,12 +184,13 @@ TEST(FinalSpeed, StaysUnderFinalWpmUntilTheNextKeyPress) {
   f.app->update_live_wpm("");  // an empty box does not blank the final speed
   EXPECT_EQ(f.view.coach[CoachLine::wpm], "36.4");
 
-  f.state().current_typing_start_time = 1000.0;
+  f.clock.set(1000.0);
+  f.app->update_live_wpm("c");  // a start left over from before the final speed
   f.press(char_key("c"), 2001.0);
   EXPECT_EQ(f.view.wpm_title, "Live WPM");
   EXPECT_FALSE(f.state().session_complete_display_active);
   EXPECT_FALSE(f.state().last_completed_wpm_display);
-  EXPECT_EQ(f.state().current_typing_start_time, 2001.0);  // restarted by this press
+  EXPECT_EQ(f.capture().typing_start_time(), 2001.0);  // restarted by this press
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "controller_fixture.hpp"
 #include "records/profiles.hpp"
 #include "records/settings.hpp"
+#include "testing/state_seam.hpp"
 
 namespace ks {
 namespace {
@@ -41,7 +42,7 @@ TEST(ProfileOps, SelectSwitchesPrintsAndRebuildsTheChoiceScreen) {
   std::vector<std::string> order;
   app.print_current_profile_summary = [&] { order.push_back("summary"); };
   app.select_profile("Bob");
-  EXPECT_EQ(app.state.current_user, "Bob");
+  EXPECT_EQ(app.state().current_user, "Bob");
   EXPECT_EQ(f.window.calls.back(), "profile screen");
   EXPECT_EQ(order, std::vector<std::string>{"summary"});
 }
@@ -62,7 +63,7 @@ TEST(ProfileOps, DeleteAsksThenRemovesOnlySettingsData) {
   auto& app = f.start();
   f.dir.write(SESSIONS_FILE_NAME, "{\"user\": \"Ann\"}\n");
   app.create_profile_from_entry("Ann");
-  app.state.profile_baselines["Ann"] = Json{{"baseline_wpm", 31.5}};
+  StateSeam::state(app).profile_baselines["Ann"] = Json{{"baseline_wpm", 31.5}};
   app.record_key_press_for_current_user();
   f.window.calls.clear();
 
@@ -73,7 +74,7 @@ TEST(ProfileOps, DeleteAsksThenRemovesOnlySettingsData) {
   f.window.answer_yes = false;
   app.perform_delete_current_profile("Ann");
   EXPECT_EQ(f.window.calls.size(), 1u);
-  EXPECT_EQ(app.state.user_profiles, (std::vector<std::string>{"Guest", "Ann"}));
+  EXPECT_EQ(app.state().user_profiles, (std::vector<std::string>{"Guest", "Ann"}));
   f.window.calls.clear();
 
   f.window.answer_yes = true;

@@ -8,6 +8,7 @@
 #include "records/summary_performance.hpp"
 #include "support/files.hpp"
 #include "testing/console_capture.hpp"
+#include "testing/state_seam.hpp"
 
 namespace ks {
 namespace {
@@ -39,25 +40,25 @@ TEST(OptionsOps, WindowSizeAppliesByChoiceAndSelectionIsSavedUnapplied) {
   for (const Case& c : cases) {
     ControllerFixture f;
     auto& app = f.start();
-    app.state.selected_window_size = c.choice;
+    app.select_window_size(c.choice);
     EXPECT_TRUE(app.apply_window_size());
     EXPECT_EQ(f.window.calls.back(), c.resize);
     EXPECT_EQ(saved_settings(f)["window_size_label"], c.label);
   }
   ControllerFixture f;
   auto& app = f.start();
-  app.state.selected_window_size = "Large - 1400 x 850";
+  app.select_window_size("Large - 1400 x 850");
   app.toggle_sound();  // any save carries the drop-down's choice
   EXPECT_EQ(saved_settings(f)["selected_window_size"], "Large - 1400 x 850");
   EXPECT_EQ(saved_settings(f)["window_size_label"], "Standard");
-  app.state.selected_window_size = "Huge";
+  app.select_window_size("Huge");
   EXPECT_FALSE(app.apply_window_size());
 }
 
 TEST(OptionsOps, UiScaleIsStoredAsALabelOnly) {
   ControllerFixture f;
   auto& app = f.start();
-  app.state.selected_ui_scale = "Extra Large Text";
+  app.select_ui_scale("Extra Large Text");
   EXPECT_EQ(app.apply_ui_scale(),
             "Extra Large Text mode is coming soon.\n\nEventually, this setting will smartly "
             "resize text, buttons, lesson prompts, the virtual keyboard, and guide panel "
@@ -71,13 +72,13 @@ TEST(TodaySummaryHint, OncePerRunAndOnlyAfterACompletedLesson) {
   append_line(sessions_file_path(f.dir.path()),
               dumps({{"timestamp", f.clock.peek()}, {"user", "Guest"}}));
   EXPECT_FALSE(app.take_today_summary_hint());  // nothing completed in this run
-  app.state.lesson_completed_this_run = true;
+  StateSeam::state(app).lesson_completed_this_run = true;
   app.update_current_user("Ann");  // no sessions today for Ann
   EXPECT_FALSE(app.take_today_summary_hint());
   app.update_current_user("Guest");
   EXPECT_TRUE(app.take_today_summary_hint());
   EXPECT_FALSE(app.take_today_summary_hint());
-  EXPECT_TRUE(app.state.today_summary_hint_seen_this_run);
+  EXPECT_TRUE(app.state().today_summary_hint_seen_this_run);
 }
 
 TEST(TodaySummaryHint, TodayComesFromTheInjectedClock) {
@@ -124,7 +125,6 @@ TEST(MyData, FeedbackOfOtherProfilesIsNotCounted) {
   EXPECT_EQ(form.status,
             "Bug Report saved locally. Thank you!\nTo upload locally saved feedback, go to My Data "
             "-> Submit Test Data.");
-  EXPECT_EQ(app.feedback_count_for_current_user(), 2);
   EXPECT_NE(app.my_data_text().find("Feedback Events: 2\n"), std::string::npos);
   app.update_current_user("Ann");
   EXPECT_NE(app.my_data_text().find("Feedback Events: 1\n"), std::string::npos);
@@ -161,7 +161,7 @@ TEST(ProfileTexts, OverviewAndBaselineBoxes) {
   EXPECT_EQ(app.profile_baseline_text(),
             "No baseline diagnostics saved yet.\n\nRun the Setup Wizard and complete the baseline "
             "check to create this profile's first diagnostic snapshot.");
-  app.state.profile_baselines[app.state.current_user] = {
+  StateSeam::state(app).profile_baselines[StateSeam::state(app).current_user] = {
       {"baseline_wpm", 41.5},           {"avg_flight", 0.1234}, {"avg_space_time", nullptr},
       {"avg_punctuation_time", 0.5},    {"baseline_errors", 0}, {"baseline_error_pressure", "high"},
       {"baseline_prompts_completed", 3}};

@@ -6,6 +6,7 @@
 
 #include "controller_fixture.hpp"
 #include "flow/result_card_view.hpp"
+#include "testing/state_seam.hpp"
 
 namespace ks::testing {
 
@@ -47,7 +48,7 @@ struct CardFixture : ControllerFixture {
   }
   // A regular sentence completed: the counter goes up, then the card is considered.
   bool complete_sentence() {
-    ++app->state.session_count;
+    ++StateSeam::state(*app).session_count;
     cards_view.shown.reset();
     app->result_cards.show_lesson_result_card(SessionStatistics{.wpm = 42.25}, "low", "", "", true,
                                               3.5, {});

@@ -5,6 +5,7 @@
 #include "flow/app_controller.hpp"
 #include "result_card_fakes.hpp"
 #include "support/files.hpp"
+#include "testing/state_seam.hpp"
 
 namespace ks {
 namespace {
@@ -15,7 +16,7 @@ using Calls = std::vector<std::string>;
 std::vector<long long> sentences_with_a_card(CardFixture& f, int sentences) {
   std::vector<long long> shown;
   for (int i = 0; i < sentences; ++i) {
-    if (f.complete_sentence()) shown.push_back(f.app->state.session_count);
+    if (f.complete_sentence()) shown.push_back(f.app->state().session_count);
   }
   return shown;
 }
@@ -25,11 +26,11 @@ TEST(ResultCardsDue, FollowTheFrequencyAndTheSwitch) {
   auto& cards = f.start_cards();
   EXPECT_EQ(sentences_with_a_card(f, 3), (std::vector<long long>{1, 2, 3}));
 
-  f.app->state.session_count = 0;
-  f.app->state.result_card_frequency = 5;
+  StateSeam::state(*f.app).session_count = 0;
+  StateSeam::state(*f.app).result_card_frequency = 5;
   EXPECT_EQ(sentences_with_a_card(f, 16), (std::vector<long long>{5, 10, 15}));
 
-  f.app->state.result_cards_enabled = false;
+  StateSeam::state(*f.app).result_cards_enabled = false;
   EXPECT_EQ(sentences_with_a_card(f, 10), std::vector<long long>{});
   EXPECT_FALSE(cards.should_show_lesson_result_card());
 }
@@ -37,10 +38,10 @@ TEST(ResultCardsDue, FollowTheFrequencyAndTheSwitch) {
 TEST(ResultCardsDue, AFrequencyBelowOneIsRepairedAndSaved) {
   CardFixture f;
   auto& cards = f.start_cards();
-  f.app->state.session_count = 3;
-  f.app->state.result_card_frequency = 0;
+  StateSeam::state(*f.app).session_count = 3;
+  StateSeam::state(*f.app).result_card_frequency = 0;
   EXPECT_TRUE(cards.should_show_lesson_result_card());
-  EXPECT_EQ(f.app->state.result_card_frequency, 1);
+  EXPECT_EQ(f.app->state().result_card_frequency, 1);
   EXPECT_EQ(f.saved_settings()["result_card_frequency"], 1);
 }
 
@@ -48,7 +49,7 @@ TEST(ResultCardShow, OpensWithTheCompletionsTextsCentredOverTheMainWindow) {
   CardFixture f;
   auto& cards = f.start_cards();
   f.cards_view.main = {50, 40, 1200, 750};
-  f.app->state.session_count = 1;
+  StateSeam::state(*f.app).session_count = 1;
   cards.show_lesson_result_card(SessionStatistics{}, "low", "No errors", "Nice and even.", true, 0,
                                 {"th", "he"});
   ASSERT_TRUE(f.cards_view.shown);
@@ -63,9 +64,9 @@ TEST(ResultCardShow, OpensWithTheCompletionsTextsCentredOverTheMainWindow) {
 TEST(ResultCardShow, AnUnusableRememberedPlaceFallsBackToCentred) {
   CardFixture f;
   auto& cards = f.start_cards();
-  f.app->state.result_card_geometry = "x";
+  StateSeam::state(*f.app).result_card_geometry = "x";
   EXPECT_EQ(cards.get_result_card_start_geometry(), "560x560+320+95");
-  f.app->state.result_card_geometry = "500x400+-3-4";
+  StateSeam::state(*f.app).result_card_geometry = "500x400+-3-4";
   EXPECT_EQ(cards.get_result_card_start_geometry(), "500x400+-3-4");
 }
 
@@ -73,7 +74,7 @@ TEST(ResultCardPlace, AMovedCardReopensThereAlsoAfterARestart) {
   CardFixture f;
   auto& cards = f.start_cards();
   f.complete_sentence();
-  f.app->state.session_count = 1;
+  StateSeam::state(*f.app).session_count = 1;
   cards.show_lesson_result_card(SessionStatistics{.wpm = 30.0}, "low", "", "", true, 4.0, {});
   f.cards_view.card = WindowArea{123, 45, 560, 580};  // the typist moved and stretched it
   cards.close_result_card_popup();
@@ -83,7 +84,7 @@ TEST(ResultCardPlace, AMovedCardReopensThereAlsoAfterARestart) {
   CardFixture restarted;
   restarted.start(f.dir.path());
   restarted.app->result_cards.attach_view(restarted.cards_view);
-  restarted.app->state.session_count = 1;
+  StateSeam::state(*restarted.app).session_count = 1;
   restarted.app->result_cards.show_lesson_result_card(SessionStatistics{.wpm = 30.0}, "low", "", "",
                                                       true, 4.0, {});
   EXPECT_EQ(restarted.cards_view.calls, Calls{"open card 560x580+123+45"});
@@ -92,11 +93,11 @@ TEST(ResultCardPlace, AMovedCardReopensThereAlsoAfterARestart) {
 TEST(ResultCardButtons, TurningCardsOffRemembersThePlaceAndLogs) {
   CardFixture f;
   auto& cards = f.start_cards();
-  f.app->state.session_count = 4;
+  StateSeam::state(*f.app).session_count = 4;
   cards.show_lesson_result_card(SessionStatistics{.wpm = 30.0}, "low", "", "", true, 4.0, {});
   f.cards_view.card = WindowArea{10, 20, 560, 560};
   cards.disable_result_cards_from_popup();
-  EXPECT_FALSE(f.app->state.result_cards_enabled);
+  EXPECT_FALSE(f.app->state().result_cards_enabled);
   EXPECT_EQ(f.view.cards_button, "Cards: Off");
   EXPECT_EQ(f.cards_view.calls.back(), "destroy card");
   const Json saved = f.saved_settings();
@@ -111,10 +112,10 @@ TEST(ResultCardButtons, TurningCardsOffRemembersThePlaceAndLogs) {
 TEST(ResultCardButtons, TheCardClosesEvenWhenTheSettingsCannotBeSaved) {
   CardFixture f;
   auto& cards = f.start_cards();
-  f.app->state.session_count = 1;
+  StateSeam::state(*f.app).session_count = 1;
   cards.show_lesson_result_card(SessionStatistics{.wpm = 30.0}, "low", "", "", true, 4.0, {});
   std::filesystem::create_directory(f.dir / "blocked");
-  f.app->state.settings_file = "blocked";
+  StateSeam::state(*f.app).settings_file = "blocked";
   EXPECT_THROW(cards.close_result_card_popup(), FileError);
   EXPECT_EQ(f.cards_view.calls.back(), "destroy card");
   EXPECT_FALSE(f.cards_view.card);
@@ -123,10 +124,10 @@ TEST(ResultCardButtons, TheCardClosesEvenWhenTheSettingsCannotBeSaved) {
 TEST(ResultCardSettings, OpenOverTheCardAfterRememberingItsPlace) {
   CardFixture f;
   auto& cards = f.start_cards();
-  f.app->state.result_card_frequency = 5;
+  StateSeam::state(*f.app).result_card_frequency = 5;
   f.cards_view.card = WindowArea{100, 200, 560, 560};
   cards.show_result_card_settings_popup();
-  EXPECT_EQ(f.app->state.result_card_geometry, "560x560+100+200");
+  EXPECT_EQ(f.app->state().result_card_geometry, "560x560+100+200");
   EXPECT_EQ(f.cards_view.calls, Calls{"open settings 5 460x560+150+200"});
   f.cards_view.card.reset();  // the card is gone: centred over the main window instead
   EXPECT_EQ(cards.get_child_popup_geometry(460, 560), "460x560+370+95");
@@ -136,12 +137,12 @@ TEST(ResultCardSettings, HidingForTenFromTheThirdSentenceSkipsFourToThirteen) {
   CardFixture f;
   auto& cards = f.start_cards();
   sentences_with_a_card(f, 2);
-  ++f.app->state.session_count;
+  ++StateSeam::state(*f.app).session_count;
   cards.show_lesson_result_card(SessionStatistics{.wpm = 30.0}, "low", "", "", true, 4.0, {});
   cards.show_result_card_settings_popup();
   EXPECT_TRUE(cards.apply_result_card_settings(" 1 ", "10"));
   EXPECT_EQ(f.cards_view.calls.back(), "close settings");
-  EXPECT_EQ(f.app->state.result_cards_skip_until_session, 13);
+  EXPECT_EQ(f.app->state().result_cards_skip_until_session, 13);
   const auto events = f.app->load_debug_events();
   ASSERT_GE(events.size(), 2u);
   const Json& snoozed = events[events.size() - 2];
@@ -161,10 +162,10 @@ TEST(ResultCardSettings, HidingForTenFromTheThirdSentenceSkipsFourToThirteen) {
 TEST(ResultCardSettings, SavingAlwaysTurnsCardsOnAndAnEmptyHideKeepsTheSkip) {
   CardFixture f;
   auto& cards = f.start_cards();
-  f.app->state.result_cards_enabled = false;
-  f.app->state.result_cards_skip_until_session = 7;
+  StateSeam::state(*f.app).result_cards_enabled = false;
+  StateSeam::state(*f.app).result_cards_skip_until_session = 7;
   EXPECT_TRUE(cards.apply_result_card_settings("+3", "   "));
-  EXPECT_TRUE(f.app->state.result_cards_enabled);
+  EXPECT_TRUE(f.app->state().result_cards_enabled);
   EXPECT_EQ(f.view.cards_button, "Cards: On");
   const Json saved = f.saved_settings();
   EXPECT_EQ(saved["result_cards_enabled"], true);
@@ -200,14 +201,14 @@ TEST(ResultCardSettings, RefusedEntriesSaveNothingAndKeepThePopupOpen) {
        }) {
     CardFixture f;
     auto& cards = f.start_cards();
-    f.app->state.result_card_frequency = 2;
-    f.app->state.result_cards_enabled = false;
+    StateSeam::state(*f.app).result_card_frequency = 2;
+    StateSeam::state(*f.app).result_cards_enabled = false;
     const std::string before = f.dir.read(SETTINGS_FILE);
     EXPECT_FALSE(cards.apply_result_card_settings(c.frequency, c.hide));
     EXPECT_EQ(f.cards_view.calls, Calls{c.message}) << c.frequency << " / " << c.hide;
     // A refused hide entry comes after the new frequency took effect in memory.
-    EXPECT_EQ(f.app->state.result_card_frequency, c.frequency_after);
-    EXPECT_EQ(f.app->state.result_cards_enabled, c.frequency_after == 4);
+    EXPECT_EQ(f.app->state().result_card_frequency, c.frequency_after);
+    EXPECT_EQ(f.app->state().result_cards_enabled, c.frequency_after == 4);
     EXPECT_EQ(f.dir.read(SETTINGS_FILE), before);
     EXPECT_EQ(f.event_types(), Calls{});
   }
@@ -216,19 +217,19 @@ TEST(ResultCardSettings, RefusedEntriesSaveNothingAndKeepThePopupOpen) {
 TEST(ResultCardPanelButton, TurningOnClearsHidingAndEachTurnIsShownAndSaved) {
   CardFixture f;
   auto& cards = f.start_cards();
-  f.app->state.result_cards_enabled = false;
-  f.app->state.result_cards_skip_until_session = 20;
+  StateSeam::state(*f.app).result_cards_enabled = false;
+  StateSeam::state(*f.app).result_cards_skip_until_session = 20;
   cards.toggle_result_cards_from_coach();
-  EXPECT_TRUE(f.app->state.result_cards_enabled);
-  EXPECT_EQ(f.app->state.result_cards_skip_until_session, 0);
+  EXPECT_TRUE(f.app->state().result_cards_enabled);
+  EXPECT_EQ(f.app->state().result_cards_skip_until_session, 0);
   EXPECT_EQ(f.view.coach[CoachLine::status], "Lesson result cards are on.");
   EXPECT_EQ(f.view.cards_button, "Cards: On");
   EXPECT_EQ(f.saved_settings()["result_cards_skip_until_session"], 0);
 
-  f.app->state.result_cards_skip_until_session = 9;
+  StateSeam::state(*f.app).result_cards_skip_until_session = 9;
   cards.toggle_result_cards_from_coach();
-  EXPECT_FALSE(f.app->state.result_cards_enabled);
-  EXPECT_EQ(f.app->state.result_cards_skip_until_session, 9);
+  EXPECT_FALSE(f.app->state().result_cards_enabled);
+  EXPECT_EQ(f.app->state().result_cards_skip_until_session, 9);
   EXPECT_EQ(f.view.coach[CoachLine::status], "Lesson result cards are off.");
   EXPECT_EQ(f.view.cards_button, "Cards: Off");
   EXPECT_EQ(f.saved_settings()["result_cards_enabled"], false);

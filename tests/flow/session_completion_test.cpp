@@ -60,13 +60,19 @@ TEST(SessionCompletion, FirstSentenceOfARun) {
   EXPECT_EQ(f.view.coach[CoachLine::pattern], "th, he, the");
   EXPECT_EQ(f.view.lesson_type.rfind("Lesson Type: General Practice (", 0), 0u);
   EXPECT_EQ(f.state().session_count, 1);
-  EXPECT_EQ(f.state().last_slowest.size(), 5u);
+  EXPECT_EQ(f.learning().last_slowest.size(), 5u);
   EXPECT_EQ(f.state().profile_stats["Guest"]["completed_characters"], 7);
   EXPECT_TRUE(f.state().lesson_completed_this_run);
   const Json next = f.event_details("next_lesson_displayed");
   EXPECT_EQ(next["new_target_text"], f.state().target_text);
   EXPECT_EQ(next["lesson_type"], f.view.lesson_type);
   EXPECT_EQ(next["lesson_decision_receipt"], f.state().pending_lesson_decision_receipt);
+  // The state saved as the next sentence shows still counts the finished sentence's keys;
+  // the capture is empty for the new one.
+  const Json last = f.app->load_last_known_state();
+  EXPECT_EQ(last["reason"], "next_lesson_displayed");
+  EXPECT_EQ(last["keystroke_count"], 7);
+  EXPECT_TRUE(f.capture().keystroke_log().empty());
 }
 
 std::size_t error_boxes(const TypingFixture& f) {
@@ -112,10 +118,10 @@ TEST(SessionCompletion, TheNextRecordCarriesTheReceiptAndTrendsMoveMastery) {
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[1]["lesson_decision_receipt"], receipt);
   EXPECT_EQ(f.state().session_count, 2);
-  EXPECT_EQ(f.state().digraph_mastery.at("th"), 1.0);  // improving
+  EXPECT_EQ(f.learning().digraph_mastery.at("th"), 1.0);  // improving
   EXPECT_EQ(f.view.detail.substr(f.view.detail.find("WPM Change")),
             "WPM Change: \u2B06\uFE0F +44.31 (Improving!)\nRecent WPM: 51.7, 96.0");
-  EXPECT_TRUE(f.state().keystroke_log.empty());
+  EXPECT_TRUE(f.capture().keystroke_log().empty());
 }
 
 TEST(SessionCompletion, AWrongLastCharacterStillSavesAnUnresolvedRecord) {
@@ -141,13 +147,14 @@ TEST(SessionCompletion, TooRepetitiveFeedbackGivesAFreshSentenceOnce) {
 
 TEST(SessionCompletion, SpeedHistoryKeepsFiveAndAnUnmeasurableSpeedShowsAsZero) {
   TypingFixture f("ab");
-  for (int i = 0; i < 5; ++i) f.state().wpm_history.push_back(Json(10.0 + i));
-  f.state().baseline_wpm = 10.0;
+  LearningState& learned = StateSeam::learning(*f.app);
+  for (int i = 0; i < 5; ++i) learned.wpm_history.push_back(Json(10.0 + i));
+  learned.baseline_wpm = 10.0;
   // A clock set back between press and release leaves no measurable duration.
   f.type("a", 1000.0, -0.5);
   f.type("b", 1000.25, -0.5);
-  ASSERT_EQ(f.state().wpm_history.size(), 5u);
-  EXPECT_EQ(f.state().wpm_history.front(), 11.0);
+  ASSERT_EQ(f.learning().wpm_history.size(), 5u);
+  EXPECT_EQ(f.learning().wpm_history.front(), 11.0);
   EXPECT_EQ(f.view.coach[CoachLine::wpm], "0");
   EXPECT_EQ(f.view.detail.substr(f.view.detail.find("WPM Change")),
             "WPM Change: \u2B07\uFE0F -10.0 (Slower)\nRecent WPM: 11.0, 12.0, 13.0, 14.0, 0");

@@ -5,6 +5,7 @@
 
 #include "controller_fixture.hpp"
 #include "support/text.hpp"
+#include "testing/state_seam.hpp"
 
 namespace ks::testing {
 
@@ -18,9 +19,13 @@ inline const KeyInput kBackSpace{"BackSpace", "\b", 22};
 
 // Times are binary fractions (0.25, 0.125) so differences compare exactly.
 struct TypingFixture : ControllerFixture {
-  explicit TypingFixture(const std::string& target) { start().state.target_text = target; }
+  explicit TypingFixture(const std::string& target) {
+    StateSeam::state(start()).target_text = target;
+  }
 
-  AppState& state() { return app->state; }
+  AppState& state() { return StateSeam::state(*app); }
+  const LearningState& learning() const { return app->learning(); }
+  const SentenceCapture& capture() const { return app->capture(); }
   void press(const KeyInput& key, double t) {
     clock.set(t);
     app->key_pressed(key);
@@ -49,7 +54,7 @@ struct TypingFixture : ControllerFixture {
     release(kBackSpace, t + dwell);
   }
   // The entry as the session record stores it.
-  Json entry(std::size_t i) const { return to_record(app->state.keystroke_log.at(i)); }
+  Json entry(std::size_t i) const { return to_record(app->capture().keystroke_log().at(i)); }
   // Details of the first debug event of that type; null when there is none.
   Json event_details(const std::string& type) const {
     for (const Json& event : app->load_debug_events())

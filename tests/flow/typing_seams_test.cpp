@@ -52,13 +52,13 @@ TEST(LiveFeedback, AShownRemarkGoesToTheStatusThePanelAndTheLog) {
   EXPECT_EQ(f.view.coach[CoachLine::status], "Watching rhythm.");
   EXPECT_EQ(coach.logged,
             std::vector<std::string>{kSteady.text + " | live_feedback_timer | mid_lesson_steady"});
-  EXPECT_EQ(f.state().last_feedback_time, 1000.125);
+  EXPECT_EQ(f.app->last_feedback_time(), 1000.125);
 
   f.type(" ", 1000.5);  // 0.5 s later: not asked
   EXPECT_EQ(coach.asked, 1);
   f.type("l", 1001.0);  // 1 s later: asked, nothing to say, the gate stays where it was
   EXPECT_EQ(coach.asked, 2);
-  EXPECT_EQ(f.state().last_feedback_time, 1000.125);
+  EXPECT_EQ(f.app->last_feedback_time(), 1000.125);
   f.type("o", 1001.25);  // asked again at once
   EXPECT_EQ(coach.asked, 3);
 }
@@ -70,7 +70,7 @@ TEST(LiveFeedback, ARefusedRemarkRestartsTheGateWithoutShowing) {
   coach.events = {LiveFeedbackEvent{.text = "Good rhythm."}};
   f.app->set_live_coach(coach);
   f.type("a", 1000.0);
-  EXPECT_EQ(f.state().last_feedback_time, 1000.125);
+  EXPECT_EQ(f.app->last_feedback_time(), 1000.125);
   EXPECT_TRUE(f.view.status_text.empty());
   EXPECT_TRUE(coach.logged.empty());
 }
@@ -96,7 +96,7 @@ TEST(LiveFeedback, NoRemarkIsAskedForDuringABaselineCheck) {
 
 TEST(SessionComplete, AFullLengthSentenceAppendsOneRecordAndSetsTheNextSentence) {
   TypingFixture f("ab");
-  f.state().recent_sentences.clear();
+  StateSeam::learning(*f.app).recent_sentences.clear();
   f.type_text("ab", 1000.0);  // 1000.0 to 1000.375
 
   const auto lines = read_lines(f.dir / "typing_sessions.json");
@@ -131,11 +131,11 @@ TEST(SessionComplete, AFullLengthSentenceAppendsOneRecordAndSetsTheNextSentence)
   EXPECT_EQ(f.view.prompt, f.state().target_text);
   EXPECT_EQ(f.view.prompt_tags.substr(0, 2), "Y-");
   EXPECT_EQ(f.view.input, "");
-  EXPECT_TRUE(f.state().keystroke_log.empty());
-  EXPECT_TRUE(f.state().digraph_log.empty());
-  EXPECT_TRUE(f.state().press_times.empty());
-  EXPECT_FALSE(f.state().last_release_time);
-  EXPECT_FALSE(f.state().current_typing_start_time);
+  EXPECT_TRUE(f.capture().keystroke_log().empty());
+  EXPECT_TRUE(f.capture().digraph_log().empty());
+  EXPECT_TRUE(f.capture().press_times().empty());
+  EXPECT_FALSE(f.capture().last_release_time());
+  EXPECT_FALSE(f.capture().typing_start_time());
 }
 
 TEST(SessionComplete, AFailedAppendKeepsTheSentenceAndItsLogs) {
@@ -144,7 +144,7 @@ TEST(SessionComplete, AFailedAppendKeepsTheSentenceAndItsLogs) {
   f.type("a", 1000.0);
   EXPECT_NO_THROW(f.type("b", 1000.25));  // reported in one box, not thrown at the key
   EXPECT_EQ(f.state().target_text, "ab");
-  EXPECT_EQ(f.state().keystroke_log.size(), 2u);
+  EXPECT_EQ(f.capture().keystroke_log().size(), 2u);
   EXPECT_EQ(f.view.input, "ab");
 }
 

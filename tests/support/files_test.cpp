@@ -179,7 +179,6 @@ TEST(FileStreamWriter, PiecesArriveWholeAndInOrder) {
   const auto target = dir.write("big.json", "old");
   FileStreamWriter out(target);
   const std::string expected = stream_pieces(out);
-  EXPECT_EQ(out.bytes_written(), expected.size());
   EXPECT_EQ(dir.read("big.json"), "old");  // nothing replaced before the commit
   out.commit();
   EXPECT_TRUE(dir.read("big.json") == expected);

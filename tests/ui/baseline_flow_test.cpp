@@ -9,6 +9,7 @@
 #include "app_fixture.hpp"
 #include "support/files.hpp"
 #include "support/json.hpp"
+#include "testing/state_seam.hpp"
 #include "widget_find.hpp"
 
 namespace ks {
@@ -27,7 +28,8 @@ struct BaselineWindow : AppFixture {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     w.app().attach_timers(timers);
   }
-  AppState& state() { return w.state(); }
+  AppState& state() { return StateSeam::state(w.app()); }
+  const SentenceCapture& capture() { return w.app().capture(); }
   std::string prompt() const { return lesson.prompt_box->toPlainText().toStdString(); }
   std::string lesson_type() const { return lesson.lesson_type_label->text().toStdString(); }
   // Each character pressed and released a quarter second after the last.
@@ -145,8 +147,8 @@ TEST(BaselineWindow, TheStartButtonHasTheKeyboardAndItsReturnTimesNothing) {
   QTest::keyRelease(f.lesson.input_box, Qt::Key_Return);
   f.t += 3.0;
   f.type(f.state().target_text.substr(0, 1));
-  ASSERT_EQ(f.state().keystroke_log.size(), 1u);
-  EXPECT_EQ(f.state().keystroke_log[0].flight_time, std::nullopt);
+  ASSERT_EQ(f.capture().keystroke_log().size(), 1u);
+  EXPECT_EQ(f.capture().keystroke_log()[0].flight_time, std::nullopt);
 }
 
 TEST(BaselineWindow, ClosingTheWindowDuringTheClosingScreenLeavesNoStepToRun) {

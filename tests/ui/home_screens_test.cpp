@@ -10,6 +10,7 @@
 #include "records/session_scan_table.hpp"
 #include "records/settings.hpp"
 #include "testing/console_capture.hpp"
+#include "testing/state_seam.hpp"
 #include "widget_find.hpp"
 
 namespace ks {
@@ -294,7 +295,7 @@ TEST_F(HomeScreens, WizardBackToStartAndSkipLeaveNoBindings) {
 
 TEST_F(HomeScreens, MissingWizardPictureGivesThePlainBackgroundAndOneLine) {
   auto& w = start_home();
-  w.state().wizard_background_path = (f.dir / "no_such_picture.png").string();
+  StateSeam::state(w.app()).wizard_background_path = (f.dir / "no_such_picture.png").string();
   f.console.str("");
   press(w, "Setup Wizard");
   press(w, "Continue \u2192");

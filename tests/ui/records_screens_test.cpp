@@ -19,6 +19,7 @@
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "testing/console_capture.hpp"
+#include "testing/state_seam.hpp"
 #include "widget_find.hpp"
 
 namespace ks {
@@ -186,7 +187,8 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
 
 TEST(RecordsScreens, GuestCannotBeDeletedAndListScrolls) {
   RecordsWalk f;
-  for (int i = 0; i < 8; ++i) f.w.state().user_profiles.push_back("Tester " + std::to_string(i));
+  for (int i = 0; i < 8; ++i)
+    StateSeam::state(f.w.app()).user_profiles.push_back("Tester " + std::to_string(i));
   f.w.show_user_profile_screen();
   click(button(f.frame(), "Delete Selected Profile"));
   EXPECT_EQ(f.w.boxes.back(), "info Cannot Delete Guest | The Guest profile cannot be deleted.");

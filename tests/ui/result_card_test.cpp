@@ -8,6 +8,7 @@
 #include "records/debug_log.hpp"
 #include "records/settings.hpp"
 #include "testing/console_capture.hpp"
+#include "testing/state_seam.hpp"
 #include "ui/result_card_host.hpp"
 #include "ui/window_geometry.hpp"
 
@@ -30,7 +31,7 @@ struct CardFixture : AppFixture {
   }
   // The card of the n-th regular sentence, as completion would show it.
   ResultCard* show_card(long long sentence, const std::string& insight = "Smooth rhythm.") {
-    window->app().state.session_count = sentence;
+    StateSeam::state(window->app()).session_count = sentence;
     window->app().result_cards.show_lesson_result_card(SessionStatistics{.wpm = 42.25}, "low",
                                                        "No errors", insight, true, 0, {"th", "he"});
     QApplication::processEvents();
@@ -181,7 +182,7 @@ TEST(ResultCardSettingsWindow, ARefusedEntryAnswersWithABoxAndCancelSavesNothing
   EXPECT_EQ(f.host->settings_popup(), nullptr);
   EXPECT_NE(f.host->card(), nullptr);
   EXPECT_EQ(f.dir.read(SETTINGS_FILE), before);
-  EXPECT_EQ(w.app().state.result_card_frequency, 3);  // took effect before the refusal
+  EXPECT_EQ(w.state().result_card_frequency, 3);  // took effect before the refusal
 }
 
 TEST(ResultCardGuideButton, TogglesCardsAndShowsItInThePanel) {
@@ -192,7 +193,7 @@ TEST(ResultCardGuideButton, TogglesCardsAndShowsItInThePanel) {
   EXPECT_EQ(text_of(panel->coach_result_card_button), "Cards: Off");
   EXPECT_EQ(text_of(panel->coach_status_value), "Lesson result cards are off.");
   EXPECT_EQ(f.saved_settings()["result_cards_enabled"], false);
-  w.app().state.result_cards_skip_until_session = 40;
+  StateSeam::state(w.app()).result_cards_skip_until_session = 40;
   click(panel->coach_result_card_button);
   EXPECT_EQ(text_of(panel->coach_result_card_button), "Cards: On");
   EXPECT_EQ(text_of(panel->coach_status_value), "Lesson result cards are on.");

@@ -84,7 +84,7 @@ std::vector<std::string> record_keys(const Json& record) {
 
 TEST(SessionLoop, SentencesTypedWithCorrectionsCloseTheAdaptiveLoop) {
   LessonWindow f;
-  AppState& s = f.w.state();
+  const AppState& s = f.w.state();
   Json previous_receipt = nullptr;
   std::size_t events_before = f.w.app().load_debug_events().size();
   const std::size_t mistakes[] = {3, 0, 7};
@@ -158,13 +158,13 @@ TEST(SessionLoop, SentencesTypedWithCorrectionsCloseTheAdaptiveLoop) {
     EXPECT_TRUE(f.box->toPlainText().isEmpty());
 
     // Capture state empty for the next sentence.
-    EXPECT_TRUE(s.keystroke_log.empty());
-    EXPECT_TRUE(s.digraph_log.empty());
-    EXPECT_TRUE(s.press_times.empty());
-    EXPECT_TRUE(s.error_latencies.empty());
-    EXPECT_TRUE(s.error_events.empty());
-    EXPECT_FALSE(s.active_error);
-    EXPECT_FALSE(s.last_release_time);
+    EXPECT_TRUE(f.w.app().capture().keystroke_log().empty());
+    EXPECT_TRUE(f.w.app().capture().digraph_log().empty());
+    EXPECT_TRUE(f.w.app().capture().press_times().empty());
+    EXPECT_TRUE(f.w.app().capture().error_latencies().empty());
+    EXPECT_TRUE(f.w.app().capture().error_events().empty());
+    EXPECT_FALSE(f.w.app().capture().active_error());
+    EXPECT_FALSE(f.w.app().capture().last_release_time());
     EXPECT_EQ(s.session_count, sentence + 1);
 
     // The result card, closed by a different button each time.
@@ -197,7 +197,7 @@ TEST(SessionLoop, AFailedSaveShowsOneBoxAndKeepsTheSentence) {
   f.type_sentence(std::string::npos);
   EXPECT_EQ(f.w.state().target_text, target);
   EXPECT_EQ(f.box->toPlainText().toStdString(), target);
-  EXPECT_EQ(f.w.state().keystroke_log.size(), text_length(target));
+  EXPECT_EQ(f.w.app().capture().keystroke_log().size(), text_length(target));
   for (const Json& event : f.w.app().load_debug_events())
     EXPECT_NE(event["event_type"], "ui_callback_exception");
   ASSERT_EQ(f.w.boxes.size(), 1u);

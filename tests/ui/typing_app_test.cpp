@@ -219,15 +219,19 @@ TEST(LessonScreen, BackToStartEmptiesTheBoxAndTheLessonComesBackUnchanged) {
   AppFixture f;
   auto& w = f.start();
   const QString prompt = w.lesson_frame->prompt_box->toPlainText();
-  w.lesson_frame->input_box->setPlainText("Type at");
-  w.state().keystroke_log.resize(3);
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  double at = 1000.0;
+  for (const char ch : {'T', 'y', 'p'})
+    testing::strike(w.lesson_frame->input_box, f.clock, ch, at += 1, 0.125);
+  ASSERT_EQ(w.app().capture().keystroke_log().size(), 3u);
   testing::click(w.lesson_frame->back_to_start_button);
   EXPECT_EQ(w.shown_frame(), w.start_frame);
   EXPECT_TRUE(w.lesson_frame->input_box->toPlainText().isEmpty());
   w.show_lesson_screen();
   EXPECT_EQ(w.shown_frame(), w.lesson_frame);
   EXPECT_EQ(w.lesson_frame->prompt_box->toPlainText(), prompt);
-  EXPECT_EQ(w.state().keystroke_log.size(), 3u);
+  EXPECT_EQ(w.app().capture().keystroke_log().size(), 3u);
 }
 
 TEST(LessonScreen, GuidePanelKeepsItsWidthWhateverItsTexts) {

@@ -7,6 +7,7 @@
 
 #include "app_fixture.hpp"
 #include "support/json_lines.hpp"
+#include "testing/state_seam.hpp"
 
 namespace ks {
 namespace {
@@ -47,11 +48,13 @@ struct TypingWindow : AppFixture {
     w.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_TRUE(box->hasFocus());
-    w.state().target_text = target;
-    w.state().visual_feedback_enabled = false;  // steady colours to read; pulses have their test
+    StateSeam::state(w.app()).target_text = target;
+    StateSeam::state(w.app()).visual_feedback_enabled =
+        false;  // steady colours to read; pulses have their test
     lesson.set_prompt_text(target);
   }
-  AppState& state() { return w.state(); }
+  AppState& state() { return StateSeam::state(w.app()); }
+  const SentenceCapture& capture() { return w.app().capture(); }
   // A key typed with its press at t and release at t + 0.125.
   void type(char ch, double t) { testing::strike(box, clock, ch, t, 0.125); }
   void click(Qt::Key key, double t, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -72,8 +75,8 @@ TEST(TypingLoop, ShiftedTheTypedIntoTheBoxIsLoggedAndColoured) {
   t.type('h', 1000.5);
   t.type('e', 1000.75);
 
-  ASSERT_EQ(t.state().keystroke_log.size(), 3u);
-  const auto& log = t.state().keystroke_log;
+  ASSERT_EQ(t.capture().keystroke_log().size(), 3u);
+  const auto& log = t.capture().keystroke_log();
   EXPECT_EQ(log[0].key, "T");
   EXPECT_EQ(log[0].index, 0);
   EXPECT_FALSE(log[0].flight_time);
@@ -81,7 +84,7 @@ TEST(TypingLoop, ShiftedTheTypedIntoTheBoxIsLoggedAndColoured) {
   EXPECT_EQ(log[2].index, 2);
   EXPECT_EQ(log[2].dwell_time, 0.125);
   std::vector<std::string> digraphs;
-  for (const DigraphEntry& entry : t.state().digraph_log) digraphs.push_back(entry.digraph);
+  for (const DigraphEntry& entry : t.capture().digraph_log()) digraphs.push_back(entry.digraph);
   EXPECT_EQ(digraphs, (std::vector<std::string>{"Th", "he", "The"}));
   EXPECT_EQ(t.state().profile_stats["Guest"]["total_keys_pressed"], 3);
 
@@ -91,11 +94,11 @@ TEST(TypingLoop, ShiftedTheTypedIntoTheBoxIsLoggedAndColoured) {
   EXPECT_EQ(t.wpm(), "41.1");         // 3 characters in 0.875 s
 
   t.type(' ', 1001.0);  // a trailing blank is not part of the typed text yet
-  EXPECT_EQ(t.state().keystroke_log.back().event_type, "SPACE");
-  EXPECT_EQ(t.state().keystroke_log.back().index, 2);
+  EXPECT_EQ(t.capture().keystroke_log().back().event_type, "SPACE");
+  EXPECT_EQ(t.capture().keystroke_log().back().index, 2);
   EXPECT_EQ(t.lit_keys(), "AB03:1");  // but it is behind the typist: c is next
   t.type('c', 1001.25);
-  EXPECT_EQ(t.state().keystroke_log.back().index, 4);
+  EXPECT_EQ(t.capture().keystroke_log().back().index, 4);
   EXPECT_EQ(colours(t.lesson.prompt_box), "GGGGGY-");
   EXPECT_EQ(t.lit_keys(), "AC01:1");
 }
@@ -107,16 +110,16 @@ TEST(TypingLoop, AWrongKeyIsMarkedAndBackSpaceResolvesIt) {
   EXPECT_EQ(colours(t.lesson.prompt_box), "GYY-");
   EXPECT_EQ(colours(t.box), "GR");
   EXPECT_EQ(t.lit_keys(), "AD05:1");
-  ASSERT_EQ(t.state().error_events.size(), 1u);
-  EXPECT_EQ(t.state().error_events[0].typed_snapshot, "cx");
+  ASSERT_EQ(t.capture().error_events().size(), 1u);
+  EXPECT_EQ(t.capture().error_events()[0].typed_snapshot, "cx");
 
   t.click(Qt::Key_Backspace, 1001.0);
   EXPECT_EQ(t.box->toPlainText(), "c");
-  EXPECT_EQ(t.state().error_events[0].resolved, true);
-  EXPECT_EQ(t.state().error_events[0].backspaces_used, 1);
-  EXPECT_EQ(t.state().error_latencies, std::vector<double>{0.75});
-  EXPECT_EQ(t.state().keystroke_log.back().event_type, "CORRECTION");
-  EXPECT_EQ(t.state().keystroke_log.back().index, 2);
+  EXPECT_EQ(t.capture().error_events()[0].resolved, true);
+  EXPECT_EQ(t.capture().error_events()[0].backspaces_used, 1);
+  EXPECT_EQ(t.capture().error_latencies(), std::vector<double>{0.75});
+  EXPECT_EQ(t.capture().keystroke_log().back().event_type, "CORRECTION");
+  EXPECT_EQ(t.capture().keystroke_log().back().index, 2);
   EXPECT_EQ(colours(t.lesson.prompt_box), "GY--");
   EXPECT_EQ(t.lit_keys(), "AC01:1");
   EXPECT_EQ(t.state().profile_stats["Guest"]["total_backspaces"], 1);
@@ -129,10 +132,10 @@ TEST(TypingLoop, ModifiersArrowsAndAnEmptyBoxBackSpace) {
   t.click(Qt::Key_Shift, 1000.5);
   t.click(Qt::Key_Left, 1000.75);
   EXPECT_EQ(t.state().profile_stats["Guest"]["total_keys_pressed"], 1);
-  EXPECT_TRUE(t.state().keystroke_log.empty());
+  EXPECT_TRUE(t.capture().keystroke_log().empty());
   t.click(Qt::Key_Backspace, 1001.0);
-  ASSERT_EQ(t.state().keystroke_log.size(), 1u);
-  EXPECT_EQ(t.state().keystroke_log[0].index, 1);
+  ASSERT_EQ(t.capture().keystroke_log().size(), 1u);
+  EXPECT_EQ(t.capture().keystroke_log()[0].index, 1);
 }
 
 TEST(TypingLoop, ThePulseFlashesTheCorrectColourAndRestoresIt) {
@@ -189,7 +192,7 @@ TEST(TypingLoop, KeysAreIgnoredOnceTheLessonScreenIsLeft) {
   TypingWindow t("cat");
   t.w.return_to_start();
   t.type('c', 1000.0);
-  EXPECT_TRUE(t.state().keystroke_log.empty());
+  EXPECT_TRUE(t.capture().keystroke_log().empty());
   EXPECT_TRUE(t.state().profile_stats.empty());
 }
 

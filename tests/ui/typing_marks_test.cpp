@@ -14,6 +14,7 @@
 #include "app_fixture.hpp"
 #include "support/json_lines.hpp"
 #include "testing/console_capture.hpp"
+#include "testing/state_seam.hpp"
 #include "ui/result_card_host.hpp"
 
 namespace ks {
@@ -88,13 +89,14 @@ struct TypingWindow : AppFixture {
       : w(start()), lesson(*w.lesson_frame), box(lesson.input_box) {
     w.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.state().target_text = target;
-    w.state().visual_feedback_enabled = false;  // steady colours; pulses have their own test
-    w.state().result_cards_enabled = false;
+    StateSeam::state(w.app()).target_text = target;
+    StateSeam::state(w.app()).visual_feedback_enabled =
+        false;  // steady colours; pulses have their own test
+    StateSeam::state(w.app()).result_cards_enabled = false;
     lesson.set_prompt_text(target);
     box->setFocus();
   }
-  AppState& state() { return w.state(); }
+  AppState& state() { return StateSeam::state(w.app()); }
   void key(Qt::Key key, const QString& text) {
     clock.set(t);
     QTest::sendKeyEvent(QTest::Press, box, key, text, Qt::NoModifier);
@@ -187,7 +189,7 @@ TEST(KeyboardFocus, ReturnAndEscapeCloseTheResultCardAsContinueDoes) {
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     auto* host = w.findChild<ResultCardHost*>();
-    w.state().session_count = 1;
+    StateSeam::state(w.app()).session_count = 1;
     w.app().result_cards.show_lesson_result_card(SessionStatistics{.wpm = 40.0}, "low", "No errors",
                                                  "", true, 0, {});
     QPointer<ResultCard> card = host->card();
@@ -223,8 +225,8 @@ TEST(ResultCardPlace, ARememberedGeometryIsFittedIntoTheScreen) {
   for (const Case& c : cases) {
     AppFixture f;
     auto& w = f.start();
-    w.state().result_card_geometry = c.geometry;
-    w.state().session_count = 1;
+    StateSeam::state(w.app()).result_card_geometry = c.geometry;
+    StateSeam::state(w.app()).session_count = 1;
     w.app().result_cards.show_lesson_result_card(SessionStatistics{.wpm = 40.0}, "low", "No errors",
                                                  "", true, 0, {});
     ResultCard* card = w.findChild<ResultCardHost*>()->card();
@@ -243,12 +245,12 @@ TEST(ResultCardPlace, ARememberedGeometryIsFittedIntoTheScreen) {
 TEST(AppTeardown, ClosingWithACardOpenAndTimersPendingLeavesNothingBehind) {
   AppFixture f;
   auto& w = f.start();
-  w.state().visual_feedback_enabled = true;
-  w.state().sound_enabled = true;
-  w.state().target_text = "cat";
+  StateSeam::state(w.app()).visual_feedback_enabled = true;
+  StateSeam::state(w.app()).sound_enabled = true;
+  StateSeam::state(w.app()).target_text = "cat";
   w.lesson_frame->input_box->setFocus();
   QTest::keyClick(w.lesson_frame->input_box, 'c');  // a pulse and a tone pending
-  w.state().session_count = 1;
+  StateSeam::state(w.app()).session_count = 1;
   w.app().result_cards.show_lesson_result_card(SessionStatistics{.wpm = 40.0}, "low", "No errors",
                                                "", true, 0, {});
   auto* host = w.findChild<ResultCardHost*>();

@@ -84,7 +84,7 @@ struct X11Window : AppFixture {
   // sentence goes on past it, so no completion clears the box.
   void type_by_lit_keys(const std::string& text) {
     auto& lesson = *w->lesson_frame;
-    w->state().target_text = text + " et la suite";
+    StateSeam::state(w->app()).target_text = text + " et la suite";
     lesson.set_prompt_text(w->state().target_text);
     w->app().update_keyboard_highlight("");
     for (long long i = 0; i < static_cast<long long>(text_length(text)); ++i) {

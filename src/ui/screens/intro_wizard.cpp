@@ -30,7 +30,7 @@ QPushButton* soft_button(const QString& text, int width_chars) {
 void TypingApp::show_intro_wizard() {
   tooltips.hide_tooltip();
   frames_->setCurrentWidget(wizard_frame);
-  state().wizard_step = 0;
+  app().begin_wizard();
   bind_wizard_keys(true);
   show_wizard_page();
 }
@@ -84,7 +84,7 @@ void TypingApp::next_wizard_page() {
   if (!wizard_keys_bound_) return;  // a queued key that arrives after the wizard closed
   std::optional<std::string> entry_text;
   if (name_entry) entry_text = name_entry->text().toStdString();
-  if (ks::next_wizard_page(state(), current_wizard_pages, entry_text) == WizardMove::finish) {
+  if (app().next_wizard_page(current_wizard_pages, entry_text) == WizardMove::finish) {
     finish_wizard();
   } else {
     show_wizard_page();
@@ -92,7 +92,7 @@ void TypingApp::next_wizard_page() {
 }
 
 void TypingApp::previous_wizard_page() {
-  if (ks::previous_wizard_page(state()) == WizardMove::show_page) show_wizard_page();
+  if (app().previous_wizard_page() == WizardMove::show_page) show_wizard_page();
 }
 
 void TypingApp::finish_wizard() {

@@ -100,7 +100,7 @@ void TypingApp::show_options_screen() {
   for (const auto& option : AppState::window_size_options) sizes << option.choice;
   QComboBox* size_box = make_choice_box(sizes, state().selected_window_size, "Window size");
   connect(size_box, &QComboBox::currentTextChanged, this,
-          [this](const QString& text) { state().selected_window_size = text.toStdString(); });
+          [this](const QString& text) { app().select_window_size(text.toStdString()); });
   tooltips.add_tooltip(size_box, "Choose the resolution of the app.");
   add_spaced(screen, size_box, {4, 4});
   apply("Apply Window Size", "Apply the selected resolution.", &TypingApp::apply_window_size, 4);
@@ -110,7 +110,7 @@ void TypingApp::show_options_screen() {
   for (const char* option : AppState::ui_scale_options) scales << option;
   QComboBox* scale_box = make_choice_box(scales, state().selected_ui_scale, "UI scale");
   connect(scale_box, &QComboBox::currentTextChanged, this,
-          [this](const QString& text) { state().selected_ui_scale = text.toStdString(); });
+          [this](const QString& text) { app().select_ui_scale(text.toStdString()); });
   tooltips.add_tooltip(scale_box, "Choose how large KeyStave's interface should feel.");
   add_spaced(screen, scale_box, {4, 4});
   apply("Apply UI Scale", "Smart text and layout scaling is coming soon.",

@@ -185,6 +185,8 @@ struct SubmitTestDataScreen::Job {
 SubmitTestDataScreen::SubmitTestDataScreen(TypingApp& app, SubmissionService service,
                                            QWidget* parent)
     : QWidget(parent), app_(app), service_(std::move(service)) {
+  worker_ = std::make_unique<Worker<Job>>(
+      [this](Job& job, const std::stop_token& stop) { run_job(job, stop); });
   summary_ = get_performance_summary_for_profile(app.app().sessions(), app.state().current_user,
                                                  app.app().console());
   minutes_ = summary_.at("total_testing_minutes").get<double>();
@@ -216,12 +218,11 @@ SubmitTestDataScreen::SubmitTestDataScreen(TypingApp& app, SubmissionService ser
 
 SubmitTestDataScreen::~SubmitTestDataScreen() {
   app_.removeEventFilter(this);
-  worker_.request_stop();
-  if (worker_.joinable()) worker_.join();
+  worker_.reset();  // stops the upload and waits for it
 }
 
 bool SubmitTestDataScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &app_ && event->type() == QEvent::Close) worker_.request_stop();
+  if (watched == &app_ && event->type() == QEvent::Close) worker_->cancel();
   return QWidget::eventFilter(watched, event);
 }
 
@@ -435,7 +436,7 @@ void SubmitTestDataScreen::set_busy(bool busy) {
 void SubmitTestDataScreen::cancel_submission() {
   if (!busy_ || cancelled_) return;
   cancelled_ = true;
-  worker_.request_stop();  // a second press does nothing more; the button keeps the focus
+  worker_->cancel();  // a second press does nothing more; the button keeps the focus
   set_status("Cancelling...");
 }
 
@@ -456,7 +457,7 @@ void SubmitTestDataScreen::submit_test_data() {
     return;
   }
   AppController& controller = app_.app();
-  const AppState& state = controller.state;
+  const AppState& state = controller.state();
   job.data_folder = state.data_folder;
   job.user = state.current_user;
   job.profile_stats = state.profile_stats;
@@ -465,15 +466,13 @@ void SubmitTestDataScreen::submit_test_data() {
   job.sessions = &controller.sessions();
   job.now = controller.clock.now();
   job.submission_id = controller.random.uuid4();
-  if (worker_.joinable()) worker_.join();  // the previous run has posted its end already
   cancelled_ = false;
   set_busy(true);
-  worker_ =
-      std::jthread([this, job = std::move(job)](std::stop_token stop) { run_job(job, stop); });
+  worker_->hand_over(std::move(job));  // the previous run has posted its end already
 }
 
 // On the worker thread: everything that touches the screen is posted back to it.
-void SubmitTestDataScreen::run_job(const Job& job, std::stop_token stop) {
+void SubmitTestDataScreen::run_job(const Job& job, const std::stop_token& stop) {
   auto post = [this](auto action) {
     QMetaObject::invokeMethod(this, action, Qt::QueuedConnection);
   };
@@ -533,9 +532,7 @@ void SubmitTestDataScreen::finish(const SubmissionFlowResult& result, const std:
   }
   if (!result.confirmed) return;
   AppController& controller = app_.app();
-  mark_successful_submission_for_current_user(controller.state.profile_stats, user,
-                                              result.submission_id, controller.clock,
-                                              [&] { controller.save_settings(); });
+  controller.record_successful_submission(user, result.submission_id);
   app_.show_info("Submission Complete",
                  format_submission_complete_message(result.submission_id, file_name));
 }

@@ -15,13 +15,14 @@
 #include <QPushButton>
 #include <QWidget>
 #include <atomic>
+#include <memory>
 #include <stop_token>
-#include <thread>
 #include <vector>
 
 #include "records/submission_client.hpp"
 #include "records/submission_flow.hpp"
 #include "support/json.hpp"
+#include "support/worker.hpp"
 
 namespace ks {
 
@@ -65,7 +66,7 @@ class SubmitTestDataScreen : public QWidget {
   Json collect_questionnaire() const;
   void set_status(const std::string& text);
   void set_busy(bool busy);
-  void run_job(const Job& job, std::stop_token stop);
+  void run_job(const Job& job, const std::stop_token& stop);
   void finish(const SubmissionFlowResult& result, const std::string& user,
               const std::string& file_name);
 
@@ -77,8 +78,9 @@ class SubmitTestDataScreen : public QWidget {
   bool busy_ = false;
   bool cancelled_ = false;
   QList<QWidget*> inputs_;
-  // Last: stopped and joined before the widgets go.
-  std::jthread worker_;
+  // Last: stopped and joined before the widgets go. Everything the worker says goes to
+  // this screen's thread as posted events; it catches its own failures.
+  std::unique_ptr<Worker<Job>> worker_;
 };
 
 }  // namespace ks

@@ -1,0 +1,16 @@
+#pragma once
+// Tests and benchmarks arrange states that no command reaches (counters at a given
+// count, a chosen target, a capture emptied between timing runs) through this seam.
+// The program has no way to write the application state except its controller's commands.
+#include "flow/app_controller.hpp"
+
+namespace ks {
+
+struct StateSeam {
+  static AppState& state(AppController& app) { return app.state_; }
+  static LearningState& learning(AppController& app) { return app.learning_; }
+  static SentenceCapture& capture(AppController& app) { return app.capture_; }
+  static void clear_capture(AppController& app) { app.capture_.clear(); }
+};
+
+}  // namespace ks

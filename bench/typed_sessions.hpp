@@ -18,7 +18,7 @@
 #include "core/lesson_library.hpp"
 #include "core/session_record.hpp"
 #include "engine/sentence_analysis.hpp"
-#include "records/session_store.hpp"
+#include "records/session_records.hpp"
 #include "support/files.hpp"
 #include "support/text.hpp"
 #include "testing/temp_dir.hpp"
@@ -69,7 +69,7 @@ inline Logs type_sentence(const std::string& text, double start, std::mt19937_64
 }
 
 // A record as completion writes it, its history read from the file so far.
-inline Json complete(const std::string& text, int n, ks::SessionStore& store,
+inline Json complete(const std::string& text, int n, ks::SessionRecords& store,
                      std::mt19937_64& rng) {
   QuietEvents events;
   const Logs logs = type_sentence(text, 1.7e9 + n * 60.0, rng);
@@ -105,7 +105,7 @@ inline const std::vector<std::string>& typed_records() {
     std::mt19937_64 rng(7);
     std::vector<std::string> out;
     {
-      ks::SessionStore store(ks::sessions_file_path(folder));
+      ks::SessionRecords store(ks::sessions_file_path(folder));
       for (std::size_t n = 0; n < 100; ++n) {
         const std::string text = library.lesson_items[n % library.lesson_items.size()]["text"];
         const Json record = complete(text, static_cast<int>(n), store, rng);

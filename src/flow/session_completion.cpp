@@ -20,6 +20,7 @@
 #include "flow/colours.hpp"
 #include "flow/session_signals.hpp"
 #include "flow/speed_text.hpp"
+#include "records/recent_sessions_reader.hpp"
 #include "records/unreadable_sessions.hpp"
 #include "support/capitalize.hpp"
 #include "support/files.hpp"
@@ -49,7 +50,7 @@ Json recent_session_analysis(SessionStore& sessions, const std::string& user,
   // says so, since appending needs to read the file's end.
   const auto recent = or_when_unreadable(
       sessions.file(), console,
-      [&] { return std::optional<RecentSessions>(sessions.recent_sessions(user)); },
+      [&] { return std::optional<RecentSessions>(read_recent_sessions(sessions, user)); },
       [] { return std::optional<RecentSessions>(); });
   if (!recent) return nullptr;
   for (long long i = recent->unparsable_passed; i > 0; --i)

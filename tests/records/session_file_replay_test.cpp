@@ -9,7 +9,7 @@
 
 #include "core/session_record.hpp"
 #include "engine/sentence_analysis.hpp"
-#include "records/session_store.hpp"
+#include "records/session_records.hpp"
 #include "support/files.hpp"
 #include "testing/log_builders.hpp"
 #include "testing/temp_dir.hpp"
@@ -53,7 +53,7 @@ struct Sentence {
 };
 
 // What completion stores for a sentence, with the history read from the file as it is now.
-Json complete(const Sentence& s, SessionStore& store, const std::string& user) {
+Json complete(const Sentence& s, SessionRecords& store, const std::string& user) {
   RecordingEventLog events;
   const bool clean = s.typed == s.target;
   const auto history = store.pattern_history(user);
@@ -93,7 +93,7 @@ std::vector<Json> replay(const std::filesystem::path& file, const std::string& u
 TEST(SessionReplay, ReproducesWhatCompletionStoredForEveryRecord) {
   testing::TempDir dir;
   const auto file = sessions_file_path(dir.path());
-  SessionStore store(file);
+  SessionRecords store(file);
   std::vector<Json> stored;
   for (int n = 0; n < 64; ++n) {
     stored.push_back(complete(Sentence(n), store, "Guest"));

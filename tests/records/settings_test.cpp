@@ -282,8 +282,7 @@ TEST(SettingsFile, KeyboardKeysAreAppendedAndOlderFilesLoadUnchanged) {
   // A layout that is no text is ignored; a name that no keymap knows is the lesson's to
   // refuse, with its fallback, so it is kept as written.
   EXPECT_EQ(load_from(R"({"keyboard_layout": 7})").keyboard_layout, "");
-  EXPECT_EQ(load_from(R"({"keyboard_layout": "zz(none)"
-})").keyboard_layout, "zz(none)");
+  EXPECT_EQ(load_from(R"j({"keyboard_layout": "zz(none)"})j").keyboard_layout, "zz(none)");
 }
 
 }  // namespace

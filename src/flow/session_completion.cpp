@@ -16,6 +16,7 @@
 #include "engine/lesson_mode.hpp"
 #include "engine/magic_moment.hpp"
 #include "engine/sentence_analysis.hpp"
+#include "engine/sentence_record.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/colours.hpp"
 #include "flow/session_signals.hpp"
@@ -199,23 +200,23 @@ bool SessionCompletion::save_record() {
       {"pattern_candidate_count", candidates_.value("candidate_count", Json())}};
   try {
     app_.sessions().append(
-        build_session_record({.timestamp = app_.clock.now(),
-                              .user = s.current_user,
-                              .target_text = s.target_text,
-                              .final_typed_text = typed_,
-                              .completed_clean = clean_,
-                              .error_summary = error_summary_,
-                              .error_pressure = pressure_,
-                              .error_events = errors_,
-                              .session_duration = duration_,
-                              .session_quality = quality_,
-                              .lesson_decision_receipt = s.pending_lesson_decision_receipt,
-                              .pattern_summary = std::move(summary_),
-                              .pattern_history = std::move(history_),
-                              .pattern_candidates = candidates_,
-                              .keystrokes = keystrokes_,
-                              .digraphs = digraphs_,
-                              .session_signals = signals_}));
+        build_sentence_record({.timestamp = app_.clock.now(),
+                               .user = s.current_user,
+                               .target_text = s.target_text,
+                               .final_typed_text = typed_,
+                               .completed_clean = clean_,
+                               .error_events = errors_,
+                               .keystrokes = keystrokes_,
+                               .digraphs = digraphs_,
+                               .session_signals = signals_,
+                               .lesson_decision_receipt = s.pending_lesson_decision_receipt},
+                              {.session_duration = duration_,
+                               .error_pressure = pressure_,
+                               .error_summary = error_summary_,
+                               .session_quality = quality_,
+                               .pattern_summary = std::move(summary_),
+                               .pattern_history = std::move(history_),
+                               .pattern_candidates = candidates_}));
   } catch (const FileError& e) {
     // The sentence stays on screen as typed, so the next key completes it again.
     app_.report_completion_save_failure(e.what());

@@ -44,7 +44,7 @@ void run(benchmark::State& state, bool fresh_store) {
   QuietEvents events;
   ks::FakeClock clock;
   ks::SessionStore kept(ks::sessions_file_path(folder));
-  kept.count_of("Ana");
+  read_session_count(kept, "Ana");
   for (auto _ : state) {
     ks::SessionStore fresh(ks::sessions_file_path(folder));
     benchmark::DoNotOptimize(

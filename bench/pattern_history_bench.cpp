@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/pattern_history.hpp"
-#include "records/session_store.hpp"
+#include "records/session_records.hpp"
 #include "typed_sessions.hpp"
 
 namespace {
@@ -35,7 +35,7 @@ fs::path session_file(std::size_t records) {
 void BM_BuildPatternHistory(benchmark::State& state) {
   const fs::path file = session_file(static_cast<std::size_t>(state.range(0)));
   const Json current = ks::loads(typed_records().front())->at("pattern_summary");
-  ks::SessionStore store(file);
+  ks::SessionRecords store(file);
   for (auto _ : state) {
     Json history = ks::build_pattern_history_summary(current, *store.pattern_history("Guest"));
     benchmark::DoNotOptimize(history);

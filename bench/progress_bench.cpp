@@ -14,7 +14,7 @@
 #include "../tests/flow/fakes.hpp"
 #include "core/session_record.hpp"
 #include "records/progress_figures.hpp"
-#include "records/session_store.hpp"
+#include "records/session_records.hpp"
 #include "support/console.hpp"
 #include "support/files.hpp"
 #include "typed_sessions.hpp"
@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the screen computes from the store: every figure it draws.
-std::size_t screen_figures(ks::SessionStore& store) {
+std::size_t screen_figures(ks::SessionRecords& store) {
   const auto table = store.progress("Guest");
   const auto history = store.newest_pattern_history("Guest");
   const auto series = ks::build_speed_series(table->sessions);
@@ -58,7 +58,7 @@ void BM_ProgressFirstBuild(benchmark::State& state) {
   const fs::path file = sessions_of(static_cast<std::size_t>(state.range(0)));
   Timings t;
   for (auto _ : state) {
-    ks::SessionStore store(file);
+    ks::SessionRecords store(file);
     const bench::Stopwatch watch;
     benchmark::DoNotOptimize(screen_figures(store));
     t.add(watch);
@@ -70,7 +70,7 @@ void BM_ProgressFirstBuild(benchmark::State& state) {
 
 void BM_ProgressUnchanged(benchmark::State& state) {
   const fs::path file = sessions_of(static_cast<std::size_t>(state.range(0)));
-  ks::SessionStore store(file);
+  ks::SessionRecords store(file);
   screen_figures(store);
   Timings t;
   for (auto _ : state) {
@@ -89,17 +89,17 @@ void BM_ProgressAfterAppend(benchmark::State& state) {
   const auto size = ks::file_size_or_zero(file);
   const std::string& line = bench::typed_records().back();
   {
-    ks::SessionStore kept(file);
+    ks::SessionRecords kept(file);
     screen_figures(kept);
     ks::append_line(file, line);
-    ks::SessionStore fresh(file);
+    ks::SessionRecords fresh(file);
     const auto a = kept.progress("Guest"), b = fresh.progress("Guest");
     if (a->sessions.size() != b->sessions.size() || a->keys.size() != b->keys.size() ||
         a->keys.at("e").flight_sum != b->keys.at("e").flight_sum)
       state.SkipWithError("kept figures after an append differ from a fresh read");
     if (::truncate(file.c_str(), static_cast<off_t>(size)) != 0) state.SkipWithError("truncate");
   }
-  ks::SessionStore store(file);
+  ks::SessionRecords store(file);
   screen_figures(store);
   Timings t;
   for (auto _ : state) {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "../tests/flow/fakes.hpp"
-#include "records/session_store.hpp"
+#include "records/session_records.hpp"
 #include "records/summary_performance.hpp"
 #include "records/today_summary.hpp"
 #include "support/console.hpp"
@@ -109,7 +109,7 @@ void BM_TodayFactsNothingKept(benchmark::State& state) {
   ks::FakeClock clock{kRecordsDay};
   const std::string today = ks::get_today_date_string(clock);
   for (auto _ : state) {
-    ks::SessionStore fresh(ks::sessions_file_path(folder));
+    ks::SessionRecords fresh(ks::sessions_file_path(folder));
     const bench::Stopwatch watch;
     benchmark::DoNotOptimize(fresh.today_facts("Guest", today));
     state.SetIterationTime(watch.wall_seconds());

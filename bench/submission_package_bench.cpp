@@ -11,7 +11,8 @@
 
 #include "../tests/testing/session_records.hpp"
 #include "core/session_record.hpp"
-#include "records/session_store.hpp"
+#include "records/session_records.hpp"
+#include "records/session_scan_table.hpp"
 #include "records/submission_package.hpp"
 #include "records/summary_performance.hpp"
 #include "support/console.hpp"
@@ -67,10 +68,10 @@ void BM_CreatePackage(benchmark::State& state) {
   const fs::path& folder = data_folder(static_cast<int>(state.range(0)));
   const ks::Json stats = ks::Json::object();
   ks::DiscardConsole quiet;
-  ks::SessionStore store(ks::sessions_file_path(folder));
-  store.read_ahead("Ana", {});
-  store.table();
-  const auto count = static_cast<long long>(store.count_of("Ana"));
+  ks::SessionRecords store(ks::sessions_file_path(folder));
+  read_ahead_for_completion(store, "Ana", {});
+  read_session_table(store);
+  const auto count = static_cast<long long>(read_session_count(store, "Ana"));
   std::uintmax_t bytes = 0;
   fs::path last;
   for (auto _ : state) {

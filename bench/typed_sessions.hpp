@@ -18,7 +18,8 @@
 #include "core/lesson_library.hpp"
 #include "core/session_record.hpp"
 #include "engine/sentence_analysis.hpp"
-#include "records/session_store.hpp"
+#include "engine/sentence_record.hpp"
+#include "records/session_records.hpp"
 #include "support/files.hpp"
 #include "support/text.hpp"
 #include "testing/temp_dir.hpp"
@@ -69,29 +70,22 @@ inline Logs type_sentence(const std::string& text, double start, std::mt19937_64
 }
 
 // A record as completion writes it, its history read from the file so far.
-inline Json complete(const std::string& text, int n, ks::SessionStore& store,
+inline Json complete(const std::string& text, int n, ks::SessionRecords& store,
                      std::mt19937_64& rng) {
   QuietEvents events;
   const Logs logs = type_sentence(text, 1.7e9 + n * 60.0, rng);
   const Json errors = Json::array();
   const auto history = store.pattern_history("Guest");
-  ks::SentenceAnalysis a = ks::analyse_sentence({logs.keystrokes, logs.digraphs, errors, text},
-                                                text, true, *history, events);
-  ks::SessionRecordParts p;
-  p.timestamp = 1.7e9 + n * 60.0 + 30;
-  p.user = "Guest";
-  p.target_text = p.final_typed_text = text;
-  p.completed_clean = true;
-  p.session_duration = std::move(a.session_duration);
-  p.error_pressure = std::move(a.error_pressure);
-  p.error_summary = std::move(a.error_summary);
-  p.session_quality = std::move(a.session_quality);
-  p.pattern_summary = std::move(a.pattern_summary);
-  p.pattern_history = std::move(a.pattern_history);
-  p.pattern_candidates = std::move(a.pattern_candidates);
-  p.keystrokes = logs.keystrokes;
-  p.digraphs = logs.digraphs;
-  return ks::build_session_record(std::move(p));
+  return ks::build_sentence_record(
+      {.timestamp = 1.7e9 + n * 60.0 + 30,
+       .user = "Guest",
+       .target_text = text,
+       .final_typed_text = text,
+       .completed_clean = true,
+       .keystrokes = logs.keystrokes,
+       .digraphs = logs.digraphs},
+      ks::analyse_sentence({logs.keystrokes, logs.digraphs, errors, text}, text, true, *history,
+                           events));
 }
 
 // 100 records typed through the engine, each with the history of the ones before it;
@@ -105,7 +99,7 @@ inline const std::vector<std::string>& typed_records() {
     std::mt19937_64 rng(7);
     std::vector<std::string> out;
     {
-      ks::SessionStore store(ks::sessions_file_path(folder));
+      ks::SessionRecords store(ks::sessions_file_path(folder));
       for (std::size_t n = 0; n < 100; ++n) {
         const std::string text = library.lesson_items[n % library.lesson_items.size()]["text"];
         const Json record = complete(text, static_cast<int>(n), store, rng);

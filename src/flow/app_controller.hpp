@@ -25,7 +25,7 @@
 #include "flow/tone_player.hpp"
 #include "records/debug_log.hpp"
 #include "records/feedback_submit.hpp"
-#include "records/session_store.hpp"
+#include "records/session_records.hpp"
 #include "records/today_summary.hpp"
 #include "support/clock.hpp"
 #include "support/json.hpp"
@@ -75,7 +75,7 @@ class AppController {
   // this waits until that read is done.
   void wait_for_session_file_reads() { sessions_.wait_for_background_read(); }
   // The one owner of the session file.
-  SessionStore& sessions() { return sessions_; }
+  SessionRecords& sessions() { return sessions_; }
 
   std::ostream& console() { return console_; }
 
@@ -301,7 +301,7 @@ class AppController {
   // Last, so its background read is stopped and joined before anything else goes.
   // Its readings keep what they read; reading through a const controller is still
   // only reading.
-  mutable SessionStore sessions_;
+  mutable SessionRecords sessions_;
 };
 
 }  // namespace ks

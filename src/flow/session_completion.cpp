@@ -16,10 +16,12 @@
 #include "engine/lesson_mode.hpp"
 #include "engine/magic_moment.hpp"
 #include "engine/sentence_analysis.hpp"
+#include "engine/sentence_record.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/colours.hpp"
 #include "flow/session_signals.hpp"
 #include "flow/speed_text.hpp"
+#include "records/recent_sessions_reader.hpp"
 #include "records/unreadable_sessions.hpp"
 #include "support/capitalize.hpp"
 #include "support/files.hpp"
@@ -49,7 +51,7 @@ Json recent_session_analysis(SessionStore& sessions, const std::string& user,
   // says so, since appending needs to read the file's end.
   const auto recent = or_when_unreadable(
       sessions.file(), console,
-      [&] { return std::optional<RecentSessions>(sessions.recent_sessions(user)); },
+      [&] { return std::optional<RecentSessions>(read_recent_sessions(sessions, user)); },
       [] { return std::optional<RecentSessions>(); });
   if (!recent) return nullptr;
   for (long long i = recent->unparsable_passed; i > 0; --i)
@@ -200,23 +202,23 @@ bool SessionCompletion::save_record() {
       {"pattern_candidate_count", candidates_.value("candidate_count", Json())}};
   try {
     app_.sessions().append(
-        build_session_record({.timestamp = app_.clock.now(),
-                              .user = s.current_user,
-                              .target_text = s.target_text,
-                              .final_typed_text = typed_,
-                              .completed_clean = clean_,
-                              .error_summary = error_summary_,
-                              .error_pressure = pressure_,
-                              .error_events = errors_,
-                              .session_duration = duration_,
-                              .session_quality = quality_,
-                              .lesson_decision_receipt = s.pending_lesson_decision_receipt,
-                              .pattern_summary = std::move(summary_),
-                              .pattern_history = std::move(history_),
-                              .pattern_candidates = candidates_,
-                              .keystrokes = keystrokes_,
-                              .digraphs = digraphs_,
-                              .session_signals = signals_}));
+        build_sentence_record({.timestamp = app_.clock.now(),
+                               .user = s.current_user,
+                               .target_text = s.target_text,
+                               .final_typed_text = typed_,
+                               .completed_clean = clean_,
+                               .error_events = errors_,
+                               .keystrokes = keystrokes_,
+                               .digraphs = digraphs_,
+                               .session_signals = signals_,
+                               .lesson_decision_receipt = s.pending_lesson_decision_receipt},
+                              {.session_duration = duration_,
+                               .error_pressure = pressure_,
+                               .error_summary = error_summary_,
+                               .session_quality = quality_,
+                               .pattern_summary = std::move(summary_),
+                               .pattern_history = std::move(history_),
+                               .pattern_candidates = candidates_}));
   } catch (const FileError& e) {
     // The sentence stays on screen as typed, so the next key completes it again.
     app_.report_completion_save_failure(e.what());

@@ -12,6 +12,7 @@
 #include "core/session_record.hpp"
 #include "records/debug_log.hpp"
 #include "records/last_known_state.hpp"
+#include "records/session_scan_table.hpp"
 #include "records/settings.hpp"
 #include "support/files.hpp"
 #include "support/json_line_scan.hpp"
@@ -179,8 +180,8 @@ SelfTestCheck check_url(const std::string& label, const std::string& url) {
 
 SelfTestCheck check_session_load(const BetaSelfTestSources& sources) {
   try {
-    const std::size_t all = sources.sessions.table()->rows.size();
-    const std::size_t mine = sources.sessions.count_of(sources.current_user);
+    const std::size_t all = read_session_table(sources.sessions)->rows.size();
+    const std::size_t mine = read_session_count(sources.sessions, sources.current_user);
     return pass("Session load", "Loaded " + std::to_string(all) + " total session(s); " +
                                     std::to_string(mine) + " for current profile.");
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 
+#include "records/unreadable_sessions.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "support/text.hpp"
@@ -14,14 +15,15 @@ namespace {
 void for_each_feedback_event(const std::filesystem::path& data_folder, std::ostream& console,
                              const std::function<void(Json&)>& visit) {
   const auto file = feedback_log_file(data_folder);
-  try {
-    read_json_lines(file, LineOrder::file_order, {[&](Json& event, std::size_t) {
-                      visit(event);
-                      return true;
-                    }});
-  } catch (const FileError& e) {
-    console << "Could not read " << file.filename().string() << ": " << e.what() << std::endl;
-  }
+  or_when_unreadable(
+      file, console,
+      [&] {
+        read_json_lines(file, LineOrder::file_order, {[&](Json& event, std::size_t) {
+                          visit(event);
+                          return true;
+                        }});
+      },
+      [] {});
 }
 
 }  // namespace

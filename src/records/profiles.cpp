@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "records/session_scan_table.hpp"
+#include "records/session_store.hpp"
 #include "records/unreadable_sessions.hpp"
 #include "support/files.hpp"
 
@@ -26,7 +27,8 @@ void remove_profile(Settings& settings, const std::string& name) {
 long long count_sessions_for_profile(SessionStore& sessions, const std::string& name,
                                      std::ostream& console) {
   return or_when_unreadable(
-      sessions.file(), console, [&] { return static_cast<long long>(sessions.count_of(name)); },
+      sessions.file(), console,
+      [&] { return static_cast<long long>(read_session_count(sessions, name)); },
       [] { return 0LL; });
 }
 

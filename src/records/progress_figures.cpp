@@ -4,7 +4,10 @@
 #include <cmath>
 #include <ctime>
 
+#include "records/session_store.hpp"
 #include "support/clock.hpp"
+#include "support/json_line_scan.hpp"
+#include "support/json_lines.hpp"
 
 namespace ks {
 namespace {
@@ -252,6 +255,49 @@ std::vector<ConfusionCount> top_confusions(const ProgressTable& table, std::size
                    [](const auto& a, const auto& b) { return a.count > b.count; });
   if (ranked.size() > limit) ranked.resize(limit);
   return ranked;
+}
+
+namespace {
+
+constexpr SessionReader<NewestPatternHistory> kNewestReader{"newest pattern history", 2};
+
+constexpr std::string_view kNewestPatternFields[] = {"timestamp", "user", "pattern_history"};
+
+bool take_newest_patterns(NewestPatternHistory& newest, std::string_view line,
+                          const std::string& user) {
+  const auto record = read_json_line_fields(line, kNewestPatternFields);
+  if (!record || record_user(*record) != user) return false;
+  const auto history = record->find("pattern_history");
+  if (history == record->end() || !history->is_object()) return false;
+  const auto patterns = history->find("patterns");
+  if (patterns == history->end() || !patterns->is_object()) return false;
+  newest.found = true;
+  newest.timestamp = time_stamp_of(*record);
+  newest.patterns = patterns_of_history(*history);
+  return true;
+}
+
+LineFold<NewestPatternHistory> newest_patterns_fold(const std::string& user) {
+  return {user,
+          [user](const LineFile& file, std::uint64_t committed_end) {
+            NewestPatternHistory newest;
+            file.for_each_line_backward(committed_end, [&](std::string_view line) {
+              return !take_newest_patterns(newest, line, user);
+            });
+            return newest;
+          },
+          [user](NewestPatternHistory& newest, std::string_view line) {
+            NewestPatternHistory taken;
+            if (take_newest_patterns(taken, line, user)) newest = std::move(taken);
+          }};
+}
+
+}  // namespace
+
+std::shared_ptr<const NewestPatternHistory> read_newest_pattern_history(SessionStore& store,
+                                                                        const std::string& user,
+                                                                        std::stop_token stop) {
+  return store.read(kNewestReader, newest_patterns_fold(user), std::move(stop));
 }
 
 }  // namespace ks

@@ -4,8 +4,10 @@
 // draws them.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -112,5 +114,13 @@ std::vector<PatternProgress> choose_patterns_to_work_on(const NewestPatternHisto
 // their first appearance), at most `limit`.
 std::vector<ConfusionCount> top_confusions(const ProgressTable& table,
                                            std::size_t limit = CONFUSIONS_SHOWN);
+
+class SessionStore;
+
+// The pattern history of the profile's newest record that has one, read from the end
+// of the session file. FileError when it exists but cannot be read.
+std::shared_ptr<const NewestPatternHistory> read_newest_pattern_history(SessionStore& store,
+                                                                        const std::string& user,
+                                                                        std::stop_token stop = {});
 
 }  // namespace ks

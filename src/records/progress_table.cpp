@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "records/session_store.hpp"
 #include "records/summary_tally.hpp"
+#include "support/json_line_scan.hpp"
 #include "support/text.hpp"
 
 namespace ks {
@@ -101,6 +103,26 @@ void ProgressTable::add_error_events(const Json& events) {
     if (added) confusions.push_back({*expected, *typed, 0});
     ++confusions[it->second].count;
   }
+}
+
+namespace {
+
+constexpr SessionReader<ProgressTable> kProgressReader{"progress table", 2};
+
+// Every line of the profile, forward.
+LineFold<ProgressTable> progress_fold(const std::string& user) {
+  return forward_line_fold<ProgressTable>(
+      user, [user](ProgressTable& table, std::string_view line) {
+        const auto record = read_json_line_fields(line, PROGRESS_RECORD_FIELDS);
+        if (record && record_user(*record) == user) table.add(*record);
+      });
+}
+
+}  // namespace
+
+std::shared_ptr<const ProgressTable> read_progress(SessionStore& store, const std::string& user,
+                                                   std::stop_token stop) {
+  return store.read(kProgressReader, progress_fold(user), std::move(stop));
 }
 
 }  // namespace ks

@@ -4,7 +4,9 @@
 // session, sums per key and counts per confusion. Sizes grow with the sessions (a
 // small row each) and with the distinct keys and confusions, never with keystrokes.
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -63,5 +65,12 @@ std::optional<double> time_stamp_of(const Json& record);
 
 // The top-level fields a progress fold reads from a session line.
 extern const std::string_view PROGRESS_RECORD_FIELDS[10];
+
+class SessionStore;
+
+// Every record of the profile folded for the progress screen. FileError when the
+// session file exists but cannot be read.
+std::shared_ptr<const ProgressTable> read_progress(SessionStore& store, const std::string& user,
+                                                   std::stop_token stop = {});
 
 }  // namespace ks

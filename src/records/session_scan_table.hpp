@@ -1,8 +1,11 @@
 #pragma once
 // The summary facts of every record in a session file, in file order, and the
 // records per profile; the session store keeps them and extends them by appends.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,5 +37,14 @@ struct SessionCounts {
   // The profile's records; 0 for a name with none.
   std::size_t count_of(const std::string& name) const;
 };
+
+class SessionStore;
+
+// The store's table and counts of its file as it is now (every line, forward). A
+// missing file gives nothing; FileError when it cannot be read.
+std::shared_ptr<const SessionTable> read_session_table(SessionStore& store,
+                                                       std::stop_token stop = {});
+std::size_t read_session_count(SessionStore& store, const std::string& user,
+                               std::stop_token stop = {});
 
 }  // namespace ks

@@ -1,51 +1,35 @@
 #pragma once
-// The one owner of the session file: it appends the records and answers every reading
-// of them (the summary table, the per-profile counts, the pattern history items and
-// the newest sessions' signals). What each reading needs is kept and extended by the
-// appended bytes only; a file replaced, truncated or rewritten is read again. At
-// start-up and on a change of profile a background thread reads ahead so the first
-// completion finds it kept.
+// The one owner of the session file: it appends the records and keeps, for each
+// reader of the file, what that reader folds of it. A reader (today's facts, the
+// progress table, the pattern history…) defines its fold and a `SessionReader`
+// beside it; the store keeps the folded states between calls and extends them by the
+// appended bytes only, so adding a reader never touches the store. A file replaced,
+// truncated or rewritten is read again. A background thread reads ahead whatever its
+// caller asks, so the first reading on the typist's side finds it kept.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
-#include <vector>
+#include <unordered_map>
 
-#include "core/recent_sessions.hpp"
-#include "engine/pattern_history_items.hpp"
-#include "records/progress_figures.hpp"
-#include "records/progress_table.hpp"
-#include "records/session_scan_table.hpp"
-#include "records/today_summary.hpp"
 #include "support/json.hpp"
 #include "support/json_lines.hpp"
 #include "support/line_fold_cache.hpp"
 
 namespace ks {
 
-// The profile's newest sessions, newest first, and how many lines that do not parse
-// a reading from the end passes over before it has them (the whole file's when the
-// profile has fewer sessions than asked for).
-struct RecentSessions {
-  std::vector<RecentSessionSignals> newest;
-  long long unparsable_passed = 0;
-};
-
-// What the recent-sessions reading keeps of a file: the profile's newest records, each
-// with the number of lines after it (in file order) that do not parse.
-struct KeptRecentSessions {
-  struct Entry {
-    RecentSessionSignals session;
-    long long unparsable_after = 0;
-  };
-  std::vector<Entry> newest;  // newest first, at most the limit
-  // Unparsable lines in the whole file; needed while fewer records than the limit
-  // exist, since reading newest first then reaches the first line.
-  long long unparsable_total = 0;
+// Names a reader's kept states to the store: one static object per reader, beside
+// its fold. The store tells readers apart by this object's address.
+template <class State>
+struct SessionReader {
+  std::string_view name;  // for the developer; unique among readers
+  std::size_t kept = 1;   // states kept at once, such as one per profile used in a run
 };
 
 // Receives a record of the profile and its 1-based line number (0 when reading newest
@@ -65,52 +49,53 @@ class SessionStore {
   // Appends the record as one compact line, creating the file when absent. FileError.
   void append(const Json& record) const;
 
-  // Readings of the file as it is now. A missing file gives nothing; FileError when
-  // it exists but cannot be read; ReadsStopped once `stop` is requested.
-  std::shared_ptr<const SessionTable> table(std::stop_token stop = {});
-  std::size_t count_of(const std::string& user, std::stop_token stop = {});
-  // Up to max_sessions items of the profile, newest first.
-  std::shared_ptr<const PatternHistoryItems> pattern_history(
-      const std::string& user, int max_sessions = PATTERN_HISTORY_MAX_SESSIONS,
-      std::stop_token stop = {});
-  RecentSessions recent_sessions(const std::string& user, int limit = RECENT_SESSION_LIMIT,
-                                 std::stop_token stop = {});
-  // Every record of the profile folded for the progress screen, and the pattern
-  // history of its newest record that has one.
-  std::shared_ptr<const ProgressTable> progress(const std::string& user, std::stop_token stop = {});
-  std::shared_ptr<const NewestPatternHistory> newest_pattern_history(const std::string& user,
-                                                                     std::stop_token stop = {});
-  // The profile's sessions of one local date ("YYYY-MM-DD"), for today's summary.
-  std::shared_ptr<const TodayFacts> today_facts(const std::string& user, const std::string& today,
-                                                std::stop_token stop = {});
+  // The reader's state of the file as it is now: kept, extended by what was appended,
+  // or folded afresh. A missing file gives State{}; FileError when it exists but
+  // cannot be read; ReadsStopped once `stop` is requested (what was kept stays exact).
+  template <class State>
+  std::shared_ptr<const State> read(const SessionReader<State>& reader, const LineFold<State>& fold,
+                                    std::stop_token stop = {}) {
+    return kept_for(reader).read(file_, fold, std::move(stop));
+  }
 
   // Walks the whole records of one profile (records without "user" are Guest's),
   // skipping what the common reading rule skips; nothing is kept.
   void for_each_record_of(const std::string& user, LineOrder order,
                           const SessionVisitor& visit) const;
 
-  // Starts reading ahead for the profile on a background thread, first stopping one
-  // still running; with `today`, the facts of that date are read last. Whatever that
-  // thread throws is caught and kept for take_background_failure; a stop leaves what
-  // was kept exact.
-  void start_background_read(const std::string& user, const std::string& today = {});
+  // Runs `work` on a background thread, first stopping one still running. Whatever
+  // it throws is caught and kept for take_background_failure; a stop leaves what was
+  // kept exact.
+  using BackgroundRead = std::function<void(SessionStore& store, std::stop_token stop)>;
+  void start_background_read(BackgroundRead work);
   void wait_for_background_read();
   // The failure of the last background read, once; nullopt when it had none.
   std::optional<std::string> take_background_failure();
-  // What the background thread does: every reading completion needs, for the profile,
-  // then today's facts when `today` is given.
-  void read_ahead(const std::string& user, std::stop_token stop, const std::string& today = {});
 
  private:
-  std::filesystem::path file_;
-  LineFoldCache<SessionTable> tables_{1};
-  LineFoldCache<SessionCounts> counts_{1};
-  LineFoldCache<PatternHistoryItems> histories_{4};  // profiles used in one run
-  LineFoldCache<KeptRecentSessions> recent_{8};
-  LineFoldCache<ProgressTable> progress_{2};
-  LineFoldCache<NewestPatternHistory> newest_patterns_{2};
-  LineFoldCache<TodayFacts> today_{4};
+  struct Kept {
+    virtual ~Kept() = default;
+  };
+  template <class State>
+  struct KeptStates final : Kept {
+    explicit KeptStates(std::size_t capacity) : cache(capacity) {}
+    LineFoldCache<State> cache;
+  };
+
+  template <class State>
+  LineFoldCache<State>& kept_for(const SessionReader<State>& reader) {
+    std::lock_guard lock(readers_mutex_);
+    std::unique_ptr<Kept>& slot = readers_[&reader];
+    if (!slot) slot = std::make_unique<KeptStates<State>>(reader.kept);
+    return static_cast<KeptStates<State>&>(*slot).cache;
+  }
+
   void keep_failure(const char* what) noexcept;
+
+  std::filesystem::path file_;
+  // Guards the map only: a cache, once made, lives as long as the store.
+  std::mutex readers_mutex_;
+  std::unordered_map<const void*, std::unique_ptr<Kept>> readers_;
 
   std::mutex failure_mutex_;
   std::optional<std::string> failure_;

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "records/profiles.hpp"
+#include "records/session_scan_table.hpp"
 #include "records/session_store.hpp"
 #include "records/summary_tally.hpp"
 #include "records/unreadable_sessions.hpp"
@@ -48,7 +49,7 @@ Json get_performance_summary_from_file(const std::filesystem::path& sessions_fil
 }
 
 Json get_performance_summary(SessionStore& sessions, const std::string& profile_name) {
-  const auto table = sessions.table();
+  const auto table = read_session_table(sessions);
   PerformanceTally tally;
   if (const auto user = table->find_user(profile_name)) {
     for (const SessionRow& row : table->rows)

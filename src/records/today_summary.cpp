@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
 #include "support/json_fields.hpp"
 #include "support/json_line_scan.hpp"
@@ -111,11 +112,17 @@ void add_line_if_today(TodayFacts& facts, std::string_view line, const std::stri
 
 }  // namespace
 
-LineFold<TodayFacts> today_facts_fold(const std::string& user, const std::string& today) {
-  return forward_line_fold<TodayFacts>("today " + today + '\0' + user,
-                                       [user, today](TodayFacts& facts, std::string_view line) {
-                                         add_line_if_today(facts, line, user, today);
-                                       });
+std::shared_ptr<const TodayFacts> read_today_facts(SessionStore& store, const std::string& user,
+                                                   const std::string& today, std::stop_token stop) {
+  // One kept state per profile and date: a run that passes midnight asks for two.
+  static constexpr SessionReader<TodayFacts> reader{"today's facts", 4};
+  return store.read(
+      reader,
+      forward_line_fold<TodayFacts>("today " + today + '\0' + user,
+                                    [user, today](TodayFacts& facts, std::string_view line) {
+                                      add_line_if_today(facts, line, user, today);
+                                    }),
+      std::move(stop));
 }
 
 std::vector<WatchPattern> get_today_watch_patterns(const TodayFacts& facts, std::size_t max_count) {

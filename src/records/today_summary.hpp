@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "support/clock.hpp"
 #include "support/json.hpp"
-#include "support/line_fold_cache.hpp"
 
 namespace ks {
 
@@ -71,9 +71,13 @@ inline constexpr const char* today_session_fields[] = {"session_duration", "keys
 
 TodayFacts today_facts_from_sessions(const std::vector<Json>& sessions);
 
-// Gathers the facts of one profile and date from a session file's lines, for a
-// LineFoldCache (the session store keeps them).
-LineFold<TodayFacts> today_facts_fold(const std::string& user, const std::string& today);
+class SessionStore;
+
+// The profile's sessions of one local date ("YYYY-MM-DD"), kept by the store.
+// FileError when the session file exists but cannot be read.
+std::shared_ptr<const TodayFacts> read_today_facts(SessionStore& store, const std::string& user,
+                                                   const std::string& today,
+                                                   std::stop_token stop = {});
 
 // Slowest transitions first (mean flight time), ties in order of first appearance.
 std::vector<WatchPattern> get_today_watch_patterns(const TodayFacts& facts,

@@ -2,7 +2,7 @@
 // A session file that exists but cannot be read (a folder, a FIFO, a device, a file of
 // another owner) is treated like a missing one by every reading that only shows
 // figures: one console line says why, and the reading gives its empty result. The
-// file is left as it is.
+// file is left as it is. The feedback log is read by the same rule.
 #include <filesystem>
 #include <optional>
 #include <ostream>

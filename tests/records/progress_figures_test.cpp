@@ -9,7 +9,7 @@
 
 #include "core/keyboard.hpp"
 #include "records/progress_export.hpp"
-#include "records/session_store.hpp"
+#include "records/session_records.hpp"
 #include "support/files.hpp"
 #include "testing/progress_fixture.hpp"
 #include "testing/temp_dir.hpp"
@@ -20,7 +20,7 @@ namespace {
 struct ProgressFile {
   testing::TempDir dir;
   std::filesystem::path file = dir.write("typing_sessions.json", testing::progress_fixture());
-  SessionStore store{file};
+  SessionRecords store{file};
 };
 
 const KeyTally& tally(const ProgressTable& table, const std::string& key) {
@@ -194,7 +194,7 @@ TEST(ProgressFigures, AppendedRecordsExtendTheKeptFiguresLikeAFreshRead) {
               R"({"expected_char": "i", "typed_char": "o"}], "pattern_history": {"patterns": {}},)"
               R"( "keystrokes": [{"key": "O", "flight_time": 0.7, "dwell_time": 0.2}]})");
   const auto kept = f.store.progress("Guest");
-  SessionStore fresh(f.file);
+  SessionRecords fresh(f.file);
   const auto read = fresh.progress("Guest");
   ASSERT_EQ(kept->sessions.size(), 3u);
   ASSERT_EQ(read->sessions.size(), 3u);

@@ -9,7 +9,8 @@
 
 #include "core/session_record.hpp"
 #include "engine/sentence_analysis.hpp"
-#include "records/session_store.hpp"
+#include "engine/sentence_record.hpp"
+#include "records/session_records.hpp"
 #include "support/files.hpp"
 #include "testing/log_builders.hpp"
 #include "testing/temp_dir.hpp"
@@ -53,29 +54,21 @@ struct Sentence {
 };
 
 // What completion stores for a sentence, with the history read from the file as it is now.
-Json complete(const Sentence& s, SessionStore& store, const std::string& user) {
+Json complete(const Sentence& s, SessionRecords& store, const std::string& user) {
   RecordingEventLog events;
   const bool clean = s.typed == s.target;
   const auto history = store.pattern_history(user);
-  SentenceAnalysis a = analyse_sentence({s.keystrokes, s.digraphs, s.errors, s.target}, s.typed,
-                                        clean, *history, events);
-  SessionRecordParts p;
-  p.timestamp = 1.7e9;
-  p.user = user;
-  p.target_text = s.target;
-  p.final_typed_text = s.typed;
-  p.completed_clean = clean;
-  p.session_duration = std::move(a.session_duration);
-  p.error_summary = std::move(a.error_summary);
-  p.error_pressure = std::move(a.error_pressure);
-  p.session_quality = std::move(a.session_quality);
-  p.pattern_summary = std::move(a.pattern_summary);
-  p.pattern_history = std::move(a.pattern_history);
-  p.pattern_candidates = std::move(a.pattern_candidates);
-  p.error_events = s.errors;
-  p.keystrokes = s.keystrokes;
-  p.digraphs = s.digraphs;
-  Json record = build_session_record(std::move(p));
+  Json record =
+      build_sentence_record({.timestamp = 1.7e9,
+                             .user = user,
+                             .target_text = s.target,
+                             .final_typed_text = s.typed,
+                             .completed_clean = clean,
+                             .error_events = s.errors,
+                             .keystrokes = s.keystrokes,
+                             .digraphs = s.digraphs},
+                            analyse_sentence({s.keystrokes, s.digraphs, s.errors, s.target},
+                                             s.typed, clean, *history, events));
   store.append(record);
   return record;
 }
@@ -93,7 +86,7 @@ std::vector<Json> replay(const std::filesystem::path& file, const std::string& u
 TEST(SessionReplay, ReproducesWhatCompletionStoredForEveryRecord) {
   testing::TempDir dir;
   const auto file = sessions_file_path(dir.path());
-  SessionStore store(file);
+  SessionRecords store(file);
   std::vector<Json> stored;
   for (int n = 0; n < 64; ++n) {
     stored.push_back(complete(Sentence(n), store, "Guest"));

@@ -8,6 +8,7 @@
 #include "core/session_record.hpp"
 #include "records/profiles.hpp"
 #include "records/session_scan_line.hpp"
+#include "records/session_scan_table.hpp"
 #include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
 #include "support/files.hpp"
@@ -154,26 +155,27 @@ TEST_F(SessionFileTest, MatchesAFullParseOfAMixedFileWithATornLastLine) {
 }
 
 TEST_F(SessionFileTest, MissingFileIsAnEmptyTable) {
-  EXPECT_TRUE(store->table()->rows.empty());
-  EXPECT_EQ(store->count_of("Guest"), 0u);
+  EXPECT_TRUE(read_session_table(*store)->rows.empty());
+  EXPECT_EQ(read_session_count(*store, "Guest"), 0u);
 }
 
 TEST_F(SessionFileTest, UnchangedFileIsNotReadAgain) {
   write(mixed_file_lines());
-  const auto first = store->table();
-  EXPECT_EQ(store->table().get(), first.get());
+  const auto first = read_session_table(*store);
+  EXPECT_EQ(read_session_table(*store).get(), first.get());
 }
 
 TEST_F(SessionFileTest, AppendedRecordsAreReadIncrementallyAndExactly) {
   write(mixed_file_lines());
-  const auto before = store->table();
+  const auto before = read_session_table(*store);
   SeededRandom random(5);
   append_line(file(), testing::realistic_session_record(random, "Ana", 1.9e9).line());
   append_line(file(), "not json");
   append_line(file(), R"({"session_duration": 60, "keystrokes": [1, 2, 3, 4, 5]})");
-  const auto after = store->table();
+  const auto after = read_session_table(*store);
   EXPECT_EQ(after->rows.size(), before->rows.size() + 2);
-  EXPECT_EQ(before->rows.size(), SessionStore(file()).table()->rows.size() - 2)
+  EXPECT_EQ(before->rows.size(),
+            read_session_table(*std::make_unique<SessionStore>(file()))->rows.size() - 2)
       << "a table already handed out stays as it was";
   expect_matches_full_parse(kProfiles);
 }
@@ -182,15 +184,15 @@ TEST_F(SessionFileTest, TornLineThenCompletedOrRepairedByAnAppend) {
   const std::string ana =
       R"({"user": "Ana", "session_duration": 60, "keystrokes": [1, 2, 3, 4, 5]})";
   write({ana, ana.substr(0, 30)}, false);
-  EXPECT_EQ(store->count_of("Ana"), 1u);
+  EXPECT_EQ(read_session_count(*store, "Ana"), 1u);
   {
     std::ofstream(file(), std::ios::app) << ana.substr(30) << "\n";  // the write finishes
   }
-  EXPECT_EQ(store->count_of("Ana"), 2u);
+  EXPECT_EQ(read_session_count(*store, "Ana"), 2u);
   write({ana, ana.substr(0, 30)}, false);
-  store->table();
+  read_session_table(*store);
   append_line(file(), ana);  // repairs the torn line with a break first
-  EXPECT_EQ(store->count_of("Ana"), 2u);
+  EXPECT_EQ(read_session_count(*store, "Ana"), 2u);
   expect_matches_full_parse({"Ana", "Guest"});
 }
 
@@ -200,16 +202,16 @@ TEST_F(SessionFileTest, RewrittenReplacedOrTruncatedFilesAreReadAgain) {
   const std::string bob =
       R"({"user": "Bob", "session_duration": 60, "keystrokes": [1, 2, 3, 4, 5]})";
   write({ana, ana});
-  EXPECT_EQ(store->count_of("Ana"), 2u);
+  EXPECT_EQ(read_session_count(*store, "Ana"), 2u);
   replace_file_atomically(file(), ana + "\n" + bob + "\n");  // same size, new file
-  EXPECT_EQ(store->count_of("Ana"), 1u);
+  EXPECT_EQ(read_session_count(*store, "Ana"), 1u);
   write({bob, bob, ana});  // grew, but not by an append
-  EXPECT_EQ(store->count_of("Ana"), 1u);
-  EXPECT_EQ(store->count_of("Bob"), 2u);
+  EXPECT_EQ(read_session_count(*store, "Ana"), 1u);
+  EXPECT_EQ(read_session_count(*store, "Bob"), 2u);
   write({bob});
-  EXPECT_EQ(store->count_of("Bob"), 1u);
+  EXPECT_EQ(read_session_count(*store, "Bob"), 1u);
   remove_file(file());
-  EXPECT_EQ(store->count_of("Bob"), 0u);
+  EXPECT_EQ(read_session_count(*store, "Bob"), 0u);
 }
 
 TEST_F(SessionFileTest, CountsMatchTheFullReadThroughEveryChangeOfTheFile) {
@@ -229,8 +231,8 @@ TEST_F(SessionFileTest, CountsMatchTheFullReadThroughEveryChangeOfTheFile) {
 
 TEST_F(SessionFileTest, AFolderInPlaceOfTheFileIsAnError) {
   std::filesystem::create_directory(file());
-  EXPECT_THROW(store->table(), FileError);
-  EXPECT_THROW(store->count_of("Guest"), FileError);
+  EXPECT_THROW(read_session_table(*store), FileError);
+  EXPECT_THROW(read_session_count(*store, "Guest"), FileError);
   EXPECT_EQ(count_sessions_for_profile(*store, "Guest", testing::quiet_console()), 0);
 }
 

@@ -1,7 +1,5 @@
 // The store's kept readings must equal a plain full read of the file after every
 // kind of change, and a background read must leave them exact whenever it stops.
-#include "records/session_store.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +8,8 @@
 
 #include "core/session_record.hpp"
 #include "engine/pattern_history.hpp"
+#include "records/session_records.hpp"
+#include "records/session_scan_table.hpp"
 #include "support/files.hpp"
 #include "support/json_fields.hpp"
 #include "testing/log_builders.hpp"
@@ -39,7 +39,7 @@ class SessionStoreTest : public ::testing::Test {
   std::filesystem::path file() const { return sessions_file_path(dir.path()); }
 
   testing::TempDir dir;
-  SessionStore store{file()};
+  SessionRecords store{file()};
 };
 
 TEST_F(SessionStoreTest, HistoryIsNewestFirstSkippingWhatIsNotAUsableSummaryOfTheProfile) {
@@ -85,7 +85,7 @@ TEST_F(SessionStoreTest, HistoryStopsAfterTheLimitOfAcceptedRecords) {
 TEST_F(SessionStoreTest, MissingFileIsEmptyAndAFolderIsAnError) {
   EXPECT_TRUE(store.pattern_history("Guest")->empty());
   EXPECT_TRUE(store.recent_sessions("Guest").newest.empty());
-  EXPECT_EQ(store.count_of("Guest"), 0u);
+  EXPECT_EQ(read_session_count(store, "Guest"), 0u);
   std::filesystem::create_directory(file());
   EXPECT_THROW(store.pattern_history("Guest"), FileError);
   EXPECT_THROW(store.recent_sessions("Guest"), FileError);
@@ -150,7 +150,7 @@ std::string full_recent(const std::filesystem::path& file, const std::string& pr
   return dumps(analyze_recent_sessions(newest)) + " skipped " + std::to_string(unparsable);
 }
 
-std::string kept_history(SessionStore& store, const std::string& user, int limit) {
+std::string kept_history(SessionRecords& store, const std::string& user, int limit) {
   Json items = Json::array();
   const auto history = store.pattern_history(user, limit);  // held while walked
   for (const auto& item : *history)
@@ -158,7 +158,7 @@ std::string kept_history(SessionStore& store, const std::string& user, int limit
   return dumps(items);
 }
 
-std::string kept_recent(SessionStore& store, const std::string& profile, int limit) {
+std::string kept_recent(SessionRecords& store, const std::string& profile, int limit) {
   const RecentSessions recent = store.recent_sessions(profile, limit);
   return dumps(analyze_recent_sessions(recent.newest)) + " skipped " +
          std::to_string(recent.unparsable_passed);
@@ -184,24 +184,24 @@ void write_step_file(const std::filesystem::path& path, int records) {
 }
 
 // Every reading the store offers, as text, for comparing one store with another.
-std::string every_reading(SessionStore& store) {
+std::string every_reading(SessionRecords& store) {
   std::string out;
   for (const std::string& user : testing::step_profiles())
     out += kept_history(store, user, 50) + kept_recent(store, user, 5) +
-           std::to_string(store.count_of(user)) + "\n";
-  return out + std::to_string(store.table()->rows.size());
+           std::to_string(read_session_count(store, user)) + "\n";
+  return out + std::to_string(read_session_table(store)->rows.size());
 }
 
 TEST_F(SessionStoreTest, ReadsStoppedBeforeOrDuringAReadKeepNothingWrong) {
   write_step_file(file(), 100);
   std::stop_source stopped;
   stopped.request_stop();
-  EXPECT_THROW(store.read_ahead("Ana", stopped.get_token()), ReadsStopped);
-  const std::string expected = every_reading(*std::make_unique<SessionStore>(file()));
+  EXPECT_THROW(read_ahead_for_completion(store, "Ana", stopped.get_token()), ReadsStopped);
+  const std::string expected = every_reading(*std::make_unique<SessionRecords>(file()));
   EXPECT_EQ(every_reading(store), expected);
   SeededRandom random(4);
   append_line(file(), testing::step_record(random, "Ana", 1.9e9));
-  EXPECT_EQ(every_reading(store), every_reading(*std::make_unique<SessionStore>(file())));
+  EXPECT_EQ(every_reading(store), every_reading(*std::make_unique<SessionRecords>(file())));
 }
 
 // Run under ThreadSanitizer: the background read shares the store with the typist's
@@ -218,7 +218,7 @@ TEST_F(SessionStoreTest, ConcurrencyBackgroundReadBesideReadsAndAppends) {
   }
   store.wait_for_background_read();
   EXPECT_EQ(store.take_background_failure(), std::nullopt);
-  EXPECT_EQ(every_reading(store), every_reading(*std::make_unique<SessionStore>(file())));
+  EXPECT_EQ(every_reading(store), every_reading(*std::make_unique<SessionRecords>(file())));
 }
 
 TEST_F(SessionStoreTest, ConcurrencyAFailedBackgroundReadIsReportedOnce) {
@@ -235,13 +235,13 @@ TEST_F(SessionStoreTest, ConcurrencyAFailedBackgroundReadIsReportedOnce) {
 TEST_F(SessionStoreTest, ConcurrencyDestroyedWhileReading) {
   write_step_file(file(), 150);
   for (int i = 0; i < 3; ++i) {
-    SessionStore short_lived(file());
+    SessionRecords short_lived(file());
     short_lived.start_background_read("Ana");
   }
-  EXPECT_EQ(every_reading(store), every_reading(*std::make_unique<SessionStore>(file())));
+  EXPECT_EQ(every_reading(store), every_reading(*std::make_unique<SessionRecords>(file())));
 }
 
-std::vector<std::pair<std::string, std::size_t>> walk(const SessionStore& store,
+std::vector<std::pair<std::string, std::size_t>> walk(const SessionRecords& store,
                                                       const std::string& user, LineOrder order) {
   std::vector<std::pair<std::string, std::size_t>> seen;
   store.for_each_record_of(user, order, [&](Json& record, std::size_t line) {
@@ -249,6 +249,49 @@ std::vector<std::pair<std::string, std::size_t>> walk(const SessionStore& store,
     return true;
   });
   return seen;
+}
+
+// The store knows a reader only by its SessionReader: one it has never heard of is
+// kept, extended by what was appended, folded afresh after a replacement, and kept
+// apart from another reader of the same state type and fold key.
+struct LineCount {
+  int lines = 0;
+};
+
+TEST_F(SessionStoreTest, AnyReaderIsKeptExtendedByAppendsAndKeptApartFromOthers) {
+  static constexpr SessionReader<LineCount> every_line{"test: every line", 1};
+  static constexpr SessionReader<LineCount> long_lines{"test: long lines", 1};
+  int builds = 0, added = 0;
+  const auto counting = [&](std::size_t min_length) {
+    return LineFold<LineCount>{"",
+                               [&builds, min_length](const LineFile& file, std::uint64_t end) {
+                                 ++builds;
+                                 LineCount count;
+                                 file.for_each_line(0, end, [&](std::string_view line) {
+                                   count.lines += line.size() >= min_length ? 1 : 0;
+                                 });
+                                 return count;
+                               },
+                               [&added, min_length](LineCount& count, std::string_view line) {
+                                 ++added;
+                                 count.lines += line.size() >= min_length ? 1 : 0;
+                               }};
+  };
+  append_line(file(), "a");
+  append_line(file(), "bbbb");
+  EXPECT_EQ(store.read(every_line, counting(0))->lines, 2);
+  EXPECT_EQ(store.read(long_lines, counting(3))->lines, 1);
+  const auto kept = store.read(every_line, counting(0));
+  EXPECT_EQ(store.read(every_line, counting(0)), kept) << "an unchanged file is not read again";
+  append_line(file(), "cccc");
+  EXPECT_EQ(store.read(every_line, counting(0))->lines, 3);
+  EXPECT_EQ(store.read(long_lines, counting(3))->lines, 2);
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(added, 2) << "only the appended line is folded";
+  replace_file_atomically(file(), "x\n");
+  EXPECT_EQ(store.read(every_line, counting(0))->lines, 1);
+  EXPECT_EQ(store.read(long_lines, counting(3))->lines, 0);
+  EXPECT_EQ(builds, 4);
 }
 
 TEST_F(SessionStoreTest, AppendsOneAsciiLineAndReadsBackUnchanged) {
@@ -259,7 +302,7 @@ TEST_F(SessionStoreTest, AppendsOneAsciiLineAndReadsBackUnchanged) {
             "{\"user\": \"Zo\\u00eb\", \"target_text\": \"two\"}\n");
   EXPECT_EQ(walk(store, "Zo\u00eb", LineOrder::file_order),
             (std::vector<std::pair<std::string, std::size_t>>{{"one", 1}, {"two", 2}}));
-  EXPECT_THROW(SessionStore(dir / "missing_folder" / "s.json").append({{"user", "Guest"}}),
+  EXPECT_THROW(SessionRecords(dir / "missing_folder" / "s.json").append({{"user", "Guest"}}),
                FileError);
 }
 
@@ -276,7 +319,7 @@ TEST_F(SessionStoreTest, PerProfileWalkFollowsTheReadingRuleAndStopsWhenAsked) {
   EXPECT_EQ(walk(store, "Guest", LineOrder::file_order), (Seen{{"a", 1}, {"c", 6}}));
   EXPECT_EQ(walk(store, "Ann", LineOrder::file_order), (Seen{{"b", 5}}));
   EXPECT_EQ(walk(store, "Guest", LineOrder::newest_first), (Seen{{"c", 0}, {"a", 0}}));
-  EXPECT_TRUE(walk(SessionStore(dir / "absent.json"), "Guest", LineOrder::file_order).empty());
+  EXPECT_TRUE(walk(SessionRecords(dir / "absent.json"), "Guest", LineOrder::file_order).empty());
   std::vector<std::string> seen;
   store.for_each_record_of("Guest", LineOrder::file_order, [&](Json& record, std::size_t) {
     seen.push_back(record.value("target_text", ""));

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "core/session_record.hpp"
-#include "records/session_store.hpp"
+#include "records/session_records.hpp"
 #include "records/summary_performance.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
@@ -183,12 +183,12 @@ class TodaySessionsFile : public ::testing::Test {
   std::shared_ptr<const TodayFacts> read_today_facts(const std::filesystem::path& path,
                                                      const std::string& user,
                                                      const std::string& today) {
-    if (path != file) return SessionStore(path).today_facts(user, today);
+    if (path != file) return SessionRecords(path).today_facts(user, today);
     return store.today_facts(user, today);
   }
   testing::TempDir dir;
   std::filesystem::path file = sessions_file_path(dir.path());
-  SessionStore store{file};
+  SessionRecords store{file};
 };
 
 TEST_F(TodaySessionsFile, OnlyTheProfilesRecordsOfTheLocalDateCount) {

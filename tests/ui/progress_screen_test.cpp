@@ -9,7 +9,7 @@
 #include "app_fixture.hpp"
 #include "core/session_record.hpp"
 #include "records/progress_export.hpp"
-#include "records/session_store.hpp"
+#include "records/session_records.hpp"
 #include "records/settings.hpp"
 #include "support/files.hpp"
 #include "testing/progress_fixture.hpp"
@@ -126,7 +126,7 @@ TEST_F(ProgressScreen, ExportWritesTheCsvWhereTheDialogSays) {
   f.dir.write(".mine.csv.keystave-tmp-Ab3xY9", "time,tar");
   w.save_path = QString::fromStdString((f.dir / "mine.csv").string());
   click(export_button);
-  SessionStore store(f.dir / SESSIONS_FILE_NAME);
+  SessionRecords store(f.dir / SESSIONS_FILE_NAME);
   EXPECT_EQ(f.dir.read("mine.csv"),
             export_sessions(store.progress("Guest")->sessions, ExportFormat::csv));
   EXPECT_FALSE(std::filesystem::exists(f.dir / ".mine.csv.keystave-tmp-Ab3xY9"));

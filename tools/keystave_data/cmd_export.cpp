@@ -5,6 +5,7 @@
 
 #include "command.hpp"
 #include "records/progress_export.hpp"
+#include "records/progress_table.hpp"
 #include "records/session_store.hpp"
 #include "support/files.hpp"
 
@@ -25,7 +26,8 @@ int run_export(const ks::tool::Args& args) {
   }
   try {
     ks::SessionStore sessions(file);
-    std::cout << ks::export_sessions(sessions.progress(user)->sessions, *format) << std::flush;
+    std::cout << ks::export_sessions(ks::read_progress(sessions, user)->sessions, *format)
+              << std::flush;
   } catch (const ks::FileError& e) {
     std::cerr << "keystave-data export: " << e.what() << "\n";
     return 1;

@@ -1,0 +1,20 @@
+#pragma once
+// The profile's saved pattern summaries the engine weighs a sentence against, read
+// from the end of the session file and kept by the store.
+#include <memory>
+#include <stop_token>
+#include <string>
+
+#include "engine/pattern_history_items.hpp"
+
+namespace ks {
+
+class SessionStore;
+
+// Up to max_sessions items of the profile, newest first. FileError when the file
+// exists but cannot be read.
+std::shared_ptr<const PatternHistoryItems> read_pattern_history(
+    SessionStore& store, const std::string& user, int max_sessions = PATTERN_HISTORY_MAX_SESSIONS,
+    std::stop_token stop = {});
+
+}  // namespace ks

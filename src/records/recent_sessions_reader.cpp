@@ -1,0 +1,75 @@
+#include "records/recent_sessions_reader.hpp"
+
+#include "records/session_store.hpp"
+#include "support/json_line_scan.hpp"
+
+namespace ks {
+namespace {
+
+// What the reading keeps of a file: the profile's newest records, each with the
+// number of lines after it (in file order) that do not parse.
+struct KeptRecentSessions {
+  struct Entry {
+    RecentSessionSignals session;
+    long long unparsable_after = 0;
+  };
+  std::vector<Entry> newest;  // newest first, at most the limit
+  // Unparsable lines in the whole file; needed while fewer records than the limit
+  // exist, since reading newest first then reaches the first line.
+  long long unparsable_total = 0;
+};
+
+constexpr SessionReader<KeptRecentSessions> kReader{"recent sessions", 8};
+
+constexpr std::string_view kSignalFields[] = {"user", "session_signals"};
+
+std::optional<RecentSessionSignals> signals_of_line(std::string_view line,
+                                                    const std::string& profile, bool& unparsable) {
+  JsonLineKind kind = JsonLineKind::blank;
+  const auto record = read_json_line_fields(line, kSignalFields, &kind);
+  unparsable = kind == JsonLineKind::unparsable;
+  if (!record || record_user(*record) != profile) return std::nullopt;
+  return recent_session_signals(*record);
+}
+
+LineFold<KeptRecentSessions> recent_fold(const std::string& profile, std::size_t limit) {
+  return {std::to_string(limit) + '\0' + profile,
+          [profile, limit](const LineFile& file, std::uint64_t committed_end) {
+            KeptRecentSessions kept;
+            file.for_each_line_backward(committed_end, [&](std::string_view line) {
+              bool unparsable = false;
+              const auto signals = signals_of_line(line, profile, unparsable);
+              kept.unparsable_total += unparsable ? 1 : 0;
+              if (signals) kept.newest.push_back({*signals, kept.unparsable_total});
+              return kept.newest.size() < limit;
+            });
+            return kept;
+          },
+          [profile, limit](KeptRecentSessions& kept, std::string_view line) {
+            bool unparsable = false;
+            const auto signals = signals_of_line(line, profile, unparsable);
+            if (unparsable) {
+              ++kept.unparsable_total;
+              for (auto& entry : kept.newest) ++entry.unparsable_after;
+            }
+            if (!signals) return;
+            kept.newest.insert(kept.newest.begin(), {*signals, 0});
+            if (kept.newest.size() > limit) kept.newest.pop_back();
+          }};
+}
+
+}  // namespace
+
+RecentSessions read_recent_sessions(SessionStore& store, const std::string& user, int limit,
+                                    std::stop_token stop) {
+  RecentSessions recent;
+  if (limit <= 0) return recent;
+  const auto wanted = static_cast<std::size_t>(limit);
+  const auto kept = store.read(kReader, recent_fold(user, wanted), std::move(stop));
+  for (const auto& entry : kept->newest) recent.newest.push_back(entry.session);
+  recent.unparsable_passed =
+      kept->newest.size() == wanted ? kept->newest.back().unparsable_after : kept->unparsable_total;
+  return recent;
+}
+
+}  // namespace ks

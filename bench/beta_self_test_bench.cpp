@@ -10,6 +10,7 @@
 #include "../tests/testing/session_records.hpp"
 #include "core/session_record.hpp"
 #include "records/beta_self_test.hpp"
+#include "records/session_scan_table.hpp"
 #include "support/files.hpp"
 #include "support/random.hpp"
 #include "testing/temp_dir.hpp"

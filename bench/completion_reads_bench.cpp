@@ -14,6 +14,7 @@
 #include "core/recent_sessions.hpp"
 #include "engine/pattern_history.hpp"
 #include "records/profiles.hpp"
+#include "records/session_records.hpp"
 #include "support/console.hpp"
 #include "typed_sessions.hpp"
 
@@ -28,7 +29,7 @@ struct Reads {
   fs::path file;
   Json current_summary;
   bool build_history = false;  // the history object too, not only its items
-  std::unique_ptr<ks::SessionStore> store = std::make_unique<ks::SessionStore>(file);
+  std::unique_ptr<ks::SessionRecords> store = std::make_unique<ks::SessionRecords>(file);
   ks::DiscardConsole quiet{};
 
   Json recent() { return ks::analyze_recent_sessions(store->recent_sessions(kUser).newest); }
@@ -55,7 +56,7 @@ void run_completions(benchmark::State& state, bool build_history, bool from_scra
   std::vector<double> wall, cpu;
   std::size_t appended = 0;
   for (auto _ : state) {
-    if (from_scratch) reads.store = std::make_unique<ks::SessionStore>(reads.file);
+    if (from_scratch) reads.store = std::make_unique<ks::SessionRecords>(reads.file);
     const bench::Stopwatch before;
     reads.before_append();
     double w = before.wall_seconds(), c = before.cpu_seconds_since();

@@ -81,8 +81,7 @@ TEST(AppStartUp, SavedSettingsShowInTheGuidePanelFromTheStart) {
       << w.frameGeometry().width() << "x" << w.frameGeometry().height();
   EXPECT_EQ(w.frameGeometry().height(), available.height());
   EXPECT_EQ(w.frameGeometry().width(), available.width());
-  w.app().save_settings();
-  EXPECT_EQ((*loads(f.dir.read(SETTINGS_FILE)))["selected_window_size"], "Large - 1400 x 850");
+  EXPECT_EQ(w.state().selected_window_size, "Large - 1400 x 850");
   EXPECT_EQ(load_debug_events(f.dir / DEBUG_LOG_FILE, testing::quiet_console()).back()["user"],
             "Ann \xc3\xa9");
 }

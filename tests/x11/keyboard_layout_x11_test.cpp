@@ -14,6 +14,7 @@
 
 #include "app_fixture.hpp"
 #include "support/text.hpp"
+#include "testing/state_seam.hpp"
 
 namespace ks {
 namespace {

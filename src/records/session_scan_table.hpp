@@ -7,6 +7,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct SessionTable {
   void add(SessionFacts facts);
   std::optional<std::uint32_t> find_user(const std::string& name) const;
 
+  // A compact form kept between runs; decode gives nullopt for anything else.
+  static std::string encode(const SessionTable& table);
+  static std::optional<SessionTable> decode(std::string_view bytes);
+
  private:
   std::unordered_map<std::string, std::uint32_t> index_;
 };
@@ -36,6 +41,9 @@ struct SessionCounts {
   std::unordered_map<std::string, std::size_t> by_user;
   // The profile's records; 0 for a name with none.
   std::size_t count_of(const std::string& name) const;
+
+  static std::string encode(const SessionCounts& counts);
+  static std::optional<SessionCounts> decode(std::string_view bytes);
 };
 
 class SessionStore;

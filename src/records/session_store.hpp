@@ -6,18 +6,22 @@
 // appended bytes only, so adding a reader never touches the store. A file replaced,
 // truncated or rewritten is read again. A background thread reads ahead whatever its
 // caller asks, so the first reading on the typist's side finds it kept.
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
+#include "records/session_index.hpp"
 #include "support/json.hpp"
 #include "support/json_lines.hpp"
 #include "support/line_fold_cache.hpp"
@@ -25,11 +29,21 @@
 namespace ks {
 
 // Names a reader's kept states to the store: one static object per reader, beside
-// its fold. The store tells readers apart by this object's address.
+// its fold. The store tells readers apart by this object's address. A reader whose
+// fold is worth keeping between runs gives an encoding of its state; decode returns
+// nullopt for bytes it does not fully understand, and the reader then folds afresh.
 template <class State>
 struct SessionReader {
-  std::string_view name;  // for the developer; unique among readers
+  std::string_view name;  // unique among readers; names its states in the index
   std::size_t kept = 1;   // states kept at once, such as one per profile used in a run
+  std::string (*encode)(const State& state) = nullptr;
+  std::optional<State> (*decode)(std::string_view bytes) = nullptr;
+};
+
+// Asks the store to keep its readers' states in the index beside the session file;
+// `console` gets the one line about an index that had to be set aside.
+struct WithSessionIndex {
+  std::ostream& console;
 };
 
 // Receives a record of the profile and its 1-based line number (0 when reading newest
@@ -39,6 +53,9 @@ using SessionVisitor = std::function<bool(Json& record, std::size_t line_number)
 class SessionStore {
  public:
   explicit SessionStore(std::filesystem::path sessions_file);
+  // Starts from the states kept in the index beside the file, when they still fit it,
+  // and keeps them there after a background read and every few appends.
+  SessionStore(std::filesystem::path sessions_file, WithSessionIndex index);
   // Stops the background read and waits for it (within one block of reading).
   ~SessionStore();
   SessionStore(const SessionStore&) = delete;
@@ -47,7 +64,11 @@ class SessionStore {
   const std::filesystem::path& file() const { return file_; }
 
   // Appends the record as one compact line, creating the file when absent. FileError.
-  void append(const Json& record) const;
+  void append(const Json& record);
+
+  // Writes the states kept now to the index, on the calling thread; the store calls
+  // it itself on its background thread. False when there is no index or it failed.
+  bool save_index();
 
   // The reader's state of the file as it is now: kept, extended by what was appended,
   // or folded afresh. A missing file gives State{}; FileError when it exists but
@@ -73,12 +94,33 @@ class SessionStore {
   std::optional<std::string> take_background_failure();
 
  private:
+  // A state to write to the index, encoded when the save runs rather than under the
+  // readers' lock.
+  struct ToSave {
+    std::string reader;
+    line_fold_detail::Mark mark;  // key without the file's part
+    std::function<std::string()> encode;
+  };
+
   struct Kept {
     virtual ~Kept() = default;
+    virtual void to_save(const std::string& key_prefix, std::vector<ToSave>& out) = 0;
   };
   template <class State>
   struct KeptStates final : Kept {
-    explicit KeptStates(std::size_t capacity) : cache(capacity) {}
+    KeptStates(const SessionReader<State>& r) : reader(r), cache(r.kept) {}
+    void to_save(const std::string& key_prefix, std::vector<ToSave>& out) override {
+      if (!reader.encode) return;
+      for (auto& kept : cache.exported()) {
+        if (!kept.mark.key.starts_with(key_prefix)) continue;
+        kept.mark.key.erase(0, key_prefix.size());
+        out.push_back({std::string(reader.name), std::move(kept.mark),
+                       [encode = reader.encode, state = std::move(kept.committed)] {
+                         return encode(*state);
+                       }});
+      }
+    }
+    const SessionReader<State>& reader;
     LineFoldCache<State> cache;
   };
 
@@ -86,16 +128,41 @@ class SessionStore {
   LineFoldCache<State>& kept_for(const SessionReader<State>& reader) {
     std::lock_guard lock(readers_mutex_);
     std::unique_ptr<Kept>& slot = readers_[&reader];
-    if (!slot) slot = std::make_unique<KeptStates<State>>(reader.kept);
+    if (!slot) {
+      auto made = std::make_unique<KeptStates<State>>(reader);
+      if (reader.decode) {
+        for (IndexedState& saved : take_saved(reader.name)) {
+          if (auto state = reader.decode(saved.state)) {
+            saved.mark.key.insert(0, key_prefix_);
+            made->cache.adopt(std::move(saved.mark),
+                              std::make_shared<const State>(std::move(*state)));
+          }
+        }
+      }
+      slot = std::move(made);
+    }
     return static_cast<KeptStates<State>&>(*slot).cache;
   }
 
+  // The index's states of a reader not yet read in this run; called under
+  // readers_mutex_.
+  std::vector<IndexedState> take_saved(std::string_view reader);
   void keep_failure(const char* what) noexcept;
+  void start_background(BackgroundRead work);
 
   std::filesystem::path file_;
-  // Guards the map only: a cache, once made, lives as long as the store.
+  std::string key_prefix_;  // what a kept state's key starts with for this file
+  // Guards the map and the saved states not yet taken: a cache, once made, lives as
+  // long as the store.
   std::mutex readers_mutex_;
   std::unordered_map<const void*, std::unique_ptr<Kept>> readers_;
+  std::vector<IndexedState> saved_;
+
+  std::mutex index_mutex_;  // one save at a time
+  std::unique_ptr<SessionIndex> index_;
+  int appends_since_save_ = 0;
+  std::atomic<bool> background_running_ = false;
+  BackgroundRead read_ahead_;  // the last one asked for, run again to save after appends
 
   std::mutex failure_mutex_;
   std::optional<std::string> failure_;

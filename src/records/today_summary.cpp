@@ -5,6 +5,7 @@
 
 #include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
+#include "support/byte_codec.hpp"
 #include "support/json_fields.hpp"
 #include "support/json_line_scan.hpp"
 #include "support/json_lines.hpp"
@@ -89,6 +90,66 @@ void TodayFacts::add_digraphs(const Json& digraphs) {
   }
 }
 
+namespace {
+
+void put_optional(ByteWriter& out, const std::optional<double>& v) {
+  out.flag(v.has_value());
+  out.f64(v.value_or(0.0));
+}
+
+std::optional<double> get_optional(ByteReader& in) {
+  const bool has = in.flag();
+  const double v = in.f64();
+  return has ? std::optional<double>(v) : std::nullopt;
+}
+
+}  // namespace
+
+std::string TodayFacts::encode(const TodayFacts& f) {
+  ByteWriter out;
+  out.i64(f.session_count);
+  out.f64(f.duration_seconds);
+  out.i64(f.clean_count);
+  out.i64(f.error_event_count);
+  put_optional(out, f.lowest_wpm);
+  put_optional(out, f.highest_wpm);
+  out.i64(f.high_friction);
+  out.i64(f.medium_friction);
+  out.i64(f.low_friction);
+  out.u64(f.patterns.size());
+  for (const PatternTimes& p : f.patterns) {
+    out.text(p.pattern);
+    out.f64(p.total);
+    out.i64(p.count);
+  }
+  return out.take();
+}
+
+std::optional<TodayFacts> TodayFacts::decode(std::string_view bytes) {
+  ByteReader in(bytes);
+  TodayFacts f;
+  f.session_count = in.i64();
+  f.duration_seconds = in.f64();
+  f.clean_count = in.i64();
+  f.error_event_count = in.i64();
+  f.lowest_wpm = get_optional(in);
+  f.highest_wpm = get_optional(in);
+  f.high_friction = in.i64();
+  f.medium_friction = in.i64();
+  f.low_friction = in.i64();
+  const std::uint64_t n = in.count(24);
+  for (std::uint64_t i = 0; i < n && in.ok(); ++i) {
+    PatternTimes p;
+    p.pattern = in.text();
+    p.total = in.f64();
+    p.count = in.i64();
+    if (!f.pattern_index_.try_emplace(p.pattern, f.patterns.size()).second) return std::nullopt;
+    f.patterns.push_back(std::move(p));
+  }
+  if (!in.finished()) return std::nullopt;
+  return f;
+}
+
 TodayFacts today_facts_from_sessions(const std::vector<Json>& sessions) {
   TodayFacts facts;
   for (const Json& session : sessions) facts.add(session);
@@ -115,7 +176,8 @@ void add_line_if_today(TodayFacts& facts, std::string_view line, const std::stri
 std::shared_ptr<const TodayFacts> read_today_facts(SessionStore& store, const std::string& user,
                                                    const std::string& today, std::stop_token stop) {
   // One kept state per profile and date: a run that passes midnight asks for two.
-  static constexpr SessionReader<TodayFacts> reader{"today's facts", 4};
+  static constexpr SessionReader<TodayFacts> reader{"today's facts", 4, &TodayFacts::encode,
+                                                    &TodayFacts::decode};
   return store.read(
       reader,
       forward_line_fold<TodayFacts>("today " + today + '\0' + user,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +59,10 @@ struct TodayFacts {
   // Adds one of today's sessions; needs only the fields listed in today_session_fields.
   void add(const Json& session);
   double minutes() const { return duration_seconds / 60.0; }
+
+  // A compact form kept between runs; decode gives nullopt for anything else.
+  static std::string encode(const TodayFacts& facts);
+  static std::optional<TodayFacts> decode(std::string_view bytes);
 
  private:
   void add_digraphs(const Json& digraphs);

@@ -15,6 +15,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/files.hpp"
 #include "support/line_file.hpp"
@@ -81,6 +82,35 @@ class LineFoldCache {
   void forget() {
     std::lock_guard lock(mutex_);
     kept_.clear();
+  }
+
+  // A kept state of the committed lines with what it was folded from, for keeping
+  // it between runs.
+  struct Exported {
+    line_fold_detail::Mark mark;
+    std::shared_ptr<const State> committed;
+  };
+  std::vector<Exported> exported() {
+    std::lock_guard lock(mutex_);
+    std::vector<Exported> out;
+    for (const Kept& k : kept_) out.push_back({k.mark, k.committed});
+    return out;
+  }
+
+  // Takes a state kept from an earlier run as if this cache had folded it. Its size
+  // is set to the committed end, so a file of that stamp and no more is read as
+  // unchanged while anything after it, an unfinished last line included, is read
+  // again; the next read trusts it only if the file is still the same one with the
+  // same bytes before that end, and otherwise folds afresh. Kept states of the same
+  // key are not replaced.
+  void adopt(line_fold_detail::Mark mark, std::shared_ptr<const State> committed) {
+    mark.stamp.size = mark.committed_end;
+    std::lock_guard lock(mutex_);
+    if (kept_.size() >= capacity_) return;
+    for (const Kept& k : kept_)
+      if (k.mark.key == mark.key) return;
+    Kept entry{std::move(mark), committed, committed};
+    kept_.push_back(std::move(entry));
   }
 
  private:

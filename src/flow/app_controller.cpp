@@ -5,8 +5,8 @@
 #include "core/session_record.hpp"
 #include "engine/lesson_choosers.hpp"
 #include "flow/coach_status.hpp"
-#include "records/unreadable_sessions.hpp"
 #include "keymap/xkb_layout.hpp"
+#include "records/unreadable_sessions.hpp"
 #include "support/text.hpp"
 
 namespace ks {

@@ -35,14 +35,6 @@ bool AppController::apply_window_size() {
   return true;
 }
 
-std::string AppController::apply_ui_scale() {
-  state.ui_scale_label = state.selected_ui_scale;
-  save_settings();
-  return state.selected_ui_scale +
-         " mode is coming soon.\n\nEventually, this setting will smartly resize text, buttons, "
-         "lesson prompts, the virtual keyboard, and guide panel spacing.";
-}
-
 Json AppController::current_profile_summary() const {
   return get_current_profile_summary(
       {state.data_folder, state.current_user, state.profile_stats, state.profile_baselines,

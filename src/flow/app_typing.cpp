@@ -84,6 +84,7 @@ void AppController::check_text(const KeyInput& key) {
   mark_input_box(typed);
   log_timed_character(key, press, index, release_time, correct);
   state.last_release_time = release_time;
+  announce_typing();
   offer_live_feedback();
   check_completion(typed);
 }

@@ -1,5 +1,6 @@
 #include "ui/typing_app.hpp"
 
+#include <QAccessible>
 #include <QLayout>
 #include <QMessageBox>
 #include <QTimer>
@@ -35,6 +36,9 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   set_background(this, kScreenBg);
   build_frames();
   controller_->load_settings();
+  controller_->set_assistive_technology_active(QAccessible::isActive());
+  set_display_look(controller_->display_options());
+  resize_window(base_size_.width(), base_size_.height());
   controller_->build_today_route();
   controller_->choose_first_sentence();
   lesson_frame = new LessonScreen(state(), tooltips);
@@ -157,8 +161,6 @@ SubmitTestDataScreen* TypingApp::show_submit_test_data_screen() {
   layout->addWidget(screen, 1);
   return screen;
 }
-
-void TypingApp::resize_window(int width, int height) { resize(width, height); }
 
 void TypingApp::destroy_window() {
   destroyed_ = true;

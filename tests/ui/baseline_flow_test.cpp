@@ -133,8 +133,7 @@ TEST(BaselineWindow, TheStartButtonHasTheKeyboardAndItsReturnTimesNothing) {
   testing::settle();
   EXPECT_EQ(QApplication::focusWidget(), f.lesson.start_adaptive_button);
   EXPECT_EQ(f.prompt(), "KeyStave is ready.");
-  for (const auto& [key, look] : f.lesson.key_labels)
-    EXPECT_FALSE(look->styleSheet().contains(kAmber, Qt::CaseInsensitive)) << key;
+  EXPECT_TRUE(f.lesson.keyboard_frame->lit_keys().empty());
 
   f.clock.set(f.t);
   QTest::keyPress(f.lesson.start_adaptive_button, Qt::Key_Return);

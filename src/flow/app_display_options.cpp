@@ -1,0 +1,79 @@
+// The display options of the Options screen: UI scale, theme, typing marks, lesson font
+// and spoken feedback. Each is saved and applied at once.
+#include <algorithm>
+
+#include "flow/app_controller.hpp"
+#include "records/settings_options.hpp"
+
+namespace ks {
+namespace {
+
+template <std::size_t N>
+bool is_choice(const std::array<const char*, N>& choices, const std::string& choice) {
+  return std::find(choices.begin(), choices.end(), choice) != choices.end();
+}
+
+}  // namespace
+
+void AppController::apply_ui_scale() {
+  state.ui_scale_label = state.selected_ui_scale;
+  save_settings();
+  display_options_changed();
+}
+
+void AppController::choose_theme(const std::string& choice) {
+  if (!is_choice(UI_THEME_OPTIONS, choice)) return;
+  state.ui_theme = choice;
+  save_settings_keeping_changes();
+  display_options_changed();
+}
+
+void AppController::choose_typing_marks(const std::string& choice) {
+  if (!is_choice(TYPING_MARKS_OPTIONS, choice)) return;
+  state.typing_marks = choice;
+  save_settings_keeping_changes();
+  display_options_changed();
+}
+
+void AppController::choose_lesson_font(const std::string& choice) {
+  if (!is_choice(LESSON_FONT_OPTIONS, choice)) return;
+  state.lesson_font = choice;
+  save_settings_keeping_changes();
+  display_options_changed();
+}
+
+void AppController::choose_spoken_feedback(const std::string& choice) {
+  if (!is_choice(SPOKEN_FEEDBACK_OPTIONS, choice)) return;
+  state.spoken_feedback = choice;
+  save_settings_keeping_changes();
+}
+
+DisplayOptions AppController::display_options() const {
+  return resolve_display_options(state.ui_scale_label, state.ui_theme, state.typing_marks,
+                                 state.lesson_font, state.spoken_feedback, assistive_technology_);
+}
+
+void AppController::display_options_changed() {
+  window_.apply_display_options();
+  // A rebuilt lesson screen shows the marks of what is typed so far again.
+  if (!view_) return;
+  const std::string typed = typed_text();
+  update_prompt_colors(typed);
+  mark_input_box(typed);
+  update_keyboard_highlight(typed);
+}
+
+void AppController::announce_typing() {
+  if (!view_) return;
+  const std::string text =
+      typing_announcement(display_options().spoken, state.target_text, view_->input_text());
+  if (!text.empty()) view_->announce(text);
+}
+
+void AppController::announce_completion(const std::string& wpm_text) {
+  if (!view_) return;
+  const std::string text = completion_announcement(display_options().spoken, wpm_text);
+  if (!text.empty()) view_->announce(text);
+}
+
+}  // namespace ks

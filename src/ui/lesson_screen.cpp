@@ -1,5 +1,6 @@
 #include "ui/lesson_screen.hpp"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -9,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "ui/announcer.hpp"
-#include "ui/focus_in_view.hpp"
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/tooltips.hpp"
@@ -135,9 +135,10 @@ LessonScreen::LessonScreen(const AppState& state, Tooltips& tooltips, QWidget* p
     set_background(lesson_body_frame, kScreenBg);
     style_scroll_bar(page->verticalScrollBar());
     page->setWidget(lesson_body_frame);
-    keep_focus_in_view(page);
     layout->addWidget(page, 1);
     lesson_page_ = page;
+    connect(qApp, &QApplication::focusChanged, this,
+            guarded(this, [this] { show_in_page(QApplication::focusWidget()); }));
   } else {
     layout->addWidget(lesson_body_frame, 1);
   }
@@ -223,6 +224,19 @@ void LessonScreen::resizeEvent(QResizeEvent* event) {
                   coach_panel->minimumWidth() + m.left() + m.right();
   const int room = lesson_page_->viewport()->width();
   body->setDirection(row <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+// The focused control in view; for the input box, the sentence above it too, since the
+// typist reads one while typing into the other.
+void LessonScreen::show_in_page(QWidget* focus) {
+  if (!lesson_page_ || !focus || !lesson_body_frame->isAncestorOf(focus)) return;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QWidget* top = focus == input_box ? prompt_box : focus;
+  const QRect area(top->mapTo(lesson_body_frame, QPoint(0, 0)),
+                   focus->mapTo(lesson_body_frame, QPoint(focus->width(), focus->height())));
+  const int margin = px(8);
+  lesson_page_->ensureVisible(area.center().x(), area.center().y(), area.width() / 2,
+                              area.height() / 2 + margin);
 }
 
 bool LessonScreen::lesson_screen_shown() const { return isVisible(); }

@@ -89,6 +89,7 @@ class LessonScreen : public QFrame, public LessonView {
   void name_widgets();  // object names as the fields, for diagnostics
   void apply_prompt_tags();
   void replace_prompt_text(const QString& text);
+  void show_in_page(QWidget* focus);
 
   // The prompt's tags are kept beside its text, so a tag's colour can change (the
   // pulses) and be painted again without touching the text.

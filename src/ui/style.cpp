@@ -121,9 +121,14 @@ QPushButton* make_button(const ButtonLook& look, QWidget* parent) {
   const QString pressed_fg = look.pressed_fg.isEmpty() ? fg : look.pressed_fg;
   const QString pressed_bg = fill_under(
       look.pressed_bg.isEmpty() ? QColor(bg).darker(115).name() : look.pressed_bg, pressed_fg);
-  const QString border =
-      look.border.isEmpty() ? QString("none") : QString("1px solid %1").arg(look.border);
-  const QString disabled = display_look().high_contrast ? "#c8c8c8" : "#8a8a8a";
+  // In High contrast the focus ring is 3 px: every state keeps a border that wide, so the
+  // ring takes no room from the text.
+  const bool high_contrast = display_look().high_contrast;
+  const QString border = high_contrast
+                             ? QString("3px solid %1").arg(look.border.isEmpty() ? bg : look.border)
+                         : look.border.isEmpty() ? QString("none")
+                                                 : QString("1px solid %1").arg(look.border);
+  const QString disabled = high_contrast ? "#c8c8c8" : "#8a8a8a";
   button->setStyleSheet(
       QString("QPushButton { color: %1; background-color: %2; border: %5;"
               " padding: %7px %8px; }"

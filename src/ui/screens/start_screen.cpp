@@ -147,8 +147,11 @@ void TypingApp::show_start_screen() {
   const int side_by_side = actions_panel->minimumSizeHint().width() +
                            identity_panel->minimumSizeHint().width() + px(24) * 2 + margins.left() +
                            margins.right();
-  if (display_look().scale > 1.0 && side_by_side > start_frame->width())
+  if (display_look().scale > 1.0 && side_by_side > start_frame->width()) {
     row->setDirection(QBoxLayout::TopToBottom);
+    for (QFrame* panel : {actions_panel, identity_panel})
+      panel->parentWidget()->layout()->setContentsMargins(0, px(10), 0, px(10));
+  }
 
   if (start_here) {
     animate_start_here_label(start_here);

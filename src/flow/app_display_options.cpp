@@ -65,14 +65,17 @@ void AppController::display_options_changed() {
 
 void AppController::announce_typing() {
   if (!view_) return;
-  const std::string text =
-      typing_announcement(display_options().spoken, state.target_text, view_->input_text());
+  const SpokenFeedback spoken =
+      resolve_spoken_feedback(state.spoken_feedback, assistive_technology_);
+  if (spoken == SpokenFeedback::off) return;
+  const std::string text = typing_announcement(spoken, state.target_text, view_->input_text());
   if (!text.empty()) view_->announce(text);
 }
 
 void AppController::announce_completion(const std::string& wpm_text) {
   if (!view_) return;
-  const std::string text = completion_announcement(display_options().spoken, wpm_text);
+  const std::string text = completion_announcement(
+      resolve_spoken_feedback(state.spoken_feedback, assistive_technology_), wpm_text);
   if (!text.empty()) view_->announce(text);
 }
 

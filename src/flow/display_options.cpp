@@ -1,5 +1,7 @@
 #include "flow/display_options.hpp"
 
+#include <algorithm>
+
 #include "records/settings_options.hpp"
 #include "support/text.hpp"
 
@@ -14,13 +16,17 @@ DisplayOptions resolve_display_options(const std::string& ui_scale_label, const 
   out.high_contrast = theme == HIGH_CONTRAST;
   out.shape_marks = marks.empty() ? out.high_contrast : marks == TYPING_MARKS_OPTIONS[1];
   out.lesson_font = lesson_font;
-  if (spoken_feedback == SPOKEN_FEEDBACK_OPTIONS[1]) {
-    out.spoken = SpokenFeedback::mistakes;
-  } else if (spoken_feedback == SPOKEN_FEEDBACK_OPTIONS[2] ||
-             (spoken_feedback.empty() && assistive_technology)) {
-    out.spoken = SpokenFeedback::every_word;
-  }
+  out.spoken = resolve_spoken_feedback(spoken_feedback, assistive_technology);
   return out;
+}
+
+SpokenFeedback resolve_spoken_feedback(const std::string& spoken_feedback,
+                                       bool assistive_technology) {
+  if (spoken_feedback == SPOKEN_FEEDBACK_OPTIONS[1]) return SpokenFeedback::mistakes;
+  if (spoken_feedback == SPOKEN_FEEDBACK_OPTIONS[2] ||
+      (spoken_feedback.empty() && assistive_technology))
+    return SpokenFeedback::every_word;
+  return SpokenFeedback::off;
 }
 
 namespace {
@@ -40,7 +46,7 @@ std::string typing_announcement(SpokenFeedback spoken, const std::string& target
   const std::u32string now = decode_utf8(typed);
   if (now.empty()) return "";
   const std::size_t at = now.size() - 1;
-  const bool on_track = at < want.size() && now.substr(0, at + 1) == want.substr(0, at + 1);
+  const bool on_track = at < want.size() && std::equal(now.begin(), now.end(), want.begin());
   if (at >= want.size() || now[at] != want[at]) {
     std::string text = "Mistake at '" + spoken_character(now[at]) + "'";
     if (at < want.size()) text += ", expected '" + spoken_character(want[at]) + "'";

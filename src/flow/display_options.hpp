@@ -24,6 +24,9 @@ DisplayOptions resolve_display_options(const std::string& ui_scale_label, const 
                                        const std::string& spoken_feedback,
                                        bool assistive_technology);
 
+SpokenFeedback resolve_spoken_feedback(const std::string& spoken_feedback,
+                                       bool assistive_technology);
+
 // What a screen reader hears after a character key added the last character of `typed`
 // (the box's text as it stands): a mistake at every wrong character, and with every_word
 // the word a correct space finishes; "" for nothing.

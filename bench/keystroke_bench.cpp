@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,7 +37,8 @@ using Clock = std::chrono::steady_clock;
 using BenchFolder = ks::testing::TempDir;
 
 // With argument 0 the data folder does not exist: every write fails at once, which
-// leaves the handlers' own work.
+// leaves the handlers' own work. Arguments 2 and 3 are 0 and 1 with spoken feedback on
+// every word, so the remarks for a screen reader are built and handed to the view.
 void BM_CharacterPressAndRelease(benchmark::State& state) {
   BenchFolder folder;
   ks::DiscardConsole quiet;
@@ -44,17 +46,22 @@ void BM_CharacterPressAndRelease(benchmark::State& state) {
   ks::SeededRandom random(7);
   ks::testing::RecordingShellWindow window;
   ks::testing::RecordingLessonView view;
-  const bool with_files = state.range(0) == 1;
+  const bool with_files = (state.range(0) & 1) != 0;
+  const bool spoken = (state.range(0) & 2) != 0;
   ks::AppController app(with_files ? folder.path() : folder.path() / "missing", clock, random,
                         window, ks::DeveloperMode::off, quiet);
   app.load_settings();
   app.attach_lesson_view(view);
+  if (spoken) app.choose_spoken_feedback("every word");
   ks::bench::time_key_pairs(state, app, view);
-  state.SetLabel(with_files ? "with file writes" : "writes failing at once");
+  state.SetLabel(std::string(with_files ? "with file writes" : "writes failing at once") +
+                 (spoken ? ", spoken feedback on every word" : ""));
 }
 BENCHMARK(BM_CharacterPressAndRelease)
     ->Arg(1)
+    ->Arg(3)
     ->Arg(0)
+    ->Arg(2)
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
 

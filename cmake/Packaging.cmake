@@ -104,7 +104,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The runtime libraries come from dpkg-shlibdeps; the fonts the screens ask for are not
 # libraries, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-noto-color-emoji")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-noto-color-emoji, fonts-opendyslexic")
 set(CPACK_STRIP_FILES ON)
 # The program folder lies outside the /usr prefix, so the package is laid out by DESTDIR.
 set(CPACK_SET_DESTDIR ON)

@@ -15,6 +15,7 @@
 #include "core/sentence_capture.hpp"
 #include "flow/app_state.hpp"
 #include "flow/intro_wizard.hpp"
+#include "flow/display_options.hpp"
 #include "flow/key_input.hpp"
 #include "flow/learning_state.hpp"
 #include "flow/lesson_view.hpp"
@@ -146,8 +147,19 @@ class AppController {
   void select_ui_scale(const std::string& choice);
   // Applies selected_window_size; false when it is not one of the choices.
   bool apply_window_size();
-  // Stores selected_ui_scale as the label and returns the placeholder screen's message.
-  std::string apply_ui_scale();
+
+  // Display options: each stores its choice, saves and has the window apply the new look
+  // at once. The UI scale applied is ui_scale_label (selected_ui_scale is the drop-down's
+  // choice until applied). A choice that is none of the options is ignored.
+  void apply_ui_scale();
+  void choose_theme(const std::string& choice);
+  void choose_typing_marks(const std::string& choice);
+  void choose_lesson_font(const std::string& choice);
+  void choose_spoken_feedback(const std::string& choice);
+  // The window says whether a screen reader (or another assistive technology) listens;
+  // while spoken feedback is not chosen, that decides whether the lesson speaks.
+  void set_assistive_technology_active(bool active) { assistive_technology_ = active; }
+  DisplayOptions display_options() const;
 
   // The intro wizard's pages, over wizard_step and the nickname (see flow/intro_wizard).
   void begin_wizard() { state_.wizard_step = 0; }
@@ -266,6 +278,11 @@ class AppController {
   // key is lit and the prompt keeps its message.
   void set_typing_open(bool open);
   void apply_keyboard_layout();
+  void display_options_changed();
+  // After each released character key and at a completed sentence: what a screen
+  // reader hears, by the spoken-feedback option.
+  void announce_typing();
+  void announce_completion(const std::string& wpm_text);
 
   friend class SessionCompletion;
   friend class ResultCards;
@@ -298,6 +315,7 @@ class AppController {
   int layout_mismatch_run_ = 0;
   bool layout_notice_given_ = false;
   bool layout_notice_showing_ = false;  // in the guide panel's key line, until a switch
+  bool assistive_technology_ = false;
   // Last, so its background read is stopped and joined before anything else goes.
   // Its readings keep what they read; reading through a const controller is still
   // only reading.

@@ -115,6 +115,7 @@ void AppController::show_final_speed(const std::string& wpm_text) {
   state_.session_complete_display_active = true;
   if (view_) view_->set_wpm_title("Final WPM");
   update_coach_panel({.wpm = wpm_text});
+  announce_completion(wpm_text);
 }
 
 void AppController::end_final_speed_display() {

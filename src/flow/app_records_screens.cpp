@@ -35,14 +35,6 @@ bool AppController::apply_window_size() {
   return true;
 }
 
-std::string AppController::apply_ui_scale() {
-  state_.ui_scale_label = state_.selected_ui_scale;
-  save_settings();
-  return state_.selected_ui_scale +
-         " mode is coming soon.\n\nEventually, this setting will smartly resize text, buttons, "
-         "lesson prompts, the virtual keyboard, and guide panel spacing.";
-}
-
 Json AppController::current_profile_summary() const {
   return get_current_profile_summary(
       {state_.data_folder, state_.current_user, state_.profile_stats, state_.profile_baselines,

@@ -84,6 +84,7 @@ void AppController::check_text(const KeyInput& key) {
                           .release_time = release_time,
                           .flight_time = press->flight_time,
                           .is_correct = correct});
+  announce_typing();
   offer_live_feedback();
   check_completion(typed);
 }

@@ -68,6 +68,8 @@ class LessonView {
   // from inside on_press.
   virtual void show_start_adaptive_button(std::function<void()> on_press) = 0;
   virtual void destroy_start_adaptive_button() = 0;
+  // Says a short text to a screen reader (a mistake, a finished word or sentence).
+  virtual void announce(const std::string& /*text*/) {}
 };
 
 }  // namespace ks

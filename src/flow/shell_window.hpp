@@ -20,6 +20,10 @@ class ShellWindow {
   virtual void show_error(const std::string& title, const std::string& text) = 0;
   virtual bool ask_yes_no(const std::string& title, const std::string& text) = 0;
 
+  // The display options changed: the window applies the new scale, theme, marks and
+  // lesson font to every screen at once.
+  virtual void apply_display_options() {}
+
   virtual void show_user_profile_screen() = 0;
   virtual void show_delete_profile_confirmation_screen() = 0;
 };

@@ -131,6 +131,10 @@ Json settings_to_json(const Settings& s) {
   out["current_plan_stage"] = s.current_plan_stage;
   out["keyboard_layout"] = s.keyboard_layout;
   out["show_finger_colours"] = s.show_finger_colours;
+  out["ui_theme"] = s.ui_theme;
+  out["typing_marks"] = s.typing_marks;
+  out["lesson_font"] = s.lesson_font;
+  out["spoken_feedback"] = s.spoken_feedback;
   return out;
 }
 
@@ -148,6 +152,10 @@ Settings settings_from_json(const Json& stored) {
   load_display_keys(stored, s);
   load_text(stored, "keyboard_layout", s.keyboard_layout);
   load_flag(stored, "show_finger_colours", s.show_finger_colours);
+  load_choice(stored, "ui_theme", UI_THEME_OPTIONS, s.ui_theme, "Standard");
+  load_choice(stored, "typing_marks", TYPING_MARKS_OPTIONS, s.typing_marks, "");
+  load_choice(stored, "lesson_font", LESSON_FONT_OPTIONS, s.lesson_font, "Standard");
+  load_choice(stored, "spoken_feedback", SPOKEN_FEEDBACK_OPTIONS, s.spoken_feedback, "");
   return s;
 }
 

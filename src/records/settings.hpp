@@ -1,5 +1,5 @@
 #pragma once
-// The twenty-two persistent settings of settings.json with their defaults, and the
+// The twenty-six persistent settings of settings.json with their defaults, and the
 // conversion to and from the file's JSON object with the load-time corrections.
 #include <optional>
 #include <string>
@@ -38,13 +38,19 @@ struct Settings {
   // otherwise an XKB layout name such as "fr" or "de(neo)".
   std::string keyboard_layout;
   bool show_finger_colours = false;
+  // Display options, appended after the keyboard keys. "" in typing_marks and
+  // spoken_feedback means "not chosen": the theme and an active screen reader decide.
+  std::string ui_theme = "Standard";
+  std::string typing_marks;
+  std::string lesson_font = "Standard";
+  std::string spoken_feedback;
 };
 
-// The file object: all twenty-two keys in file order.
+// The file object: all twenty-six keys in file order.
 Json settings_to_json(const Settings& settings);
 
 // Applies a stored object over the defaults with the per-key corrections, in the
-// load order (keys 1-6, 11-17, 19-20, 7-10, 21-22); gapp_version is never read back.
+// load order (keys 1-6, 11-17, 19-20, 7-10, 21-26); gapp_version is never read back.
 Settings settings_from_json(const Json& stored);
 
 }  // namespace ks

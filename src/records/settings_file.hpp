@@ -27,7 +27,7 @@ struct LoadedSettings {
 LoadedSettings load_settings_file(const std::filesystem::path& file, double now,
                                   std::ostream& console);
 
-// Writes all twenty-two keys over the file. Throws FileError; callers decide.
+// Writes all twenty-six keys over the file. Throws FileError; callers decide.
 void save_settings_file(const std::filesystem::path& file, const Settings& settings,
                         FileSync sync = FileSync::full);
 

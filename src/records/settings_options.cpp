@@ -11,6 +11,12 @@ std::optional<std::string> window_size_for_choice(std::string_view choice) {
   return std::nullopt;
 }
 
+double ui_scale_factor(std::string_view label) {
+  if (label == UI_SCALE_OPTIONS[1]) return 1.25;
+  if (label == UI_SCALE_OPTIONS[2]) return 1.5;
+  return 1.0;
+}
+
 std::optional<PixelSize> parse_size_text(std::string_view size) {
   const auto x = size.find('x');
   if (x == std::string_view::npos) return std::nullopt;

@@ -23,6 +23,19 @@ inline constexpr std::array<WindowSizeOption, 3> WINDOW_SIZE_OPTIONS{{
 inline constexpr std::array<const char*, 3> UI_SCALE_OPTIONS{"Standard", "Large Text",
                                                              "Extra Large Text"};
 
+// 1.0, 1.25 or 1.5 for the three UI-scale choices; 1.0 for any other label.
+double ui_scale_factor(std::string_view label);
+
+inline constexpr std::array<const char*, 2> UI_THEME_OPTIONS{"Standard", "High contrast"};
+inline constexpr const char* HIGH_CONTRAST = "High contrast";
+// Typing marks: colours alone, or colours with a wavy underline under wrong letters, a
+// box round the current letter and a thick outline round the next key.
+inline constexpr std::array<const char*, 2> TYPING_MARKS_OPTIONS{"colour only", "colour and shape"};
+inline constexpr std::array<const char*, 3> LESSON_FONT_OPTIONS{"Standard", "OpenDyslexic",
+                                                                "Large monospace"};
+inline constexpr std::array<const char*, 3> SPOKEN_FEEDBACK_OPTIONS{"off", "mistakes",
+                                                                    "every word"};
+
 // The size text of a window-size choice; nullopt when the text is not a choice.
 std::optional<std::string> window_size_for_choice(std::string_view choice);
 

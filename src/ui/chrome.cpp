@@ -89,7 +89,7 @@ QWidget* TypingApp::add_bottom_utility_bar(QBoxLayout* parent, Command back_comm
     parent = static_cast<QBoxLayout*>(start_frame->layout());
   QWidget* bar = make_row(kScreenBg);
   auto* row = static_cast<QBoxLayout*>(bar->layout());
-  row->setContentsMargins(40, 0, 40, 0);
+  row->setContentsMargins(px(40), 0, px(40), 0);
   if (back_command) {
     auto* back = make_button({.text = back_text, .size = 10, .bg = kCyan, .width_chars = 14});
     connect(back, &QPushButton::clicked, this, guarded(back, [back_command] { back_command(); }));
@@ -110,7 +110,7 @@ QWidget* TypingApp::add_bottom_utility_bar(QBoxLayout* parent, Command back_comm
     row->addWidget(feedback);
   }
   parent->addWidget(bar);
-  parent->addSpacing(24);
+  parent->addSpacing(px(24));
   return bar;
 }
 

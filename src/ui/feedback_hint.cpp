@@ -12,7 +12,7 @@ QFrame* build_hint(QWidget* parent_column) {
   auto* holder = new QFrame(parent_column);  // carries the 8 px above the hint
   holder->setObjectName("feedback_hint_frame");
   auto* holder_layout = new QVBoxLayout(holder);
-  holder_layout->setContentsMargins(0, 8, 0, 0);
+  holder_layout->setContentsMargins(0, px(8), 0, 0);
   QFrame* hint = make_panel({.bg = kHintBg, .border = kNoticeAccent, .pad_x = 8, .pad_y = 8});
   holder_layout->addWidget(hint);
   QVBoxLayout* layout = panel_layout(hint);
@@ -39,7 +39,7 @@ QFrame* build_hint(QWidget* parent_column) {
 
 }  // namespace
 
-void TypingApp::show_feedback_hint_if_needed() {
+void TypingApp::show_feedback_hint_if_needed(bool record_shown) {
   if (state().feedback_hint_seen) return;
   QFrame* column = lesson_frame->coach_panel->coach_button_frame;
   feedback_hint_frame = build_hint(column);
@@ -51,6 +51,7 @@ void TypingApp::show_feedback_hint_if_needed() {
           guarded(got_it, [this] { dismiss_feedback_hint("got_it_button"); }));
   hint_layout->addWidget(got_it, 0, Qt::AlignRight);
   column->layout()->addWidget(feedback_hint_frame);
+  if (!record_shown) return;
   controller_->record_feedback_hint_shown(
       lesson_frame->coach_panel->coach_feedback_button->text().toStdString());
 }

@@ -47,7 +47,7 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
                        QWidget* parent)
     : QFrame(parent) {
   setObjectName("coach_panel");
-  setFixedWidth(WIDTH);
+  setFixedWidth(px(WIDTH));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   setStyleSheet(QString("QFrame#coach_panel { background-color: %1; border: 2px solid %2; }")
                     .arg(kGuideBg, kGuideBorder));
@@ -80,7 +80,7 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
   content_ = content;
   auto* layout = new QVBoxLayout(content);
   lines_layout_ = layout;
-  layout->setContentsMargins(16, 16, 16, 16);
+  layout->setContentsMargins(px(16), px(16), px(16), px(16));
   layout->setSpacing(0);
 
   coach_title_label = make_label({.text = "KeyStave Guide\nPanel",
@@ -94,7 +94,7 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
   coach_separator->setStyleSheet(
       QString("QFrame { background-color: %1; border: none; }").arg(kPaleBlue));
   layout->addWidget(coach_separator);
-  layout->addSpacing(16);
+  layout->addSpacing(px(16));
 
   struct Line {
     QLabel*& title;
@@ -132,13 +132,13 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
   coach_key_hint->hide();
   add_spaced(layout, coach_key_hint, {12, 0}, Qt::AlignLeft);
   layout->addStretch(1);
-  layout->addSpacing(12);
+  layout->addSpacing(px(12));
 
   coach_button_frame = new QFrame;
   coach_button_frame->setObjectName("coach_button_frame");
   auto* buttons = new QVBoxLayout(coach_button_frame);
   buttons->setContentsMargins(0, 0, 0, 0);
-  buttons->setSpacing(6);
+  buttons->setSpacing(px(6));
   coach_sound_button =
       panel_button(sound_enabled ? "Sound: On" : "Sound: Off", kPaleBlue, kDeepTeal);
   coach_result_card_button =
@@ -147,7 +147,7 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
   // Sound and Cards stand one above the other, or side by side where the panel is tight.
   button_pair_ = new QGridLayout;
   button_pair_->setContentsMargins(0, 0, 0, 0);
-  button_pair_->setSpacing(6);
+  button_pair_->setSpacing(px(6));
   button_pair_->addWidget(coach_sound_button, 0, 0);
   button_pair_->addWidget(coach_result_card_button, 1, 0);
   buttons->addLayout(button_pair_);
@@ -179,7 +179,7 @@ void GuidePanel::fit_spacing() {
   const bool was_tight = tight_;
   set_tight(false);
   lines_layout_->invalidate();
-  const int width = content_->width() > 0 ? content_->width() : WIDTH;
+  const int width = content_->width() > 0 ? content_->width() : px(WIDTH);
   const int needed = lines_layout_->hasHeightForWidth() ? lines_layout_->totalHeightForWidth(width)
                                                         : lines_layout_->totalSizeHint().height();
   const bool tight = needed > height() - 2 * frameWidth();
@@ -196,7 +196,7 @@ void GuidePanel::set_tight(bool tight) {
   // Tight, the title takes one line in a smaller size.
   coach_title_label->setText(tight ? "KeyStave Guide Panel" : "KeyStave Guide\nPanel");
   coach_title_label->setFont(ui_font(tight ? 12 : 15, FontStyle::bold));
-  lines_layout_->setContentsMargins(16, tight ? 6 : 16, 16, tight ? 6 : 16);
+  lines_layout_->setContentsMargins(px(16), tight ? px(6) : px(16), px(16), tight ? px(6) : px(16));
   if (pair_min_width_ < 0) pair_min_width_ = coach_sound_button->minimumWidth();
   for (QPushButton* b : {coach_sound_button, coach_result_card_button})
     b->setMinimumWidth(tight ? 0 : pair_min_width_);

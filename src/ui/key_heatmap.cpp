@@ -55,21 +55,21 @@ QString key_description(const KeyFigure& f, KeyMeasure measure) {
 QWidget* make_legend(KeyMeasure measure, double low, double high, bool any_measured) {
   QWidget* legend = make_row(kScreenBg);
   auto* row = static_cast<QBoxLayout*>(legend->layout());
-  row->setSpacing(8);
+  row->setSpacing(px(8));
   if (any_measured) {
     row->addWidget(make_label({.text = measure_value_text(measure, low), .fg = kLightGrey}));
     auto* bar = new QLabel;
-    bar->setFixedSize(160, 14);
+    bar->setFixedSize(px(160), px(14));
     bar->setAccessibleName("Colour scale from green (better) to red (worse)");
     bar->setStyleSheet("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 " +
                        heat_colour(0).name() + ", stop:0.5 " + heat_colour(0.5).name() +
                        ", stop:1 " + heat_colour(1).name() + ");");
     row->addWidget(bar);
     row->addWidget(make_label({.text = measure_value_text(measure, high), .fg = kLightGrey}));
-    row->addSpacing(18);
+    row->addSpacing(px(18));
   }
   auto* hatched = new HeatKey("", QColor(kUnmeasured), false);
-  hatched->setFixedSize(22, 14);
+  hatched->setFixedSize(px(22), px(14));
   hatched->setAccessibleName("Hatched key");
   row->addWidget(hatched);
   row->addWidget(
@@ -133,11 +133,11 @@ QWidget* make_key_heatmap(const std::vector<KeyFigure>& figures, KeyMeasure meas
   auto* heatmap = new QWidget;
   auto* rows = new QVBoxLayout(heatmap);
   rows->setContentsMargins(0, 0, 0, 0);
-  rows->setSpacing(4);
+  rows->setSpacing(px(4));
   std::size_t next = 0;
   auto add_row = [&](std::size_t count, int indent) {
     auto* row = new QHBoxLayout;
-    row->setSpacing(4);
+    row->setSpacing(px(4));
     row->addSpacing(indent);
     for (std::size_t i = 0; i < count && next < figures.size(); ++i, ++next) {
       const KeyFigure& f = figures[next];
@@ -145,7 +145,7 @@ QWidget* make_key_heatmap(const std::vector<KeyFigure>& figures, KeyMeasure meas
       const double t = high > low && measured ? (*f.value - low) / (high - low) : 0.0;
       auto* key = new HeatKey(key_caption(f.key), measured ? heat_colour(t) : QColor(kUnmeasured),
                               measured);
-      key->setFixedSize(f.key == " " ? kKeyWidth * 6 : kKeyWidth, kKeyHeight);
+      key->setFixedSize(px(f.key == " " ? kKeyWidth * 6 : kKeyWidth), px(kKeyHeight));
       const QString description = key_description(f, measure);
       key->setAccessibleName(description);
       tooltips.add_tooltip(key, description);
@@ -157,10 +157,10 @@ QWidget* make_key_heatmap(const std::vector<KeyFigure>& figures, KeyMeasure meas
   int indent = 0;
   for (const auto& keys : keyboard_rows()) {
     add_row(keys.size(), indent);
-    indent += kKeyWidth / 3;
+    indent += px(kKeyWidth / 3);
   }
-  add_row(1, kKeyWidth * 2);
-  rows->addSpacing(6);
+  add_row(1, px(kKeyWidth * 2));
+  rows->addSpacing(px(6));
   rows->addWidget(make_legend(measure, low, high, any));
   return heatmap;
 }

@@ -1,22 +1,27 @@
 #include "ui/lesson_screen.hpp"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/announcer.hpp"
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/tooltips.hpp"
+#include "ui/typing_marks.hpp"
 
 namespace ks {
 namespace {
 
-// A two-line, fifty-column text box in Arial 16.
-QTextEdit* text_box(const QString& bg, const QString& border) {
-  auto* box = new QTextEdit;
-  box->setFont(ui_font(16));
+// A two-line, fifty-column text box in the lesson font (Arial 16 unless chosen otherwise).
+MarkedTextBox* text_box(const QString& bg, const QString& border) {
+  auto* box = new MarkedTextBox;
+  box->setFont(lesson_text_font(QString::fromStdString(display_look().lesson_font)));
   box->setAcceptRichText(false);
   box->setLineWrapMode(QTextEdit::WidgetWidth);
   box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -24,9 +29,11 @@ QTextEdit* text_box(const QString& bg, const QString& border) {
   box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   box->document()->setDocumentMargin(2);
   box->setStyleSheet(
-      QString("QTextEdit { color: white; background-color: %1; border: %2; }").arg(bg, border));
+      QString("QTextEdit { color: white; background-color: %1; border: %2; }"
+              "QTextEdit:focus { border: %3; }")
+          .arg(bg, border, display_look().high_contrast ? focus_border(kWhite) : border));
   const QFontMetrics metrics(box->font());
-  const int frame = 2 * box->frameWidth() + 2 * 2 + 2;
+  const int frame = 2 * box->frameWidth() + 2 * 2 + 2 + (display_look().high_contrast ? 4 : 0);
   box->setFixedSize(columns_width(box->font(), 50) + frame, 2 * metrics.lineSpacing() + frame);
   return box;
 }
@@ -50,6 +57,7 @@ QString box_text(const QTextEdit* box) {
 QTextCharFormat text_colour(const QString& colour) {
   QTextCharFormat format;
   format.setForeground(QColor(colour));
+  format.setUnderlineStyle(QTextCharFormat::NoUnderline);
   return format;
 }
 
@@ -75,6 +83,11 @@ class Recolouring {
   Recolouring& operator=(const Recolouring&) = delete;
 
   void colour(int from, int to, const QString& colour) { colour_range(cursor_, from, to, colour); }
+  void format(int from, int to, const QTextCharFormat& format) {
+    cursor_.setPosition(from);
+    cursor_.setPosition(to, QTextCursor::KeepAnchor);
+    cursor_.mergeCharFormat(format);
+  }
 
   static constexpr const char* kUntagged = kWhite;
 
@@ -103,14 +116,32 @@ LessonScreen::LessonScreen(const AppState& state, Tooltips& tooltips, QWidget* p
   tooltips.add_tooltip(lesson_user_badge, "Shows which user profile is currently active.");
 
   lesson_body_frame = new QFrame;
-  auto* body = new QHBoxLayout(lesson_body_frame);
-  body->setContentsMargins(20, 10, 20, 10);
-  body->setSpacing(18);
+  auto* body = new QBoxLayout(QBoxLayout::LeftToRight, lesson_body_frame);
+  body->setContentsMargins(px(20), px(10), px(20), px(10));
+  body->setSpacing(px(18));
   main_lesson_area = new QFrame;
   coach_panel = new GuidePanel(state.sound_enabled, state.result_cards_enabled, tooltips);
   body->addWidget(main_lesson_area, 1);
-  body->addWidget(coach_panel, 0);
-  layout->addWidget(lesson_body_frame, 1);
+  body->addWidget(coach_panel, 0, Qt::AlignHCenter);
+  if (display_look().scale > 1.0) {
+    // Larger text may not fit the window: the body scrolls, keeping the keyboard's place
+    // in view, and the guide panel moves below the lesson where the row is too narrow.
+    auto* page = new QScrollArea;
+    page->setObjectName("lesson_page");
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    page->setFocusPolicy(Qt::NoFocus);
+    set_background(page->viewport(), kScreenBg);
+    set_background(lesson_body_frame, kScreenBg);
+    style_scroll_bar(page->verticalScrollBar());
+    page->setWidget(lesson_body_frame);
+    layout->addWidget(page, 1);
+    lesson_page_ = page;
+    connect(qApp, &QApplication::focusChanged, this,
+            guarded(this, [this] { show_in_page(QApplication::focusWidget()); }));
+  } else {
+    layout->addWidget(lesson_body_frame, 1);
+  }
   build_main_area(state);
   for (QPushButton* button :
        {coach_panel->coach_sound_button, coach_panel->coach_result_card_button,
@@ -134,6 +165,7 @@ void LessonScreen::build_main_area(const AppState& state) {
   area->setSpacing(0);
 
   prompt_box = text_box(kScreenBg, "none");
+  prompt_box->setAccessibleDescription("The sentence to type.");
   replace_prompt_text(QString::fromStdString(state.target_text));
   prompt_box->setReadOnly(true);
   prompt_box->setFocusPolicy(Qt::NoFocus);
@@ -143,6 +175,8 @@ void LessonScreen::build_main_area(const AppState& state) {
   input_box = text_box(kRaisedBg, QString("1px solid %1").arg(kBorder));
   input_box->setUndoRedoEnabled(false);
   input_box->setAccessibleName("Type the sentence here");
+  input_box->setAccessibleDescription("What you have typed of the sentence above.");
+  announcer_ = new Announcer(input_box, this);
   add_spaced(area, input_box, {10, 10});
 
   keyboard_frame = new OnScreenKeyboard;
@@ -178,6 +212,31 @@ void LessonScreen::name_widgets() {
       {back_to_start_button, "back_to_start_button"},
   };
   for (const auto& [widget, name] : names) widget->setObjectName(name);
+}
+
+// Side by side while the row holds the lesson area and the panel, else one above the other.
+void LessonScreen::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  if (!lesson_page_) return;
+  auto* body = static_cast<QBoxLayout*>(lesson_body_frame->layout());
+  const QMargins m = body->contentsMargins();
+  const int row = main_lesson_area->minimumSizeHint().width() + body->spacing() +
+                  coach_panel->minimumWidth() + m.left() + m.right();
+  const int room = lesson_page_->viewport()->width();
+  body->setDirection(row <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+// The focused control in view; for the input box, the sentence above it too, since the
+// typist reads one while typing into the other.
+void LessonScreen::show_in_page(QWidget* focus) {
+  if (!lesson_page_ || !focus || !lesson_body_frame->isAncestorOf(focus)) return;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QWidget* top = focus == input_box ? prompt_box : focus;
+  const QRect area(top->mapTo(lesson_body_frame, QPoint(0, 0)),
+                   focus->mapTo(lesson_body_frame, QPoint(focus->width(), focus->height())));
+  const int margin = px(8);
+  lesson_page_->ensureVisible(area.center().x(), area.center().y(), area.width() / 2,
+                              area.height() / 2 + margin);
 }
 
 bool LessonScreen::lesson_screen_shown() const { return isVisible(); }
@@ -232,6 +291,19 @@ void LessonScreen::apply_prompt_tags() {
                        prompt_tag_colours_[static_cast<int>(prompt_tags_[start])]);
     start = end;
   }
+  // The shape of the current position: a box round the last letter tagged current, the
+  // one to type next (earlier ones are wrong letters shown in its colour).
+  int caret = -1;
+  if (display_look().shape_marks) {
+    for (std::size_t i = count; i-- > 0;) {
+      if (prompt_tags_[i] == PromptTag::current) {
+        caret = at[i];
+        break;
+      }
+    }
+  }
+  static_cast<MarkedTextBox*>(prompt_box)
+      ->set_caret_box(caret, QColor(prompt_tag_colours_[static_cast<int>(PromptTag::current)]));
 }
 
 // The raw text holds one separator per line break, as the document counts positions.
@@ -240,9 +312,13 @@ void LessonScreen::mark_input(std::size_t from, const std::vector<InputTag>& mar
   const std::vector<int> at = code_point_offsets(input_box->document()->toRawText());
   {
     Recolouring recolouring(input_box->document());
+    const bool shapes = display_look().shape_marks;
     for (std::size_t i = from; i - from < marks.size() && i + 1 < at.size(); ++i) {
-      const QString colour = marks[i - from] == InputTag::correct ? kMarkCorrect : kMarkWrong;
-      recolouring.colour(at[i], at[i + 1], colour);
+      if (marks[i - from] == InputTag::correct) {
+        recolouring.colour(at[i], at[i + 1], kMarkCorrect);
+      } else {
+        recolouring.format(at[i], at[i + 1], wrong_letter_format(kMarkWrong, shapes));
+      }
     }
   }
   input_box->setCurrentCharFormat(text_colour(Recolouring::kUntagged));
@@ -277,7 +353,8 @@ void LessonScreen::flash_prompt_tag(PromptTag tag, const std::string& colour,
 
 void LessonScreen::set_status(const std::string& text, const std::string& colour) {
   set_shown_text(status_label, QString::fromStdString(text));
-  set_label_colours(status_label, QString::fromStdString(colour), kScreenBg);
+  status_colour_ = QString::fromStdString(colour);
+  set_label_colours(status_label, status_colour_, kScreenBg);
 }
 
 void LessonScreen::set_detail_text(const std::string& text) {
@@ -318,9 +395,10 @@ void LessonScreen::set_user_badge_text(const std::string& text) {
 // Below the lesson area's content, before its closing stretch, with 8 px above and below.
 void LessonScreen::show_start_adaptive_button(std::function<void()> on_press) {
   destroy_start_adaptive_button();
+  start_adaptive_command_ = on_press;
   auto* row = new QWidget;
   auto* row_layout = new QVBoxLayout(row);
-  row_layout->setContentsMargins(0, 8, 0, 8);
+  row_layout->setContentsMargins(0, px(8), 0, px(8));
   start_adaptive_button = make_button({.text = "Start Adaptive Lessons",
                                        .size = 12,
                                        .style = FontStyle::bold,
@@ -342,6 +420,10 @@ void LessonScreen::show_start_adaptive_button(std::function<void()> on_press) {
   }
 }
 
+void LessonScreen::announce(const std::string& text) {
+  announcer_->say(QString::fromStdString(text));
+}
+
 // Later, not now: the button may be destroyed from its own click.
 void LessonScreen::destroy_start_adaptive_button() {
   if (start_adaptive_row_) {
@@ -350,6 +432,7 @@ void LessonScreen::destroy_start_adaptive_button() {
   }
   start_adaptive_row_ = nullptr;
   start_adaptive_button = nullptr;
+  start_adaptive_command_ = nullptr;
 }
 
 }  // namespace ks

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <array>
 #include <vector>
@@ -18,6 +19,7 @@
 
 namespace ks {
 
+class Announcer;
 class Tooltips;
 
 class LessonScreen : public QFrame, public LessonView {
@@ -69,21 +71,35 @@ class LessonScreen : public QFrame, public LessonView {
   void set_user_badge_text(const std::string& text) override;
   void show_start_adaptive_button(std::function<void()> on_press) override;
   void destroy_start_adaptive_button() override;
+  void announce(const std::string& text) override;
+
+  // A new screen built for a new look takes over what `from` shows: the texts of the
+  // status and guide lines, the typed text, the prompt with its marks, the state of the
+  // input box and the "Start Adaptive Lessons" button.
+  void carry_over(const LessonScreen& from);
 
   // After a click on `button` the keyboard goes back to the input box.
   void return_keyboard_after(QAbstractButton* button);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void build_main_area(const AppState& state);
   void name_widgets();  // object names as the fields, for diagnostics
   void apply_prompt_tags();
   void replace_prompt_text(const QString& text);
+  void show_in_page(QWidget* focus);
 
   // The prompt's tags are kept beside its text, so a tag's colour can change (the
   // pulses) and be painted again without touching the text.
   std::vector<PromptTag> prompt_tags_;
   std::array<QString, 3> prompt_tag_colours_{kMarkCorrect, kMarkCurrent, kMarkPending};
   QPointer<QWidget> start_adaptive_row_;  // the button with its spacing
+  std::function<void()> start_adaptive_command_;
+  QString status_colour_{kSuccessGreen};
+  Announcer* announcer_ = nullptr;
+  QPointer<QScrollArea> lesson_page_;  // above the standard scale only
 };
 
 }  // namespace ks

@@ -20,8 +20,8 @@ constexpr const char* kLitThen = "#FFF3C4";  // paler: the key after the dead ke
 QSize key_size(int units) {
   const QFont font = ui_font(12, FontStyle::bold);
   const QFontMetrics metrics(font);
-  const int unit = columns_width(font, 3) + 8;
-  return {unit * units / 2 + 4 * (units / 2 - 1), metrics.height() + 10};
+  const int unit = columns_width(font, 3) + px(8);
+  return {unit * units / 2 + px(4) * (units / 2 - 1), metrics.height() + px(10)};
 }
 
 const char* finger_colour(Finger finger) {
@@ -61,6 +61,8 @@ QString small_label(const KeySymbol& symbol, const QString& main) {
 }
 
 }  // namespace
+
+int KeyCap::outline_width() { return std::max(3, px(4)); }
 
 KeyCap::KeyCap(int width_units, QWidget* parent) : QWidget(parent) {
   setFixedSize(key_size(width_units));
@@ -110,10 +112,23 @@ void KeyCap::paintEvent(QPaintEvent*) {
   painter.drawText(area, Qt::AlignCenter, main_);
   QFont small = ui_font(7);
   painter.setFont(small);
-  painter.setPen(light_ == Light::off ? QColor(kMutedText) : QColor("black"));
-  const QRect inner = area.adjusted(4, 2, -4, -3);
+  painter.setPen(light_ == Light::off ? QColor(text_colour_on(kMutedText, kRaisedBg))
+                                      : QColor("black"));
+  const QRect inner = area.adjusted(px(4), px(2), -px(4), -px(3));
   painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, shift_);
   painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom, altgr_);
+  // The shape of the next key: a thick black ring inside its edge, over the bevel, so
+  // the key stands out without its colour.
+  if (light_ == Light::first && display_look().shape_marks) {
+    const int ring = outline_width();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::NoBrush);
+    const QColor ink("black");
+    painter.fillRect(QRect(0, 0, area.width(), ring), ink);
+    painter.fillRect(QRect(0, area.height() - ring, area.width(), ring), ink);
+    painter.fillRect(QRect(0, 0, ring, area.height()), ink);
+    painter.fillRect(QRect(area.width() - ring, 0, ring, area.height()), ink);
+  }
 }
 
 OnScreenKeyboard::OnScreenKeyboard(QWidget* parent) : QFrame(parent) {
@@ -148,8 +163,8 @@ void OnScreenKeyboard::build(BoardShape shape) {
   const auto& board = board_rows(shape);
   for (std::size_t r = 0; r < board.size(); ++r) {
     auto* row = new QHBoxLayout;
-    row->setSpacing(4);  // 2 px around each key
-    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(px(4));  // 2 px around each key
+    row->setContentsMargins(0, px(2), 0, px(2));
     row->addStretch(1);
     const bool bottom = r == 3;
     if (bottom) add(row, "LFSH", shape == BoardShape::iso ? 3 : 5)->set_labels("Shift", "", "");

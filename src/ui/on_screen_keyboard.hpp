@@ -27,6 +27,8 @@ class KeyCap : public QWidget {
   void set_finger_colour(const QString& colour);  // "" for none
   Light light() const { return light_; }
   const QString& main_label() const { return main_; }
+  // The ring round the next key when marks carry shapes, in pixels.
+  static int outline_width();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -25,9 +25,11 @@ QFrame* bordered_panel(const QString& bg, int border, const QString& name) {
 ResultCard::ResultCard(const ResultCardText& text, QWidget* main_window) : QDialog(main_window) {
   setWindowTitle("Lesson Result");
   setWindowModality(Qt::ApplicationModal);
+  // A screen reader says the takeaway as the card opens, with its title.
+  setAccessibleDescription(QString::fromStdString(text.takeaway));
   set_background(this, kScreenBg);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(20, 20, 20, 20);
+  layout->setContentsMargins(px(20), px(20), px(20), px(20));
   layout->setSpacing(0);
 
   title_label = make_label({.text = "Lesson Result", .size = 24, .style = FontStyle::bold});
@@ -52,8 +54,8 @@ ResultCard::ResultCard(const ResultCardText& text, QWidget* main_window) : QDial
 void ResultCard::build_stats_panel(const ResultCardText& text) {
   stats_panel = bordered_panel(kRaisedBg, 2, "result_card_stats");
   auto* lines = new QVBoxLayout(stats_panel);
-  lines->setContentsMargins(22, 18, 22, 18);
-  lines->setSpacing(4);
+  lines->setContentsMargins(px(22), px(18), px(22), px(18));
+  lines->setSpacing(px(4));
   for (const std::string& line : text.lines) {
     auto* label = new QLabel(QString::fromStdString(line));
     label->setTextFormat(Qt::PlainText);
@@ -67,7 +69,7 @@ void ResultCard::build_stats_panel(const ResultCardText& text) {
 void ResultCard::build_noticed_box(const ResultCardText& text, QBoxLayout* layout) {
   auto* box = bordered_panel(kCardBg, 1, "result_card_noticed");
   auto* inner = new QVBoxLayout(box);
-  inner->setContentsMargins(16, 14, 16, 14);
+  inner->setContentsMargins(px(16), px(14), px(16), px(14));
   noticed_label = make_label({.text = QString::fromStdString("KeyStave noticed:\n" + text.takeaway),
                               .size = 12,
                               .fg = kSecondaryText,
@@ -90,7 +92,7 @@ void ResultCard::build_buttons(QBoxLayout* layout) {
                                  .fg = kWhite,
                                  .width_chars = 22});
   auto* row = new QHBoxLayout;
-  row->setSpacing(10);
+  row->setSpacing(px(10));
   row->addStretch(1);
   // Return always means Continue, whichever button has the focus.
   for (QPushButton* button : {continue_button, settings_button, turn_off_button}) {

@@ -32,7 +32,7 @@ ResultCardSettingsPopup::ResultCardSettingsPopup(long long frequency, QWidget* c
   setWindowModality(Qt::ApplicationModal);
   set_background(this, kScreenBg);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(20, 18, 20, 18);
+  layout->setContentsMargins(px(20), px(18), px(20), px(18));
   layout->setSpacing(0);
 
   title_label = make_label({.text = "Result Card Settings", .size = 20, .style = FontStyle::bold});
@@ -58,7 +58,7 @@ ResultCardSettingsPopup::ResultCardSettingsPopup(long long frequency, QWidget* c
   save_button = make_button({.text = "Save Settings", .bg = kSuccessGreen, .width_chars = 16});
   cancel_button = make_button({.text = "Cancel", .bg = kRaisedBg, .width_chars = 12});
   auto* row = new QHBoxLayout;
-  row->setSpacing(10);
+  row->setSpacing(px(10));
   row->addStretch(1);
   row->addWidget(save_button);
   row->addWidget(cancel_button);
@@ -79,8 +79,8 @@ QLineEdit* ResultCardSettingsPopup::add_setting_panel(QBoxLayout* layout, const 
               "%2; }")
           .arg(kRaisedBg, kBorder));
   auto* inner = new QVBoxLayout(panel);
-  inner->setContentsMargins(16, 12, 16, 12);
-  inner->setSpacing(8);
+  inner->setContentsMargins(px(16), px(12), px(16), px(12));
+  inner->setSpacing(px(8));
   QLabel* title = make_label({.text = heading,
                               .size = 11,
                               .style = FontStyle::bold,
@@ -99,7 +99,7 @@ QLineEdit* ResultCardSettingsPopup::add_setting_panel(QBoxLayout* layout, const 
   inner->addLayout(entry_row);
 
   auto* preset_row = new QHBoxLayout;
-  preset_row->setSpacing(6);
+  preset_row->setSpacing(px(6));
   preset_row->addStretch(1);
   for (const int preset : presets) {
     auto* button = make_button({.text = button_prefix + QString::number(preset),

@@ -143,7 +143,7 @@ QWidget* make_speed_chart(const SpeedSeries& series) {
 
   auto* view = new QChartView(chart);
   view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumHeight(300);
+  view->setMinimumHeight(px(300));
   view->setFocusPolicy(Qt::NoFocus);
   view->setAccessibleName("Speed over time chart");
   view->setAccessibleDescription(speed_chart_description(series));

@@ -14,7 +14,8 @@ namespace {
 QFont font_of(const QStringList& families, int points, FontStyle style) {
   QFont font;
   font.setFamilies(families);
-  font.setPointSize(points);
+  // Points at the UI scale; fractional sizes keep 1.25 x 11 from rounding to 14.
+  font.setPointSizeF(points * display_look().scale);
   font.setBold(style == FontStyle::bold || style == FontStyle::bold_italic);
   font.setItalic(style == FontStyle::italic || style == FontStyle::bold_italic);
   return font;
@@ -41,7 +42,7 @@ class WrapLabel : public QLabel {
   // the layout asks heightForWidth for the lines that takes.
   QSize minimumSizeHint() const override {
     const QSize natural = sizeHint();
-    return {std::min(natural.width(), kNarrowestWrap), natural.height()};
+    return {std::min(natural.width(), px(kNarrowestWrap)), natural.height()};
   }
   bool hasHeightForWidth() const override { return true; }
   // A layout may offer more width than the wrap length; the lines still break there.
@@ -88,12 +89,13 @@ void style_scroll_bar(QScrollBar* bar, int width) {
                              "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
                              "{ background: none; }")
                          .arg(kPanelBg)
-                         .arg(width)
+                         .arg(px(width))
                          .arg(kOutline, kMutedText));
 }
 
 void set_label_colours(QLabel* label, const QString& fg, const QString& bg) {
-  label->setStyleSheet(QString("QLabel { color: %1; background-color: %2; }").arg(fg, bg));
+  label->setStyleSheet(
+      QString("QLabel { color: %1; background-color: %2; }").arg(text_colour_on(fg, bg), bg));
 }
 
 void set_shown_text(QLabel* label, const QString& text, const QString& empty_name) {
@@ -102,8 +104,8 @@ void set_shown_text(QLabel* label, const QString& text, const QString& empty_nam
 }
 
 QLabel* make_label(const LabelLook& look, QWidget* parent) {
-  auto* label =
-      look.wrap > 0 ? new WrapLabel(look.text, look.wrap, parent) : new QLabel(look.text, parent);
+  auto* label = look.wrap > 0 ? new WrapLabel(look.text, px(look.wrap), parent)
+                              : new QLabel(look.text, parent);
   label->setFont(look.mono ? mono_font(look.size, look.style) : ui_font(look.size, look.style));
   label->setTextFormat(Qt::PlainText);
   set_label_colours(label, look.fg, look.bg);
@@ -114,28 +116,40 @@ QLabel* make_label(const LabelLook& look, QWidget* parent) {
 QPushButton* make_button(const ButtonLook& look, QWidget* parent) {
   auto* button = new QPushButton(look.text, parent);
   button->setFont(ui_font(look.size, look.style));
-  const QString pressed_bg =
-      look.pressed_bg.isEmpty() ? QColor(look.bg).darker(115).name() : look.pressed_bg;
-  const QString pressed_fg = look.pressed_fg.isEmpty() ? look.fg : look.pressed_fg;
-  const QString border =
-      look.border.isEmpty() ? QString("none") : QString("1px solid %1").arg(look.border);
-  button->setStyleSheet(QString("QPushButton { color: %1; background-color: %2; border: %5;"
-                                " padding: 5px 8px; }"
-                                "QPushButton:pressed { color: %3; background-color: %4; }"
-                                "QPushButton:disabled { color: #8a8a8a; }"
-                                "QPushButton:focus { outline: none; border: 1px dotted %1; }")
-                            .arg(look.fg, look.bg, pressed_fg, pressed_bg, border));
+  const QString bg = fill_under(look.bg, look.fg);
+  const QString fg = text_colour_on(look.fg, bg);
+  const QString pressed_fg = look.pressed_fg.isEmpty() ? fg : look.pressed_fg;
+  const QString pressed_bg = fill_under(
+      look.pressed_bg.isEmpty() ? QColor(bg).darker(115).name() : look.pressed_bg, pressed_fg);
+  // In High contrast the focus ring is 3 px: every state keeps a border that wide, so the
+  // ring takes no room from the text.
+  const bool high_contrast = display_look().high_contrast;
+  const QString border = high_contrast
+                             ? QString("3px solid %1").arg(look.border.isEmpty() ? bg : look.border)
+                         : look.border.isEmpty() ? QString("none")
+                                                 : QString("1px solid %1").arg(look.border);
+  const QString disabled = high_contrast ? "#c8c8c8" : "#8a8a8a";
+  button->setStyleSheet(
+      QString("QPushButton { color: %1; background-color: %2; border: %5;"
+              " padding: %7px %8px; }"
+              "QPushButton:pressed { color: %3; background-color: %4; }"
+              "QPushButton:disabled { color: %9; }"
+              "QPushButton:focus { outline: none; border: %6; }")
+          .arg(fg, bg, text_colour_on(pressed_fg, pressed_bg), pressed_bg, border, focus_border(fg))
+          .arg(px(5))
+          .arg(px(8))
+          .arg(disabled));
   if (look.width_chars > 0) {
-    button->setMinimumWidth(columns_width(button->font(), look.width_chars) + 16);
+    button->setMinimumWidth(columns_width(button->font(), look.width_chars) + px(16));
   }
   button->setCursor(Qt::PointingHandCursor);
   return button;
 }
 
 void add_spaced(QBoxLayout* layout, QWidget* widget, Spacing spacing, Qt::Alignment alignment) {
-  if (spacing.above > 0) layout->addSpacing(spacing.above);
+  if (spacing.above > 0) layout->addSpacing(px(spacing.above));
   layout->addWidget(widget, 0, alignment);
-  if (spacing.below > 0) layout->addSpacing(spacing.below);
+  if (spacing.below > 0) layout->addSpacing(px(spacing.below));
 }
 
 void set_background(QWidget* widget, const QString& colour) {
@@ -157,7 +171,7 @@ QFrame* make_panel(const PanelLook& look, QWidget* parent) {
     panel->setLineWidth(look.border_width);
   }
   auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(look.pad_x, look.pad_y, look.pad_x, look.pad_y);
+  layout->setContentsMargins(px(look.pad_x), px(look.pad_y), px(look.pad_x), px(look.pad_y));
   layout->setSpacing(0);
   return panel;
 }
@@ -176,10 +190,13 @@ QWidget* make_row(const QString& bg, QBoxLayout::Direction direction) {
 QLineEdit* make_entry(const EntryLook& look, const QString& accessible_name, QWidget* parent) {
   auto* entry = new QLineEdit(parent);
   entry->setFont(ui_font(look.size));
-  entry->setStyleSheet(QString("QLineEdit { color: %1; background-color: %2; border: 1px solid %3;"
-                               " padding: 2px 4px; }")
-                           .arg(look.fg, look.bg, look.border));
-  entry->setFixedWidth(columns_width(entry->font(), look.width_chars) + 10);
+  entry->setStyleSheet(
+      QString("QLineEdit { color: %1; background-color: %2; border: 1px solid %3;"
+              " padding: 2px 4px; }"
+              "QLineEdit:focus { border: %4; }")
+          .arg(text_colour_on(look.fg, look.bg), look.bg, look.border,
+               display_look().high_contrast ? focus_border(look.fg) : "1px solid " + look.border));
+  entry->setFixedWidth(columns_width(entry->font(), look.width_chars) + px(10));
   entry->setAccessibleName(accessible_name);
   return entry;
 }

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QString>
 
+#include "ui/display_look.hpp"
 #include "ui/palette.hpp"
 
 namespace ks {

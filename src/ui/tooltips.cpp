@@ -73,7 +73,7 @@ void Tooltips::open_note(QWidget* widget, const QString& text) {
   note->setWordWrap(true);
   note->setStyleSheet(
       QString("QLabel { color: %1; background-color: %2; border: none; }").arg(kWhite, kDeepTeal));
-  note->setContentsMargins(8, 5, 8, 5);
+  note->setContentsMargins(px(8), px(5), px(8), px(5));
   const QRect text_box =
       QFontMetrics(note->font())
           .boundingRect(QRect(0, 0, kWrap, 10000), Qt::TextWordWrap | Qt::AlignLeft, text);

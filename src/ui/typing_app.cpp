@@ -1,5 +1,6 @@
 #include "ui/typing_app.hpp"
 
+#include <QAccessible>
 #include <QLayout>
 #include <QMessageBox>
 #include <QTimer>
@@ -36,6 +37,9 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   set_background(this, kScreenBg);
   build_frames();
   controller_->load_settings();
+  controller_->set_assistive_technology_active(QAccessible::isActive());
+  set_display_look(controller_->display_options());
+  resize_window(base_size_.width(), base_size_.height());
   controller_->build_today_route();
   controller_->choose_first_sentence();
   lesson_frame = new LessonScreen(state(), tooltips);
@@ -157,13 +161,6 @@ SubmitTestDataScreen* TypingApp::show_submit_test_data_screen() {
   auto* screen = new SubmitTestDataScreen(*this, submission_service, start_frame);
   layout->addWidget(screen, 1);
   return screen;
-}
-
-// A chosen size larger than this screen would open the window clipped: the window takes
-// what fits, frame included, and the choice stays in the settings for a larger screen.
-void TypingApp::resize_window(int width, int height) {
-  resize_within_screen(this, QSize(width, height));
-  if (isVisible()) keep_within_screen(this);
 }
 
 void TypingApp::destroy_window() {

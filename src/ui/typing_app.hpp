@@ -117,13 +117,21 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void toggle_finger_colours();
   void apply_window_size();
   void apply_ui_scale();
+  // The Options screen's theme, marks, lesson font and spoken-feedback drop-downs; each
+  // applies on selection and draws the screen again in the new look.
+  void add_display_options(QVBoxLayout* screen);
   void show_data_transparency_screen();
   void show_today_learning_summary_details_screen();
   // Opens the "New Summary Available" popup once per run after a completed lesson.
   QPointer<QDialog> today_summary_hint;  // the popup while it is open
 
   // ShellWindow
+  // The size asked for grows with the UI scale as far as the screen has room.
   void resize_window(int width, int height) override;
+  // Sets the look the style helpers build with, resizes the window for its scale and
+  // builds the lesson screen anew (taking over what it showed); start-frame screens take
+  // the look the next time they are built.
+  void apply_display_options() override;
   void destroy_window() override;
   void relabel_current_user_badges(const std::string& text) override;
   void show_info(const std::string& title, const std::string& text) override;
@@ -149,7 +157,8 @@ class TypingApp : public QMainWindow, public ShellWindow {
                                    const QString& feedback_return_text = "Back",
                                    Command current_screen_command = {});
   void show_placeholder_screen(const QString& title, const QString& message);
-  void show_feedback_hint_if_needed();
+  // A lesson screen rebuilt for a new look shows the hint again without recording it.
+  void show_feedback_hint_if_needed(bool record_shown = true);
   void show_beta_intro_screen();
   QFrame* add_gapp_plan_card(QBoxLayout* parent);
   QFrame* create_gapp_detail_card(const QString& title, const QString& body);
@@ -172,6 +181,7 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void start_live_speed_timer();
   void connect_profile_summary();
   void bind_wizard_keys(bool bound);
+  void rebuild_lesson_screen();
 
   // The tones play on their own thread into the sound device; both outlive the controller
   // that feeds them.
@@ -184,6 +194,7 @@ class TypingApp : public QMainWindow, public ShellWindow {
   bool destroyed_ = false;
   bool wizard_keys_bound_ = false;
   bool wizard_background_reported_ = false;  // a missing picture is said once per run
+  QSize base_size_{1200, 750};               // the window size chosen, before scaling
 };
 
 }  // namespace ks

@@ -23,7 +23,7 @@ TEST(AppStart, EmptyFolderGetsDefaultSettingsAndTheStartRecords) {
   app.record_app_started();
   EXPECT_TRUE(f.window.calls.empty());  // no saved size to apply
   const Json settings = *loads(f.dir.read(SETTINGS_FILE));
-  EXPECT_EQ(settings.size(), 22u);
+  EXPECT_EQ(settings.size(), 26u);
   EXPECT_EQ(settings["user_profiles"], Json::array({"Guest"}));
   const auto events = app.load_debug_events();
   ASSERT_EQ(events.size(), 1u);

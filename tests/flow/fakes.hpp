@@ -107,6 +107,8 @@ class RecordingLessonView final : public LessonView {
     ++start_buttons_shown;
   }
   void destroy_start_adaptive_button() override { start_button = nullptr; }
+  std::vector<std::string> announcements;
+  void announce(const std::string& text) override { announcements.push_back(text); }
   // Presses the button as a person would; its command may destroy it.
   void press_start_button() {
     const std::function<void()> command = start_button;
@@ -130,6 +132,7 @@ class RecordingShellWindow final : public ShellWindow {
     calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h));
   }
   void destroy_window() override { calls.push_back("destroy"); }
+  void apply_display_options() override { calls.push_back("apply display options"); }
   void relabel_current_user_badges(const std::string& t) override {
     calls.push_back("badges " + t);
   }

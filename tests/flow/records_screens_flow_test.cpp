@@ -55,15 +55,14 @@ TEST(OptionsOps, WindowSizeAppliesByChoiceAndSelectionIsSavedUnapplied) {
   EXPECT_FALSE(app.apply_window_size());
 }
 
-TEST(OptionsOps, UiScaleIsStoredAsALabelOnly) {
+TEST(OptionsOps, UiScaleIsAppliedAndSaved) {
   ControllerFixture f;
   auto& app = f.start();
+  EXPECT_EQ(app.display_options().scale, 1.0);
   app.select_ui_scale("Extra Large Text");
-  EXPECT_EQ(app.apply_ui_scale(),
-            "Extra Large Text mode is coming soon.\n\nEventually, this setting will smartly "
-            "resize text, buttons, lesson prompts, the virtual keyboard, and guide panel "
-            "spacing.");
+  app.apply_ui_scale();
   EXPECT_EQ(saved_settings(f)["ui_scale_label"], "Extra Large Text");
+  EXPECT_EQ(app.display_options().scale, 1.5);
 }
 
 TEST(TodaySummaryHint, OncePerRunAndOnlyAfterACompletedLesson) {

@@ -38,14 +38,18 @@ const char* const kDefaultsFile = R"({
     "practice_focus": "Build Comfort",
     "current_plan_stage": "Warm Up",
     "keyboard_layout": "",
-    "show_finger_colours": false
+    "show_finger_colours": false,
+    "ui_theme": "Standard",
+    "typing_marks": "",
+    "lesson_font": "Standard",
+    "spoken_feedback": ""
 })";
 
 constexpr double kNow = 1700000000.0;
 
 Settings load_from(const std::string& json) { return settings_from_json(*loads(json)); }
 
-TEST(SettingsFile, MissingFileIsCreatedWithTheTwentyTwoDefaults) {
+TEST(SettingsFile, MissingFileIsCreatedWithTheTwentySixDefaults) {
   testing::TempDir dir;
   const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow, testing::quiet_console());
   EXPECT_FALSE(loaded.read_from_file);
@@ -275,14 +279,56 @@ TEST(SettingsFile, KeyboardKeysAreAppendedAndOlderFilesLoadUnchanged) {
   loaded.settings.keyboard_layout = "de(neo)";
   loaded.settings.show_finger_colours = true;
   const Json saved = settings_to_json(loaded.settings);
-  EXPECT_EQ(std::prev(saved.end()).key(), "show_finger_colours");
+  EXPECT_EQ(std::prev(saved.end(), 5).key(), "show_finger_colours");
   const Settings again = settings_from_json(saved);
   EXPECT_EQ(again.keyboard_layout, "de(neo)");
   EXPECT_TRUE(again.show_finger_colours);
   // A layout that is no text is ignored; a name that no keymap knows is the lesson's to
   // refuse, with its fallback, so it is kept as written.
   EXPECT_EQ(load_from(R"({"keyboard_layout": 7})").keyboard_layout, "");
-  EXPECT_EQ(load_from(R"j({"keyboard_layout": "zz(none)"})j").keyboard_layout, "zz(none)");
+  EXPECT_EQ(load_from(R"x({"keyboard_layout": "zz(none)"})x").keyboard_layout, "zz(none)");
+}
+
+TEST(SettingsFile, DisplayKeysAreAppendedAndCorrectedOnLoad) {
+  // An older file lacks them: the defaults, with marks and spoken feedback left unchosen.
+  const Settings old = load_from(R"({"sound_enabled": true, "show_finger_colours": true})");
+  EXPECT_EQ(old.ui_theme, "Standard");
+  EXPECT_EQ(old.typing_marks, "");
+  EXPECT_EQ(old.lesson_font, "Standard");
+  EXPECT_EQ(old.spoken_feedback, "");
+
+  Settings chosen;
+  chosen.ui_theme = "High contrast";
+  chosen.typing_marks = "colour only";
+  chosen.lesson_font = "OpenDyslexic";
+  chosen.spoken_feedback = "every word";
+  const Json saved = settings_to_json(chosen);
+  std::vector<std::string> last;
+  for (auto it = std::prev(saved.end(), 4); it != saved.end(); ++it) last.push_back(it.key());
+  EXPECT_EQ(last, (std::vector<std::string>{"ui_theme", "typing_marks", "lesson_font",
+                                            "spoken_feedback"}));
+  const Settings again = settings_from_json(saved);
+  EXPECT_EQ(again.ui_theme, "High contrast");
+  EXPECT_EQ(again.typing_marks, "colour only");
+  EXPECT_EQ(again.lesson_font, "OpenDyslexic");
+  EXPECT_EQ(again.spoken_feedback, "every word");
+
+  // Anything that is not one of the choices falls back, whatever its type.
+  const Settings bad = load_from(R"({"ui_theme": "high contrast", "typing_marks": true,
+      "lesson_font": "Comic Sans", "spoken_feedback": 3})");
+  EXPECT_EQ(bad.ui_theme, "Standard");
+  EXPECT_EQ(bad.typing_marks, "");
+  EXPECT_EQ(bad.lesson_font, "Standard");
+  EXPECT_EQ(bad.spoken_feedback, "");
+}
+
+TEST(SettingsOptions, UiScaleFactors) {
+  EXPECT_EQ(ui_scale_factor("Standard"), 1.0);
+  EXPECT_EQ(ui_scale_factor("Large Text"), 1.25);
+  EXPECT_EQ(ui_scale_factor("Extra Large Text"), 1.5);
+  // The applied label is kept as stored, so it may be anything.
+  EXPECT_EQ(ui_scale_factor("Huge"), 1.0);
+  EXPECT_EQ(ui_scale_factor(""), 1.0);
 }
 
 }  // namespace

@@ -11,6 +11,10 @@ struct StateSeam {
   static LearningState& learning(AppController& app) { return app.learning_; }
   static SentenceCapture& capture(AppController& app) { return app.capture_; }
   static void clear_capture(AppController& app) { app.capture_.clear(); }
+  // The guide panel as live coaching would leave it.
+  static void update_coach_panel(AppController& app, const CoachPanelUpdate& update) {
+    app.update_coach_panel(update);
+  }
 };
 
 }  // namespace ks

@@ -161,10 +161,12 @@ TEST(RecordsScreens, ProfileLifeTodaySummaryDataOptionsAndFeedback) {
   EXPECT_EQ(saved_settings(f)["window_size_label"], "Compact");
   auto* scales = f.frame()->findChildren<QComboBox*>().at(1);
   scales->setCurrentText("Extra Large Text");
+  const double points = button(f.frame(), "Apply UI Scale")->font().pointSizeF();
   click(button(f.frame(), "Apply UI Scale"));
-  EXPECT_TRUE(all_text(f.frame()).contains("Extra Large Text mode is coming soon."));
-  w.show_options_screen();
+  // Applied at once: Options is drawn again, half as large again, with the focus kept.
   EXPECT_TRUE(shows(f.frame(), "UI Scale: Extra Large Text"));
+  EXPECT_DOUBLE_EQ(button(f.frame(), "Apply UI Scale")->font().pointSizeF(), points * 1.5);
+  EXPECT_EQ(w.focusWidget(), button(f.frame(), "Apply UI Scale"));
   EXPECT_TRUE(shows(f.frame(), "Window Size: Compact"));
 
   w.show_user_profile_screen();

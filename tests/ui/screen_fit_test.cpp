@@ -3,14 +3,18 @@
 // without scrolling, and nothing is cut at the window's edge.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <functional>
+#include <map>
 
 #include "app_fixture.hpp"
 #include "records/settings.hpp"
+#include "records/settings_options.hpp"
 #include "testing/session_records.hpp"
 
 namespace ks {
@@ -175,6 +179,94 @@ TEST(ScreenFit, GuidePanelShowsEveryLineWhileTheFeedbackHintShows) {
     for (QWidget* part : w.feedback_hint_frame->findChildren<QWidget*>())
       EXPECT_EQ(shown_part(part), part->rect()) << part->accessibleName().toStdString();
   }
+}
+
+const char* const kScales[] = {"Standard", "Large Text", "Extra Large Text"};
+
+// Where a layout gave a widget less room than it needs, its text is cut: each shown
+// widget lies inside its parent, each label is as wide as its shortest lines and as tall
+// as its lines at its width. A page that scrolls holds its content whole.
+void expect_nothing_clipped(QWidget* root) {
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisible() || !w->parentWidget() || w->objectName() == "announcement_label") continue;
+    if (qobject_cast<QScrollBar*>(w)) continue;
+    // A page's content may be larger than its viewport: that part scrolls into view.
+    auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget()->parentWidget());
+    if (area && area->viewport() == w->parentWidget()) continue;
+    const QString name = w->accessibleName().left(40);
+    EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
+        << name.toStdString() << " " << w->metaObject()->className();
+    auto* l = qobject_cast<QLabel*>(w);
+    if (!l || l->text().isEmpty()) continue;
+    EXPECT_GE(l->width(), l->minimumSizeHint().width()) << name.toStdString();
+    const int needed =
+        l->hasHeightForWidth() ? l->heightForWidth(l->width()) : l->minimumSizeHint().height();
+    EXPECT_GE(l->height(), needed) << name.toStdString();
+  }
+}
+
+// At every UI scale in both windows: no page scrolls sideways, Back stays in reach (the
+// bottom bar is pinned while the page scrolls), and nothing is cut.
+TEST(ScreenFit, EveryScaleFitsBothWindowsWithoutClipping) {
+  const std::pair<const char*, std::function<void(TypingApp&)>> screens[] = {
+      {"Start", [](TypingApp& w) { w.show_start_screen(); }},
+      {"Options", [](TypingApp& w) { w.show_options_screen(); }},
+      {"Progress", [](TypingApp& w) { w.show_progress_screen(); }},
+      {"Your KeyStave Plan", [](TypingApp& w) { w.show_gapp_plan_screen(); }},
+      {"What KeyStave Learned Today", [](TypingApp& w) { w.show_today_learning_summary_screen(); }},
+      {"My Data", [](TypingApp& w) { w.show_my_data_screen(); }},
+      {"Choose User Profile", [](TypingApp& w) { w.show_user_profile_screen(); }},
+  };
+  for (const char* scale : kScales) {
+    for (const WindowSize& size : kSizes) {
+      SizedApp app(size, std::string(R"(, "ui_scale_label": ")") + scale + "\"");
+      // The window grows with the scale as far as the screen has room, never below the
+      // size chosen.
+      const QSize grown = size.size * ui_scale_factor(scale);
+      EXPECT_EQ(
+          app.w().size(),
+          grown.boundedTo(app.w().screen()->availableGeometry().size()).expandedTo(size.size));
+      // On a screen with no room to spare the window stays at the chosen size: measured
+      // there, the tightest case.
+      app.w().resize(size.size);
+      settle();
+      for (const auto& [name, show] : screens) {
+        SCOPED_TRACE(std::string(name) + " at " + size.choice + ", " + scale);
+        show(app.w());
+        settle();
+        for (QScrollArea* page : app.w().start_frame->findChildren<QScrollArea*>())
+          EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
+        expect_nothing_clipped(app.w().start_frame);
+        if (std::string(name) == "Start") continue;  // its actions are the panel's buttons
+        QPushButton* back = testing::button(app.w().start_frame, "Back");
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(shown_part(back), back->rect());
+      }
+      SCOPED_TRACE(std::string("Lesson at ") + size.choice + ", " + scale);
+      app.w().show_lesson_screen();
+      settle();
+      expect_nothing_clipped(app.w().lesson_frame);
+      // The typist's line of sight: the sentence and the box are shown whole.
+      for (QWidget* box : {static_cast<QWidget*>(app.w().lesson_frame->prompt_box),
+                           static_cast<QWidget*>(app.w().lesson_frame->input_box)})
+        EXPECT_EQ(shown_part(box), box->rect());
+    }
+  }
+}
+
+// The scale reaches fonts, fixed sizes and the keyboard's keys alike, so proportions
+// hold: everything at Extra Large Text is half as large again.
+TEST(ScreenFit, ScaleGrowsFontsKeysAndPanelsTogether) {
+  std::map<std::string, std::vector<double>> measures;
+  for (const char* scale : {"Standard", "Extra Large Text"}) {
+    SizedApp app(kSizes[1], std::string(R"(, "ui_scale_label": ")") + scale + "\"");
+    LessonScreen* lesson = app.w().lesson_frame;
+    measures["title font"].push_back(lesson->title_label->font().pointSizeF());
+    measures["prompt font"].push_back(lesson->prompt_box->font().pointSizeF());
+    measures["key width"].push_back(lesson->keyboard_frame->key("AC01")->width());
+    measures["guide panel width"].push_back(lesson->coach_panel->width());
+  }
+  for (const auto& [what, values] : measures) EXPECT_NEAR(values[1] / values[0], 1.5, 0.08) << what;
 }
 
 }  // namespace

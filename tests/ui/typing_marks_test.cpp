@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <cstdlib>
+#include <functional>
 
 #include "app_fixture.hpp"
 #include "support/json_lines.hpp"
@@ -85,8 +86,11 @@ struct TypingWindow : AppFixture {
   QTextEdit* box;
   double t = 1000.0;
 
-  explicit TypingWindow(const std::string& target)
-      : w(start()), lesson(*w.lesson_frame), box(lesson.input_box) {
+  // `look` chooses display options before the lesson screen is taken: a choice builds
+  // the screen anew.
+  explicit TypingWindow(const std::string& target,
+                        const std::function<void(AppController&)>& look = {})
+      : w(started(look)), lesson(*w.lesson_frame), box(lesson.input_box) {
     w.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     StateSeam::state(w.app()).target_text = target;
@@ -95,6 +99,12 @@ struct TypingWindow : AppFixture {
     StateSeam::state(w.app()).result_cards_enabled = false;
     lesson.set_prompt_text(target);
     box->setFocus();
+  }
+  TestTypingApp& started(const std::function<void(AppController&)>& look) {
+    TestTypingApp& app = start();
+    if (look) look(app.app());
+    QApplication::processEvents();
+    return app;
   }
   AppState& state() { return StateSeam::state(w.app()); }
   void key(Qt::Key key, const QString& text) {
@@ -129,6 +139,91 @@ TEST(TypingMarks, GlyphsAreDrawnOnlyInTheTagColours) {
     t.type(step.typed);
     EXPECT_EQ(drawn_marks(t.lesson.prompt_box), step.prompt) << "after " << step.typed;
     EXPECT_EQ(drawn_marks(t.box), step.input) << "after " << step.typed;
+  }
+}
+
+// The shapes that back up the colours, measured on the drawn pixels. For one character
+// of a box: the rows of solid `colour` below its letters' baseline (an underline), and
+// how much of the column just inside its left edge is `colour` (a box's side).
+struct ShapeReading {
+  int underline_rows = 0;
+  double left_edge = 0;
+};
+
+ShapeReading read_shape(QTextEdit* box, int position, const QColor& colour) {
+  box->viewport()->repaint();
+  const QImage image = box->viewport()->grab().toImage();
+  QTextCursor at(box->document());
+  at.setPosition(position);
+  const QRect left = box->cursorRect(at);
+  at.setPosition(position + 1);
+  const QRect right = box->cursorRect(at);
+  const int baseline = left.top() + QFontMetrics(box->font()).ascent();
+  ShapeReading out;
+  for (int y = baseline + 1; y <= left.bottom(); ++y) {
+    bool row = false;
+    for (int x = left.left(); x < right.left(); ++x)
+      row = row || distance(image.pixelColor(x, y), colour) < 40;
+    out.underline_rows += row ? 1 : 0;
+  }
+  int hits = 0;
+  for (int y = left.top(); y <= left.bottom(); ++y)
+    hits += distance(image.pixelColor(left.left() + 1, y), colour) < 40 ? 1 : 0;
+  out.left_edge = static_cast<double>(hits) / left.height();
+  return out;
+}
+
+// Share of a key's outermost ring of pixels that is black.
+double black_ring(QWidget* key) {
+  const QImage image = key->grab().toImage();
+  int black = 0;
+  int all = 0;
+  for (int x = 0; x < image.width(); ++x) {
+    for (const int y : {0, image.height() - 1}) {
+      ++all;
+      black += distance(image.pixelColor(x, y), QColor("black")) < 30 ? 1 : 0;
+    }
+  }
+  return static_cast<double>(black) / all;
+}
+
+// Each lesson font keeps the marks readable: glyphs only in the tag colours, and with
+// shapes a wavy line under wrong letters only, a box round the current letter only, and a
+// ring round the next key; colour only draws none of them.
+TEST(TypingMarks, ShapeCuesBackUpTheColoursInEveryLessonFont) {
+  const QColor red("#FF5252");
+  const QColor amber("#FFD54F");
+  for (const char* font : {"Standard", "OpenDyslexic", "Large monospace"}) {
+    for (const char* marks : {"colour and shape", "colour only"}) {
+      SCOPED_TRACE(std::string(font) + ", " + marks);
+      const bool shapes = std::string(marks) == "colour and shape";
+      TypingWindow t("cats and", [&](AppController& app) {
+        app.choose_lesson_font(font);
+        app.choose_typing_marks(marks);
+      });
+      t.type("caxz");
+      // The blank to type shows nothing in colour only; with shapes, its box.
+      EXPECT_EQ(drawn_marks(t.lesson.prompt_box), shapes ? "GGYYY---" : "GGYY ---");
+      EXPECT_EQ(drawn_marks(t.box), "GGRR");
+      for (const int wrong : {2, 3})
+        EXPECT_EQ(read_shape(t.box, wrong, red).underline_rows > 0, shapes) << wrong;
+      for (const int right : {0, 1}) EXPECT_EQ(read_shape(t.box, right, red).underline_rows, 0);
+      // The box stands round position 4, the blank still to type; the wrong positions
+      // before it carry its colour but no box.
+      EXPECT_EQ(read_shape(t.lesson.prompt_box, 4, amber).left_edge > 0.6, shapes);
+      EXPECT_LT(read_shape(t.lesson.prompt_box, 2, amber).left_edge, 0.6);
+      // Taken back: the wavy line goes with the letters, the box moves back.
+      t.backspace();
+      t.backspace();
+      EXPECT_EQ(drawn_marks(t.box), "GG");
+      EXPECT_EQ(read_shape(t.lesson.prompt_box, 2, amber).left_edge > 0.6, shapes);
+
+      KeyCap* next = t.lesson.keyboard_frame->key("AD05");  // T, the next letter
+      ASSERT_NE(next, nullptr);
+      ASSERT_EQ(next->light(), KeyCap::Light::first);
+      EXPECT_EQ(black_ring(next) > 0.9, shapes);
+      EXPECT_LT(black_ring(t.lesson.keyboard_frame->key("AC01")), 0.1);  // A, not lit
+    }
   }
 }
 

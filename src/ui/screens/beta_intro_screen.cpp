@@ -8,7 +8,7 @@ namespace ks {
 
 void TypingApp::show_beta_intro_screen() {
   QVBoxLayout* screen = switch_to_start_frame();
-  screen->addSpacing(70);
+  screen->addSpacing(px(70));
   add_spaced(
       screen,
       make_label(

@@ -48,7 +48,7 @@ void TypingApp::show_delete_profile_confirmation_screen() {
       make_button({.text = "Confirm Delete Profile", .size = 12, .bg = kDanger, .width_chars = 22});
   confirm->setEnabled(false);
   row->addWidget(cancel);
-  row->addSpacing(12);
+  row->addSpacing(px(12));
   row->addWidget(confirm);
   row->addStretch(1);
   screen->addLayout(row);
@@ -61,7 +61,7 @@ void TypingApp::show_delete_profile_confirmation_screen() {
     confirm->setEnabled(unlocked);
     set_shown_text(status, unlocked ? "Delete button unlocked." : "", "Status");
   });
-  screen->addSpacing(16);
+  screen->addSpacing(px(16));
   screen->addStretch(1);
   add_bottom_utility_bar(
       screen, [this] { show_user_profile_screen(); }, "Cancel", true,

@@ -22,7 +22,7 @@ void TypingApp::show_developer_tools_screen() {
   QFrame* panel =
       make_panel({.bg = kRaisedBg, .border = kBorder, .border_width = 2, .pad_x = 28, .pad_y = 24});
   QVBoxLayout* tools = panel_layout(panel);
-  tools->setSpacing(12);
+  tools->setSpacing(px(12));
   auto add_tool = [&](const QString& text, const QString& bg, Command command,
                       const char* tooltip) {
     // "&" would mark a shortcut key; doubled it shows as itself.

@@ -46,9 +46,9 @@ void TypingApp::show_general_feedback_screen(Command return_command, const QStri
     auto* b = make_button({.text = text, .size = 11, .bg = bg, .width_chars = 18});
     connect(b, &QPushButton::clicked, this, guarded(b, [save, type] { save(type); }));
     tooltips.add_tooltip(b, tip);
-    row->addSpacing(6);
+    row->addSpacing(px(6));
     row->addWidget(b);
-    row->addSpacing(6);
+    row->addSpacing(px(6));
   };
   button("Save Bug Report", kDanger,
          "Save a bug report locally for later review or submission to the Developers.",
@@ -57,7 +57,7 @@ void TypingApp::show_general_feedback_screen(Command return_command, const QStri
          "general_feedback");
   row->addStretch(1);
   screen->addLayout(row);
-  screen->addSpacing(14);
+  screen->addSpacing(px(14));
   add_spaced(screen,
              make_label({.text = "Saved feedback stays on this computer until you submit test "
                                  "data from My Data.",

@@ -171,7 +171,7 @@ void TypingApp::show_wizard_page() {
 
   QWidget* buttons = make_row(kWizardCardBg);
   auto* row = static_cast<QBoxLayout*>(buttons->layout());
-  row->setSpacing(16);
+  row->setSpacing(px(16));
   QPushButton* first =
       state().wizard_step == 0 ? soft_button("Back to Start", 16) : soft_button("\u2190 Back", 14);
   connect(first, &QPushButton::clicked, this, guarded(first, [this] {

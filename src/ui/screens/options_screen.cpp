@@ -1,4 +1,5 @@
-// "Options": sound and visual feedback toggles, window size and UI scale.
+// "Options": sound and visual feedback toggles, window size, UI scale, keyboard layout
+// and the display options.
 #include <QComboBox>
 #include <algorithm>
 
@@ -9,30 +10,6 @@
 #include "ui/typing_app.hpp"
 
 namespace ks {
-namespace {
-
-// The drop-down's colours: white on dark grey, green while hovered or pressed, the
-// same in its open menu, no focus border.
-QComboBox* make_choice_box(const QStringList& choices, const std::string& selected,
-                           const QString& accessible_name) {
-  auto* box = new QComboBox;
-  box->addItems(choices);
-  box->setCurrentText(QString::fromStdString(selected));
-  box->setFont(ui_font(11));
-  box->setMinimumWidth(columns_width(box->font(), 24) + 30);
-  box->setStyleSheet(
-      QString("QComboBox { color: %1; background-color: %2; border: none; padding: 4px 8px; }"
-              "QComboBox:hover, QComboBox:on { color: %1; background-color: %3; }"
-              "QComboBox:focus { outline: none; }"
-              "QComboBox QAbstractItemView { color: %1; background-color: %2;"
-              " selection-color: %1; selection-background-color: %3; outline: none; }")
-          .arg(kWhite, kRaisedBg, kSuccessGreen));
-  box->setAccessibleName(accessible_name);
-  return box;
-}
-
-}  // namespace
-
 void TypingApp::toggle_sound() {
   app().toggle_sound();
   show_options_screen();
@@ -51,8 +28,9 @@ void TypingApp::toggle_finger_colours() {
 void TypingApp::apply_window_size() { app().apply_window_size(); }
 
 void TypingApp::apply_ui_scale() {
-  const QString message = QString::fromStdString(app().apply_ui_scale());
-  show_placeholder_screen("UI Scale", message);
+  app().apply_ui_scale();
+  show_options_screen();
+  screen_parts::focus_by_name(start_frame, "Apply UI Scale");
 }
 
 void TypingApp::show_options_screen() {
@@ -98,7 +76,8 @@ void TypingApp::show_options_screen() {
   add_spaced(screen, caption("Window Size: " + state().window_size_label), {24, 8});
   QStringList sizes;
   for (const auto& option : AppState::window_size_options) sizes << option.choice;
-  QComboBox* size_box = make_choice_box(sizes, state().selected_window_size, "Window size");
+  QComboBox* size_box =
+      screen_parts::make_choice_box(sizes, state().selected_window_size, "Window size");
   connect(size_box, &QComboBox::currentTextChanged, this,
           [this](const QString& text) { app().select_window_size(text.toStdString()); });
   tooltips.add_tooltip(size_box, "Choose the resolution of the app.");
@@ -108,19 +87,21 @@ void TypingApp::show_options_screen() {
   add_spaced(screen, caption("UI Scale: " + state().ui_scale_label), {24, 8});
   QStringList scales;
   for (const char* option : AppState::ui_scale_options) scales << option;
-  QComboBox* scale_box = make_choice_box(scales, state().selected_ui_scale, "UI scale");
+  QComboBox* scale_box =
+      screen_parts::make_choice_box(scales, state().selected_ui_scale, "UI scale");
   connect(scale_box, &QComboBox::currentTextChanged, this,
           [this](const QString& text) { app().select_ui_scale(text.toStdString()); });
   tooltips.add_tooltip(scale_box, "Choose how large KeyStave's interface should feel.");
   add_spaced(screen, scale_box, {4, 4});
-  apply("Apply UI Scale", "Smart text and layout scaling is coming soon.",
+  apply("Apply UI Scale", "Resizes text, buttons, lesson prompts, the keyboard and panel spacing.",
         &TypingApp::apply_ui_scale, 24);
 
   // The layout applies on selection; the caption follows without redrawing the screen,
   // so the keyboard stays on the drop-down.
   QLabel* layout_caption = caption(app().keyboard_layout_caption());
   add_spaced(screen, layout_caption, {0, 8});
-  auto* layout_box = make_choice_box({"Follow system"}, "Follow system", "Keyboard layout");
+  auto* layout_box =
+      screen_parts::make_choice_box({"Follow system"}, "Follow system", "Keyboard layout");
   layout_box->setItemData(0, QString());
   for (const LayoutChoice& choice : layout_choices())
     layout_box->addItem(QString::fromStdString(choice.description),
@@ -138,6 +119,7 @@ void TypingApp::show_options_screen() {
   toggle(state().show_finger_colours ? "Show finger colours: On" : "Show finger colours: Off",
          "Colours each key by the finger that types it and names the finger of the next key.",
          &TypingApp::toggle_finger_colours);
+  add_display_options(screen);
   screen->addStretch(1);
   add_bottom_utility_bar(
       screen, [this] { show_start_screen(); }, "Back", true, {}, "Back", options);

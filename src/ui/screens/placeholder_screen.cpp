@@ -8,7 +8,7 @@ namespace ks {
 
 void TypingApp::show_placeholder_screen(const QString& title, const QString& message) {
   QVBoxLayout* screen = switch_to_start_frame();
-  screen->addSpacing(80);
+  screen->addSpacing(px(80));
   add_spaced(screen, make_label({.text = title, .size = 28, .style = FontStyle::bold}), {0, 20});
   add_current_user_badge(screen);
   screen->addSpacing(0);

@@ -73,9 +73,9 @@ QFrame* TypingApp::add_gapp_plan_card(QBoxLayout* parent) {
       "Shows KeyStave's current practice route. This plan will become more adaptive over "
       "time.");
   tooltips.add_tooltip(view, "Open the current KeyStave practice route.");
-  parent->addSpacing(8);
+  parent->addSpacing(px(8));
   parent->addWidget(card);
-  parent->addSpacing(14);
+  parent->addSpacing(px(14));
   return card;
 }
 

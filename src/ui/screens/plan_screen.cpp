@@ -28,7 +28,7 @@ QFrame* route_panel(const Json& plan) {
                                               .justify = Qt::AlignLeft}),
                                   0, Qt::AlignLeft);
     layout->addWidget(card);
-    layout->addSpacing(8);
+    layout->addSpacing(px(8));
   }
   layout->addStretch(1);
   return panel;
@@ -61,7 +61,7 @@ QFrame* TypingApp::create_gapp_detail_card(const QString& title, const QString& 
 void TypingApp::show_gapp_plan_screen() {
   QVBoxLayout* screen = switch_to_start_frame();
   const Json plan = controller_->build_today_route();
-  screen->addSpacing(30);
+  screen->addSpacing(px(30));
   add_spaced(
       screen,
       make_label(
@@ -79,20 +79,20 @@ void TypingApp::show_gapp_plan_screen() {
 
   QWidget* content = make_row(kScreenBg);
   auto* columns = static_cast<QBoxLayout*>(content->layout());
-  columns->setContentsMargins(70, 0, 70, 0);
+  columns->setContentsMargins(px(70), 0, px(70), 0);
   columns->addWidget(route_panel(plan), 2);
-  columns->addSpacing(24);
+  columns->addSpacing(px(24));
   QWidget* details = make_row(kScreenBg, QBoxLayout::TopToBottom);
   auto* details_layout = static_cast<QBoxLayout*>(details->layout());
   for (const PlanDetail& detail : plan_detail_cards(plan)) {
     details_layout->addWidget(create_gapp_detail_card(QString::fromStdString(detail.title),
                                                       QString::fromStdString(detail.body)));
-    details_layout->addSpacing(10);
+    details_layout->addSpacing(px(10));
   }
   details_layout->addStretch(1);
   columns->addWidget(details, 1);
   screen->addWidget(content, 1);
-  screen->addSpacing(14);
+  screen->addSpacing(px(14));
 
   add_bottom_utility_bar(
       screen, [this] { show_start_screen(); }, "Back", true, {}, "Back",

@@ -49,7 +49,7 @@ void TypingApp::show_user_profile_screen() {
   auto* canvas = new QScrollArea;
   canvas->setFrameShape(QFrame::NoFrame);
   canvas->setFocusPolicy(Qt::NoFocus);  // the profile buttons are the stops, not the list
-  canvas->setFixedSize(560 + 16, 130);
+  canvas->setFixedSize(px(560 + 16), px(130));
   canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   set_background(canvas->viewport(), kRaisedBg);
@@ -82,7 +82,7 @@ void TypingApp::show_user_profile_screen() {
   add_spaced(screen, outer, {0, 10});
 
   auto* management = new QWidget;
-  management->setFixedSize(600, 40);
+  management->setFixedSize(px(600), px(40));
   set_background(management, kScreenBg);
   auto* columns = new QGridLayout(management);
   columns->setContentsMargins(0, 0, 0, 0);

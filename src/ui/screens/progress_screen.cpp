@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QPointer>
+#include <algorithm>
 #include <memory>
 
 #include "records/progress_export.hpp"
@@ -157,7 +158,7 @@ QString measure_style(const QString& text, bool chosen) {
 void add_export_row(TypingApp& window, QBoxLayout* body, const std::string& user) {
   QWidget* export_row = make_row(kScreenBg);
   auto* export_layout = static_cast<QBoxLayout*>(export_row->layout());
-  export_layout->setSpacing(14);
+  export_layout->setSpacing(px(14));
   auto* export_button =
       make_button({.text = "Export CSV\u2026", .size = 12, .bg = kCyan, .width_chars = 16});
   window.tooltips.add_tooltip(export_button,
@@ -213,7 +214,7 @@ void TypingApp::show_progress_screen() {
              {18, 18});
   QBoxLayout* body = nullptr;
   QWidget* content = column(body);
-  content->setMaximumWidth(kContentWidth);
+  content->setMaximumWidth(px(kContentWidth));
   screen->addWidget(content, 0, Qt::AlignHCenter);
 
   const std::string user = state().current_user;
@@ -244,19 +245,21 @@ void TypingApp::show_progress_screen() {
     } else {
       add_left(body, note(speed_summary(table->sessions, series)), {0, 8});
       QWidget* chart = make_speed_chart(series);
-      chart->setMinimumWidth(kContentWidth - 40);
+      // As wide as the content at the standard scale; narrower where large text leaves
+      // the window less room, so the page never scrolls sideways.
+      chart->setMinimumWidth(std::min(px(kContentWidth - 40), start_frame->width() - px(60)));
       add_spaced(body, chart, {0, 22});
     }
 
     QWidget* row = make_row(kScreenBg);
     auto* row_layout = static_cast<QBoxLayout*>(row->layout());
-    row_layout->setSpacing(36);
+    row_layout->setSpacing(px(36));
     QBoxLayout* keys_layout = nullptr;
     QWidget* keys = column(keys_layout);
     add_left(keys_layout, heading("Keyboard heatmap"), {0, 6});
     QWidget* measure_row = make_row(kScreenBg);
     auto* measures = static_cast<QBoxLayout*>(measure_row->layout());
-    measures->setSpacing(6);
+    measures->setSpacing(px(6));
     add_left(keys_layout, measure_row, {0, 10});
     auto* holder = new QWidget;
     auto* holder_layout = new QVBoxLayout(holder);
@@ -310,6 +313,12 @@ void TypingApp::show_progress_screen() {
       add_left(mistakes_layout, confusions_grid(confusions), {0, 0});
     }
     row_layout->addWidget(mistakes, 1, Qt::AlignTop);
+    // Under large text the heat map and the mistakes stand one above the other where the
+    // window is too narrow for both.
+    if (keys->minimumSizeHint().width() + row_layout->spacing() +
+            mistakes->minimumSizeHint().width() >
+        start_frame->width() - px(60))
+      row_layout->setDirection(QBoxLayout::TopToBottom);
     add_left(body, row, {0, 22});
 
     add_left(body, heading("Pairs and triples to work on"), {0, 6});

@@ -83,4 +83,36 @@ void name_by_text(QWidget* root) {
     if (button->accessibleName().isEmpty()) button->setAccessibleName(button->text());
 }
 
+// The drop-down's colours: white on dark grey, green while hovered or pressed, the
+// same in its open menu, no focus border.
+QComboBox* make_choice_box(const QStringList& choices, const std::string& selected,
+                           const QString& accessible_name) {
+  auto* box = new QComboBox;
+  box->addItems(choices);
+  box->setCurrentText(QString::fromStdString(selected));
+  box->setFont(ui_font(11));
+  box->setMinimumWidth(columns_width(box->font(), 24) + px(30));
+  box->setStyleSheet(
+      QString("QComboBox { color: %1; background-color: %2; border: none; padding: 4px 8px; }"
+              "QComboBox:hover, QComboBox:on { color: %1; background-color: %3; }"
+              "QComboBox:focus { outline: none; }"
+              "QComboBox QAbstractItemView { color: %1; background-color: %2;"
+              " selection-color: %1; selection-background-color: %3; outline: none; }")
+          .arg(kWhite, kRaisedBg, fill_under(kSuccessGreen, kWhite)));
+  if (display_look().high_contrast)
+    box->setStyleSheet(box->styleSheet() +
+                       QString("QComboBox:focus { border: %1; }").arg(focus_border(kWhite)));
+  box->setAccessibleName(accessible_name);
+  return box;
+}
+
+void focus_by_name(QWidget* root, const QString& accessible_name) {
+  for (QWidget* widget : root->findChildren<QWidget*>()) {
+    if (widget->accessibleName() == accessible_name && widget->focusPolicy() != Qt::NoFocus) {
+      widget->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
 }  // namespace ks::screen_parts

@@ -1,11 +1,13 @@
 #pragma once
 // Widgets several record screens share: report text boxes, bordered text boxes made of
 // labels, and the accessible names that follow what a widget shows.
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "ui/palette.hpp"
@@ -46,6 +48,15 @@ QLineEdit* make_line_entry(int size, int columns, const QString& accessible_name
 // A profile name set apart from the text around it (Unicode first-strong isolate), so
 // a right-to-left name neither reorders the counts after it nor turns the line around.
 std::string isolated(const std::string& name);
+
+// The Options screen's drop-down: white on dark grey, green while hovered or pressed, the
+// same in its open menu; a focus ring only in High contrast.
+QComboBox* make_choice_box(const QStringList& choices, const std::string& selected,
+                           const QString& accessible_name);
+
+// Gives the keyboard to the first focusable widget under `root` with that accessible
+// name, so a screen drawn again after a choice keeps the focus where the typist was.
+void focus_by_name(QWidget* root, const QString& accessible_name);
 
 // Gives every label and button under `root` its visible text as accessible name,
 // unless it has one already.

@@ -19,7 +19,7 @@ QFrame* column_panel(QBoxLayout* row, const QString& bg, int left, int right, in
   // The two columns share the row equally, whatever their contents would ask for.
   cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* cell_layout = new QVBoxLayout(cell);
-  cell_layout->setContentsMargins(left, 10, right, 10);
+  cell_layout->setContentsMargins(px(left), px(10), px(right), px(10));
   QFrame* panel = make_panel({.bg = bg, .border_width = 2, .pad_x = 34, .pad_y = pad_y});
   cell_layout->addWidget(panel);
   row->addWidget(cell, 1);
@@ -39,11 +39,13 @@ void TypingApp::show_start_screen() {
   const bool short_window = start_frame->height() < 700;
   const int pad_y = short_window ? 18 : 34;
   QWidget* columns = make_row(kScreenBg);
-  columns->layout()->setContentsMargins(70, short_window ? 14 : 60, 70, short_window ? 8 : 20);
+  columns->layout()->setContentsMargins(px(70), short_window ? px(14) : px(60), px(70),
+                                        short_window ? px(8) : px(20));
   screen->addWidget(columns, 1);
   auto* row = static_cast<QBoxLayout*>(columns->layout());
 
-  QVBoxLayout* actions = panel_layout(column_panel(row, kActionBg, 0, 24, pad_y));
+  QFrame* actions_panel = column_panel(row, kActionBg, 0, 24, pad_y);
+  QVBoxLayout* actions = panel_layout(actions_panel);
   add_spaced(
       actions,
       make_label({.text = "Main Actions", .size = 24, .style = FontStyle::bold, .bg = kActionBg}),
@@ -71,7 +73,7 @@ void TypingApp::show_start_screen() {
                              .fg = START_HERE_COLOURS[0],
                              .bg = kActionBg});
     start_here->setObjectName("start_here_label");
-    wizard_layout->addSpacing(12);
+    wizard_layout->addSpacing(px(12));
     wizard_layout->addWidget(start_here);
   }
   add_spaced(actions, wizard_row, {8, 8}, Qt::AlignLeft);
@@ -113,7 +115,8 @@ void TypingApp::show_start_screen() {
   }
   actions->addStretch(1);
 
-  QVBoxLayout* identity = panel_layout(column_panel(row, kIdentityBg, 24, 0, pad_y));
+  QFrame* identity_panel = column_panel(row, kIdentityBg, 24, 0, pad_y);
+  QVBoxLayout* identity = panel_layout(identity_panel);
   add_spaced(
       identity,
       make_label({.text = "KeyStave", .size = 36, .style = FontStyle::bold, .bg = kIdentityBg}),
@@ -138,6 +141,17 @@ void TypingApp::show_start_screen() {
   note->setAccessibleName("Note");
   add_spaced(identity, note, {short_window ? 8 : 34, 0}, Qt::AlignLeft);
   identity->addStretch(1);
+  // Larger text may not fit two panels side by side: then they stand one above the other
+  // and the page scrolls.
+  const QMargins margins = columns->layout()->contentsMargins();
+  const int side_by_side = actions_panel->minimumSizeHint().width() +
+                           identity_panel->minimumSizeHint().width() + px(24) * 2 + margins.left() +
+                           margins.right();
+  if (display_look().scale > 1.0 && side_by_side > start_frame->width()) {
+    row->setDirection(QBoxLayout::TopToBottom);
+    for (QFrame* panel : {actions_panel, identity_panel})
+      panel->parentWidget()->layout()->setContentsMargins(0, px(10), 0, px(10));
+  }
 
   if (start_here) {
     animate_start_here_label(start_here);

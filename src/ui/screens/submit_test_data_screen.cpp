@@ -127,8 +127,8 @@ QVBoxLayout* add_card(QVBoxLayout* parent, int above) {
   card->setStyleSheet(QString("QFrame#card { background-color: %1; border: 2px solid %2; }")
                           .arg(kRaisedBg, kBorder));
   auto* layout = new QVBoxLayout(card);
-  layout->setContentsMargins(18, 16, 18, 16);
-  layout->setSpacing(6);
+  layout->setContentsMargins(px(18), px(16), px(18), px(16));
+  layout->setSpacing(px(6));
   add_spaced(parent, card, {above, 0});
   return layout;
 }
@@ -228,7 +228,7 @@ bool SubmitTestDataScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void SubmitTestDataScreen::build(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(30, 20, 30, 30);
+  layout->setContentsMargins(px(30), px(20), px(30), px(30));
   layout->setSpacing(0);
   auto add = [&](QWidget* w, Spacing s, Qt::Alignment a = Qt::AlignHCenter) {
     if (w->accessibleName().isEmpty()) {
@@ -339,7 +339,7 @@ void SubmitTestDataScreen::build(QWidget* page) {
     // question from the label that is its buddy.
     asked->setBuddy(input);
     questionnaire->addWidget(input, 0, Qt::AlignLeft);
-    questionnaire->addSpacing(8);
+    questionnaire->addSpacing(px(8));
     inputs_.append(input);
     questions.push_back(question);
   }
@@ -381,7 +381,7 @@ void SubmitTestDataScreen::build(QWidget* page) {
   upload_progress = new QProgressBar;
   upload_progress->setRange(0, 1000);
   upload_progress->setTextVisible(false);
-  upload_progress->setFixedSize(420, 12);
+  upload_progress->setFixedSize(px(420), px(12));
   upload_progress->setAccessibleName("Upload progress");
   upload_progress->setStyleSheet(QString("QProgressBar { background-color: %1; "
                                          "border: 1px solid %2; }"

@@ -22,11 +22,11 @@ void TypingApp::show_today_summary_hint_if_needed() {
   const QRect frame = geometry();
   const auto place = parse_geometry(
       get_centered_popup_geometry(460, 250, {frame.x(), frame.y(), frame.width(), frame.height()}));
-  popup->setFixedSize(460, 250);
+  popup->setFixedSize(px(460), px(250));
   if (place) popup->move(place->x.value, place->y.value);
 
   auto* layout = new QVBoxLayout(popup);
-  layout->setContentsMargins(20, 16, 20, 16);
+  layout->setContentsMargins(px(20), px(16), px(20), px(16));
   layout->setSpacing(0);
   add_spaced(layout,
              make_label({.text = "New summary available", .size = 20, .style = FontStyle::bold}),
@@ -43,7 +43,7 @@ void TypingApp::show_today_summary_hint_if_needed() {
   auto* open = make_button({.text = "Open Summary", .bg = kSuccessGreen, .width_chars = 16});
   auto* later = make_button({.text = "Not Now", .bg = kRaisedBg, .width_chars = 12});
   row->addWidget(open);
-  row->addSpacing(10);
+  row->addSpacing(px(10));
   row->addWidget(later);
   row->addStretch(1);
   layout->addLayout(row);

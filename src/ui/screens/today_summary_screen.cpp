@@ -90,14 +90,14 @@ void TypingApp::show_today_learning_summary_screen() {
                                 kHeroWrap)),
              {0, 0}, Qt::Alignment());
   auto* hero_row = new QHBoxLayout;
-  hero_row->setContentsMargins(80, 0, 80, 0);
+  hero_row->setContentsMargins(px(80), 0, px(80), 0);
   hero_row->addWidget(hero);
-  screen->addSpacing(16);
+  screen->addSpacing(px(16));
   screen->addLayout(hero_row);
-  screen->addSpacing(16);
+  screen->addSpacing(px(16));
 
   auto* grid = new QGridLayout;
-  grid->setContentsMargins(72, 0, 72, 0);
+  grid->setContentsMargins(px(72), 0, px(72), 0);
   grid->setHorizontalSpacing(16);
   grid->setVerticalSpacing(16);
   grid->setColumnStretch(0, 1);

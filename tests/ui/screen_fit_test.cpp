@@ -16,6 +16,7 @@
 #include "records/settings.hpp"
 #include "records/settings_options.hpp"
 #include "testing/session_records.hpp"
+#include "ui/window_geometry.hpp"
 
 namespace ks {
 namespace {
@@ -220,12 +221,10 @@ TEST(ScreenFit, EveryScaleFitsBothWindowsWithoutClipping) {
   for (const char* scale : kScales) {
     for (const WindowSize& size : kSizes) {
       SizedApp app(size, std::string(R"(, "ui_scale_label": ")") + scale + "\"");
-      // The window grows with the scale as far as the screen has room, never below the
-      // size chosen.
+      // The window grows with the scale as far as the screen has room, frame included.
       const QSize grown = size.size * ui_scale_factor(scale);
-      EXPECT_EQ(
-          app.w().size(),
-          grown.boundedTo(app.w().screen()->availableGeometry().size()).expandedTo(size.size));
+      EXPECT_EQ(app.w().size(), fitted_size(grown, app.w().screen()->availableGeometry().size(),
+                                            frame_decoration(&app.w())));
       // On a screen with no room to spare the window stays at the chosen size: measured
       // there, the tightest case.
       app.w().resize(size.size);

@@ -272,7 +272,7 @@ TEST_F(PackageFixture, UnreadableSessionFileFailsInsteadOfPackingNothing) {
       << console.text();
   EXPECT_FALSE(out.package);
   EXPECT_TRUE(load_local_submission_packages(dir.path(), testing::quiet_console()).empty());
-  for (const auto& name : list_folder(dir.path())) EXPECT_EQ(name, "typing_sessions.json");
+  for (const auto& name : testing::list_folder(dir.path())) EXPECT_EQ(name, "typing_sessions.json");
 }
 
 }  // namespace

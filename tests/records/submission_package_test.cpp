@@ -12,6 +12,7 @@
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "testing/console_capture.hpp"
+#include "testing/scripted_random.hpp"
 #include "testing/session_records.hpp"
 #include "testing/temp_dir.hpp"
 

@@ -14,7 +14,7 @@
 
 #include "../tests/flow/fakes.hpp"
 #include "flow/app_controller.hpp"
-#include "flow/typing_simulation.hpp"
+#include "simulation/typing_simulation.hpp"
 #include "support/console.hpp"
 #include "support/text.hpp"
 #include "typed_sessions.hpp"

@@ -12,6 +12,7 @@
 #include "records/session_scan_facts.hpp"
 #include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
+#include "records/summary_tally.hpp"
 #include "support/console.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
@@ -106,8 +107,9 @@ void BM_SummaryByFullParse(benchmark::State& state) {
           }
           return true;
         }});
-    for (auto& r : mine) r["user"] = "Ana";
-    benchmark::DoNotOptimize(ks::get_performance_summary_from_records(mine, "Ana"));
+    ks::PerformanceTally tally;
+    for (const ks::Json& r : mine) tally.add(ks::session_facts_from_record(r).figures);
+    benchmark::DoNotOptimize(tally.summary("Ana"));
   }
   report_size(state, folder);
 }

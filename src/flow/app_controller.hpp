@@ -208,8 +208,6 @@ class AppController {
   const SentenceCapture& capture() const { return capture_; }
   // Where the release handler's tones go; silent unless the application attaches a player.
   void set_tone_player(TonePlayer& player) { tones_ = &player; }
-  // Live coaching consulted by the release handler; the coaching rules unless replaced.
-  void set_live_coach(LiveCoach& coach) { coach_ = &coach; }
   // When the release handler last had a remark built; it asks again 0.75 s later.
   double last_feedback_time() const { return last_feedback_time_; }
 

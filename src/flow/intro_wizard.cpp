@@ -22,13 +22,6 @@ WizardMove previous_wizard_page(AppState& state) {
   return WizardMove::show_page;
 }
 
-WizardMove handle_wizard_space(AppState& state, const std::vector<WizardPage>& pages,
-                               bool name_entry_has_focus,
-                               const std::optional<std::string>& entry_text) {
-  if (name_entry_has_focus) return WizardMove::stay;
-  return next_wizard_page(state, pages, entry_text);
-}
-
 std::function<void()> choose_feedback_return(const std::function<void()>& feedback_return_command,
                                              const std::function<void()>& current_screen_command,
                                              const std::function<void()>& start_screen_command) {

@@ -18,11 +18,6 @@ WizardMove next_wizard_page(AppState& state, const std::vector<WizardPage>& page
                             const std::optional<std::string>& entry_text);
 // One page back; nothing on the first page.
 WizardMove previous_wizard_page(AppState& state);
-// The space bar advances a page, except while the name entry has the focus, where it
-// is typed into the nickname.
-WizardMove handle_wizard_space(AppState& state, const std::vector<WizardPage>& pages,
-                               bool name_entry_has_focus,
-                               const std::optional<std::string>& entry_text);
 
 // Where "Save Feedback" returns to: the explicit return command, else the screen that
 // offers the button, else the start screen.

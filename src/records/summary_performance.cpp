@@ -8,7 +8,6 @@
 #include "records/summary_tally.hpp"
 #include "records/unreadable_sessions.hpp"
 #include "support/files.hpp"
-#include "support/json_lines.hpp"
 #include "support/numbers.hpp"
 #include "support/pytext.hpp"
 #include "support/text.hpp"
@@ -30,13 +29,6 @@ std::string line(const char* label, const Json& summary, const char* key) {
 
 }  // namespace
 
-std::vector<Json> load_typing_sessions(const std::filesystem::path& data_folder,
-                                       std::ostream& console) {
-  const auto file = sessions_file_path(data_folder);
-  return or_when_unreadable(
-      file, console, [&] { return load_json_lines(file); }, [] { return std::vector<Json>(); });
-}
-
 double calculate_wpm_from_saved_session(const Json& session) {
   if (!session.is_object()) return 0.0;
   return session_wpm(session_facts_from_record(session).figures);
@@ -54,17 +46,6 @@ Json get_performance_summary(SessionStore& sessions, const std::string& profile_
   if (const auto user = table->find_user(profile_name)) {
     for (const SessionRow& row : table->rows)
       if (row.user == *user) tally.add(row.figures);
-  }
-  return tally.summary(profile_name);
-}
-
-Json get_performance_summary_from_records(const std::vector<Json>& records,
-                                          const std::string& profile_name) {
-  PerformanceTally tally;
-  for (const Json& record : records) {
-    if (!record.is_object()) continue;
-    SessionFacts facts = session_facts_from_record(record);
-    if (facts.user == profile_name) tally.add(facts.figures);
   }
   return tally.summary(profile_name);
 }
@@ -110,13 +91,6 @@ std::string format_performance_summary(const Json& s) {
       line("High Pressure Sessions: ", s, "high_pressure_sessions"),
   };
   return join(lines, "\n");
-}
-
-std::string format_performance_summary_for_profile(const std::filesystem::path& data_folder,
-                                                   const std::string& profile_name,
-                                                   std::ostream& console) {
-  return format_performance_summary(
-      get_performance_summary_for_profile(data_folder, profile_name, console));
 }
 
 std::size_t count_sessions_for_profile_in_file(const std::filesystem::path& sessions_file,

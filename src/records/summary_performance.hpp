@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "core/session_record.hpp"
 #include "support/json.hpp"
@@ -17,10 +16,6 @@ class SessionStore;
 // The data-folder functions treat an unreadable session file like a missing one
 // and print a console line; the explicit-file functions throw FileError instead.
 
-// Every record of the session file in file order; empty when the file is missing.
-std::vector<Json> load_typing_sessions(const std::filesystem::path& data_folder,
-                                       std::ostream& console);
-
 // Keystroke entries / 5 per minute of `session_duration`; 0.0 when there are no
 // keystrokes or the duration is not above 0.
 double calculate_wpm_from_saved_session(const Json& session);
@@ -31,19 +26,13 @@ Json get_performance_summary_for_profile(const std::filesystem::path& data_folde
 // The same through the app's session store, which keeps the file's table between calls.
 Json get_performance_summary_for_profile(SessionStore& sessions, const std::string& profile_name,
                                          std::ostream& console);
-// The "TESTING PERFORMANCE SUMMARY" text block.
-std::string format_performance_summary_for_profile(const std::filesystem::path& data_folder,
-                                                   const std::string& profile_name,
-                                                   std::ostream& console);
 
-// The same over an explicit session file (read once), through a session store (which
-// keeps the file's table between calls), and over records already in memory.
+// The same over an explicit session file (read once) and through a session store (which
+// keeps the file's table between calls).
 Json get_performance_summary_from_file(const std::filesystem::path& sessions_file,
                                        const std::string& profile_name);
 Json get_performance_summary(SessionStore& sessions, const std::string& profile_name);
-Json get_performance_summary_from_records(const std::vector<Json>& records,
-                                          const std::string& profile_name);
-// The text block of a summary map built by the functions above.
+// The "TESTING PERFORMANCE SUMMARY" text block of a summary map built by the functions above.
 std::string format_performance_summary(const Json& summary);
 
 // Records of the profile in a session file (a record without `user` is Guest's);

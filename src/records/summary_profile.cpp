@@ -85,10 +85,6 @@ std::string format_profile_summary(const Json& s) {
   return join(lines, "\n");
 }
 
-std::string format_current_profile_summary(const ProfileSummarySources& sources) {
-  return format_profile_summary(get_current_profile_summary(sources));
-}
-
 void print_current_profile_summary(const ProfileSummarySources& sources) {
   sources.console << "\nCURRENT PROFILE SUMMARY:\n"
                   << dumps_indent(get_current_profile_summary(sources), 4) << std::endl;

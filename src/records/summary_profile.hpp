@@ -24,7 +24,6 @@ struct ProfileSummarySources {
 };
 
 Json get_current_profile_summary(const ProfileSummarySources& sources);
-std::string format_current_profile_summary(const ProfileSummarySources& sources);
 // Prints an empty line, "CURRENT PROFILE SUMMARY:" and the summary, indented, on the
 // sources' console.
 void print_current_profile_summary(const ProfileSummarySources& sources);

@@ -37,15 +37,6 @@ bool is_session_of_user_on(const Json& record, const std::string& user, const st
   return record_user(record) == user && local_date(seconds) == today;
 }
 
-std::vector<Json> get_sessions_for_current_user_today(const std::vector<Json>& records,
-                                                      const std::string& user,
-                                                      const std::string& today) {
-  std::vector<Json> sessions;
-  for (const Json& record : records)
-    if (is_session_of_user_on(record, user, today)) sessions.push_back(record);
-  return sessions;
-}
-
 void TodayFacts::add(const Json& session) {
   ++session_count;
   const auto duration = session.find("session_duration");

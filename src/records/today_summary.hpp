@@ -25,11 +25,6 @@ std::string get_today_date_string(Clock& clock);
 // timestamp falls on the local date `today`.
 bool is_session_of_user_on(const Json& record, const std::string& user, const std::string& today);
 
-// Today's sessions of the profile among records in file order.
-std::vector<Json> get_sessions_for_current_user_today(const std::vector<Json>& records,
-                                                      const std::string& user,
-                                                      const std::string& today);
-
 struct WatchPattern {
   std::string pattern;  // two or three characters, lower case
   double average_time = 0.0;

@@ -80,8 +80,6 @@ int open_regular_file(const fs::path& path, int flags = 0);
 
 bool file_exists(const fs::path& path);
 std::uintmax_t file_size_or_zero(const fs::path& path);
-bool remove_file(const fs::path& path);                        // true when a file was removed
-std::vector<std::string> list_folder(const fs::path& folder);  // file names, sorted
 
 // "[Errno 2] No such file or directory: 'x'"-style text for the current errno.
 std::string describe_errno(int err, const fs::path& path);

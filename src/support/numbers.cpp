@@ -32,11 +32,6 @@ std::optional<long long> checked_integer(double x) {
   return static_cast<long long>(whole);
 }
 
-std::optional<long long> round_to_int(double x) {
-  if (!std::isfinite(x)) return std::nullopt;
-  return checked_integer(std::nearbyint(x));
-}
-
 char* write_float(char* first, double x) {
   const auto put = [&first](std::string_view text) {
     first = std::copy(text.begin(), text.end(), first);

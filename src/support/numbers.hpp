@@ -10,10 +10,6 @@ namespace ks {
 // halves to even (round(2.675, 2) == 2.67, round(0.125, 2) == 0.12).
 double round_half_even(double x, int ndigits);
 
-// Python round(x) with no digits: nearest integer, halves to even; nullopt for a
-// value that is not finite or whose integer does not fit a long long.
-std::optional<long long> round_to_int(double x);
-
 // The integer part of x (fraction dropped); nullopt when x is not finite or its
 // integer does not fit a long long. Numbers read from files and arguments go through
 // this before they become counts, since a plain cast of 1e30 is undefined.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/scripted_random.hpp"
+
 namespace ks {
 namespace {
 

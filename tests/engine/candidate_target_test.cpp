@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/fallback_target.hpp"
+#include "testing/scripted_random.hpp"
 
 namespace ks {
 namespace {

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "testing/console_capture.hpp"
+#include "testing/scripted_random.hpp"
 
 namespace ks {
 namespace {

@@ -7,6 +7,7 @@
 #include "records/debug_log.hpp"
 #include "support/files.hpp"
 #include "testing/state_seam.hpp"
+#include "testing/temp_dir.hpp"
 
 namespace ks {
 namespace {
@@ -65,7 +66,7 @@ TEST(AppStart, UnopenableSettingsAreLeftAloneForTheWholeRun) {
   app.toggle_sound_from_coach();
   EXPECT_TRUE(app.state().sound_enabled);
   EXPECT_TRUE(std::filesystem::is_fifo(f.dir / SETTINGS_FILE));
-  for (const std::string& name : list_folder(f.dir.path()))
+  for (const std::string& name : testing::list_folder(f.dir.path()))
     EXPECT_EQ(name.find("settings.json."), std::string::npos) << name;
 }
 

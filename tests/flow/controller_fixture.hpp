@@ -6,6 +6,7 @@
 #include "fakes.hpp"
 #include "flow/app_controller.hpp"
 #include "testing/console_capture.hpp"
+#include "testing/scripted_random.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace ks::testing {

@@ -216,18 +216,9 @@ TEST(IntroWizard, ForwardBackAndTheNickname) {
   // Entry text only counts on the name page.
   EXPECT_EQ(next_wizard_page(state, pages, std::string("Other")), WizardMove::show_page);
   EXPECT_EQ(state.user_name, "Sam");
-  EXPECT_EQ(handle_wizard_space(state, pages, false, std::nullopt), WizardMove::show_page);
+  EXPECT_EQ(next_wizard_page(state, pages, std::nullopt), WizardMove::show_page);
   EXPECT_EQ(state.wizard_step, 4);
   EXPECT_EQ(next_wizard_page(state, pages, std::nullopt), WizardMove::finish);
-}
-
-TEST(IntroWizard, SpaceInTheNameEntryIsTyped) {
-  AppState state;
-  state.wizard_step = 1;
-  const auto pages = build_wizard_pages("Guest");
-  EXPECT_EQ(handle_wizard_space(state, pages, true, std::string("Sam")), WizardMove::stay);
-  EXPECT_EQ(state.wizard_step, 1);
-  EXPECT_EQ(state.user_name, "");
 }
 
 TEST(StartHere, BlinkColoursCycleEveryFourSteps) {

@@ -4,6 +4,7 @@
 #include "records/settings.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
+#include "testing/scripted_random.hpp"
 #include "testing/state_seam.hpp"
 #include "typing_fixture.hpp"
 

@@ -108,7 +108,8 @@ TEST(MyData, EmptyProfileShowsZerosAndTheEmptyPerformanceSummary) {
       "\nKeyStave currently saves practice summaries, baseline results, basic profile stats, and "
       "feedback you submit.\n\nThis data is stored locally on this computer for testing and "
       "review.\n\n" +
-      format_performance_summary_for_profile(f.dir.path(), "Guest", testing::quiet_console());
+      format_performance_summary(
+          get_performance_summary_for_profile(f.dir.path(), "Guest", testing::quiet_console()));
   EXPECT_EQ(app.my_data_text(), expected);
   EXPECT_NE(expected.find("review.\n\nTESTING PERFORMANCE SUMMARY\n"), std::string::npos);
 }

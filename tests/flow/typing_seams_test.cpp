@@ -44,7 +44,7 @@ TEST(LiveFeedback, AShownRemarkGoesToTheStatusThePanelAndTheLog) {
   TypingFixture f("a long enough sentence");
   ScriptedCoach coach;
   coach.events = {kSteady, std::nullopt};
-  f.app->set_live_coach(coach);
+  StateSeam::set_live_coach(*f.app, coach);
 
   f.type("a", 1000.0);  // released at 1000.125: the first ask, shown
   EXPECT_EQ(f.view.status_text, kSteady.text);
@@ -68,7 +68,7 @@ TEST(LiveFeedback, ARefusedRemarkRestartsTheGateWithoutShowing) {
   ScriptedCoach coach;
   coach.show = false;
   coach.events = {LiveFeedbackEvent{.text = "Good rhythm."}};
-  f.app->set_live_coach(coach);
+  StateSeam::set_live_coach(*f.app, coach);
   f.type("a", 1000.0);
   EXPECT_EQ(f.app->last_feedback_time(), 1000.125);
   EXPECT_TRUE(f.view.status_text.empty());
@@ -79,7 +79,7 @@ TEST(LiveFeedback, ARemarkWithoutPanelStatusPutsItsTextInThePanel) {
   TypingFixture f("a long enough sentence");
   ScriptedCoach coach;
   coach.events = {LiveFeedbackEvent{.text = "Rhythm shifted."}};
-  f.app->set_live_coach(coach);
+  StateSeam::set_live_coach(*f.app, coach);
   f.type("a", 1000.0);
   EXPECT_EQ(f.view.coach[CoachLine::status], "Rhythm shifted.");
   EXPECT_EQ(coach.logged.at(0), "Rhythm shifted. | live_feedback_timer | mid_lesson_general");
@@ -88,7 +88,7 @@ TEST(LiveFeedback, ARemarkWithoutPanelStatusPutsItsTextInThePanel) {
 TEST(LiveFeedback, NoRemarkIsAskedForDuringABaselineCheck) {
   TypingFixture f("a long enough sentence");
   ScriptedCoach coach;
-  f.app->set_live_coach(coach);
+  StateSeam::set_live_coach(*f.app, coach);
   f.state().baseline_active = true;
   f.type_text("a lo", 1000.0, 1.0);
   EXPECT_EQ(coach.asked, 0);

@@ -122,7 +122,7 @@ TEST_F(SelfTestFolder, FreshFolderIsReadyAndTheReportListsEveryCheck) {
   EXPECT_EQ(events[1]["event_type"], "beta_self_test_ran");
   EXPECT_EQ(events[1]["details"],
             Json::parse(R"({"app_version": "0.1.7-beta", "current_user": "Guest"})"));
-  EXPECT_EQ(std::vector<std::string>{DEBUG_LOG_FILE}, list_folder(data.path()));
+  EXPECT_EQ(std::vector<std::string>{DEBUG_LOG_FILE}, testing::list_folder(data.path()));
 }
 
 TEST_F(SelfTestFolder, MissingWizardPictureIsOneWarning) {

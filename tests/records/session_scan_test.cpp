@@ -11,6 +11,7 @@
 #include "records/session_scan_table.hpp"
 #include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
+#include "records/summary_tally.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "support/random.hpp"
@@ -95,6 +96,16 @@ TEST(SessionScanLine, MatchesTheFullParserOnEditedLines) {
   }
 }
 
+// The reference: every line parsed in full by the common reading rule, tallied in file order.
+Json summary_by_full_parse(const std::filesystem::path& file, const std::string& profile) {
+  PerformanceTally tally;
+  for (const Json& record : load_json_lines(file)) {
+    const SessionFacts facts = session_facts_from_record(record);
+    if (facts.user == profile) tally.add(facts.figures);
+  }
+  return tally.summary(profile);
+}
+
 class SessionFileTest : public ::testing::Test {
  protected:
   std::filesystem::path file() const { return sessions_file_path(dir.path()); }
@@ -112,9 +123,8 @@ class SessionFileTest : public ::testing::Test {
 
   // Summaries and counts equal those of a plain full parse of every line.
   void expect_matches_full_parse(const std::vector<std::string>& profiles) {
-    const std::vector<Json> records = load_typing_sessions(dir.path(), testing::quiet_console());
     for (const auto& p : profiles) {
-      const Json expected = get_performance_summary_from_records(records, p);
+      const Json expected = summary_by_full_parse(file(), p);
       EXPECT_EQ(dumps(get_performance_summary(*store, p)), dumps(expected)) << p;
       EXPECT_EQ(dumps(get_performance_summary_for_profile(dir.path(), p, testing::quiet_console())),
                 dumps(expected))
@@ -210,7 +220,7 @@ TEST_F(SessionFileTest, RewrittenReplacedOrTruncatedFilesAreReadAgain) {
   EXPECT_EQ(read_session_count(*store, "Bob"), 2u);
   write({bob});
   EXPECT_EQ(read_session_count(*store, "Bob"), 1u);
-  remove_file(file());
+  std::filesystem::remove(file());
   EXPECT_EQ(read_session_count(*store, "Bob"), 0u);
 }
 

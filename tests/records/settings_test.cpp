@@ -96,7 +96,7 @@ TEST(SettingsFile, AFileThatCannotBeOpenedIsLeftAlone) {
   EXPECT_FALSE(loaded.moved_aside_to);
   ASSERT_TRUE(loaded.unreadable);
   EXPECT_NE(loaded.unreadable->find("Not a regular file"), std::string::npos);
-  EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{SETTINGS_FILE});
+  EXPECT_EQ(testing::list_folder(dir.path()), std::vector<std::string>{SETTINGS_FILE});
   EXPECT_THROW(save_settings_file(dir / SETTINGS_FILE, loaded.settings), FileError);
 }
 
@@ -123,7 +123,7 @@ TEST(SettingsFile, SecondUnreadableFileInTheSameSecondDoesNotOverwriteTheFirst) 
   const auto loaded = load_settings_file(dir / SETTINGS_FILE, kNow, out);
   ASSERT_TRUE(loaded.moved_aside_to);
   EXPECT_EQ(dir.read(loaded.moved_aside_to->filename()), "second");
-  EXPECT_EQ(list_folder(dir.path()).size(), 3u);
+  EXPECT_EQ(testing::list_folder(dir.path()).size(), 3u);
 }
 
 TEST(SettingsFile, UnwritableFolderPrintsAndKeepsDefaults) {

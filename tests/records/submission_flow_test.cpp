@@ -15,8 +15,8 @@
 #include "support/files.hpp"
 #include "support/numbers.hpp"
 #include "support/pytext.hpp"
-#include "support/random.hpp"
 #include "testing/https/loopback_https.hpp"
+#include "testing/scripted_random.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace ks {

@@ -12,6 +12,7 @@
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "testing/console_capture.hpp"
+#include "testing/scripted_random.hpp"
 #include "testing/session_records.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -272,7 +273,7 @@ TEST_F(PackageFixture, UnreadableSessionFileFailsInsteadOfPackingNothing) {
       << console.text();
   EXPECT_FALSE(out.package);
   EXPECT_TRUE(load_local_submission_packages(dir.path(), testing::quiet_console()).empty());
-  for (const auto& name : list_folder(dir.path())) EXPECT_EQ(name, "typing_sessions.json");
+  for (const auto& name : testing::list_folder(dir.path())) EXPECT_EQ(name, "typing_sessions.json");
 }
 
 }  // namespace

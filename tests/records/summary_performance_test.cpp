@@ -75,7 +75,7 @@ TEST_F(PerformanceSummaryTest, ProfileWithoutSessions) {
             R"("average_errors_per_session": 0, "completed_clean_count": 0, )"
             R"("high_pressure_sessions": 0, "medium_pressure_sessions": 0, )"
             R"("low_pressure_sessions": 0})");
-  EXPECT_EQ(format_performance_summary_for_profile(dir.path(), "Ana", testing::quiet_console()),
+  EXPECT_EQ(format_performance_summary(summary("Ana")),
             "TESTING PERFORMANCE SUMMARY\n"
             "---------------------------\n"
             "Profile: Ana\n"
@@ -158,7 +158,7 @@ TEST_F(PerformanceSummaryTest, FloatDurationsMakeAFloatTotal) {
 TEST_F(PerformanceSummaryTest, TextOfAnEligibleProfile) {
   write(
       {session("Ana", 400, 360, "medium", true, 2), session("Ana", 300, 240.6, "high", false, 5)});
-  EXPECT_EQ(format_performance_summary_for_profile(dir.path(), "Ana", testing::quiet_console()),
+  EXPECT_EQ(format_performance_summary(summary("Ana")),
             "TESTING PERFORMANCE SUMMARY\n"
             "---------------------------\n"
             "Profile: Ana\n"
@@ -186,8 +186,7 @@ TEST_F(PerformanceSummaryTest, TextOfAnEligibleProfile) {
 
 TEST_F(PerformanceSummaryTest, AlmostTenMinutesIsNotYetEligible) {
   write({session("Ana", 5, 597)});  // 9.95 minutes
-  const std::string text =
-      format_performance_summary_for_profile(dir.path(), "Ana", testing::quiet_console());
+  const std::string text = format_performance_summary(summary("Ana"));
   EXPECT_NE(text.find("Completed Testing Time: 9.9 minutes\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Gift Card Eligibility: Not yet eligible (0.1 more minutes needed)"),
             std::string::npos)
@@ -197,24 +196,14 @@ TEST_F(PerformanceSummaryTest, AlmostTenMinutesIsNotYetEligible) {
 TEST_F(PerformanceSummaryTest, UnreadableFileReadsAsEmptyInTheAppAndFailsExplicitly) {
   std::filesystem::create_directory(sessions_file_path(dir.path()));
   const Json s = summary("Ana");
-  const auto records = load_typing_sessions(dir.path(), console);
   const auto count =
       count_sessions_for_profile_in_file(sessions_file_path(dir.path()), "Ana", console);
   EXPECT_EQ(s["session_count"], 0);
-  EXPECT_TRUE(records.empty());
   EXPECT_EQ(count, 0u);
   const std::string text = console.text();
   EXPECT_EQ(text.rfind("Could not read typing_sessions.json: ", 0), 0u) << text;
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
   EXPECT_THROW(get_performance_summary_from_file(sessions_file_path(dir.path()), "Ana"), FileError);
-}
-
-TEST_F(PerformanceSummaryTest, LoadTypingSessionsKeepsEveryObjectLineInOrder) {
-  dir.write("typing_sessions.json", "{\"user\": \"A\"}\n\ngarbage\n42\n{\"user\": \"B\"}\n");
-  const auto records = load_typing_sessions(dir.path(), testing::quiet_console());
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0]["user"], "A");
-  EXPECT_EQ(records[1]["user"], "B");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(ProfileSummaryTest, NewProfileHasZerosAndNoBaseline) {
             R"("completed_characters": 0, "total_backspaces": 0, "backspaces_per_100_chars": 0, )"
             R"("quick_feedback": {}, "baseline_wpm": null, "baseline_errors": null, )"
             R"("baseline_error_pressure": null, "baseline_prompts_completed": null})");
-  EXPECT_EQ(format_current_profile_summary(sources("Ana")),
+  EXPECT_EQ(format_profile_summary(get_current_profile_summary(sources("Ana"))),
             "User: Ana\n"
             "Sessions: 0\n"
             "Feedback Events: 0\n"
@@ -62,7 +62,7 @@ TEST_F(ProfileSummaryTest, CountersBaselineAndFilesOfTheCurrentProfile) {
   EXPECT_EQ(s["feedback_events"], 2);
   EXPECT_EQ(dumps(s["backspaces_per_100_chars"]), "3.0");
   EXPECT_EQ(dumps(s["quick_feedback"]), R"({"too_hard": 2})");
-  EXPECT_EQ(format_current_profile_summary(sources("Ana")),
+  EXPECT_EQ(format_profile_summary(get_current_profile_summary(sources("Ana"))),
             "User: Ana\n"
             "Sessions: 2\n"
             "Feedback Events: 2\n"
@@ -90,7 +90,7 @@ TEST_F(ProfileSummaryTest, BaselineRecordWithMissingKeysGivesNulls) {
   const Json s = get_current_profile_summary(sources("Ana"));
   EXPECT_EQ(s["baseline_wpm"], 38.0);
   EXPECT_TRUE(s["baseline_error_pressure"].is_null());
-  EXPECT_NE(format_current_profile_summary(sources("Ana"))
+  EXPECT_NE(format_profile_summary(get_current_profile_summary(sources("Ana")))
                 .find("Baseline: 38.0 WPM\n"
                       "Baseline Pressure:  Not measured"),
             std::string::npos);

@@ -6,6 +6,7 @@
 
 #include "core/session_record.hpp"
 #include "records/session_records.hpp"
+#include "records/session_store.hpp"
 #include "records/summary_performance.hpp"
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
@@ -177,8 +178,10 @@ class TodaySessionsFile : public ::testing::Test {
     append_line(file, line.is_string() ? line.get<std::string>() : dumps(line));
   }
   TodayFacts full_read(const std::string& user) {
-    return today_facts_from_sessions(
-        get_sessions_for_current_user_today(load_json_lines(file), user, kToday));
+    std::vector<Json> todays;
+    for (Json& r : load_json_lines(file))
+      if (is_session_of_user_on(r, user, kToday)) todays.push_back(std::move(r));
+    return today_facts_from_sessions(todays);
   }
   std::shared_ptr<const TodayFacts> read_today_facts(const std::filesystem::path& path,
                                                      const std::string& user,
@@ -260,7 +263,11 @@ TEST_F(TodaySessionsFile, KeptFactsFollowAppendedRecords) {
 TEST(TodayReport, HeadingsFiguresAndPatterns) {
   Session s{.errors = 1, .digraphs = {digraph("th", 0.25), digraph("th", 0.125)}};
   std::vector<Json> records = {record(s)};
-  const Json performance = get_performance_summary_from_records(records, "Ana");
+  // The profile's figures as the details screen reads them: through the session store.
+  testing::TempDir dir;
+  append_line(sessions_file_path(dir.path()), dumps(records[0]));
+  SessionStore sessions(sessions_file_path(dir.path()));
+  const Json performance = get_performance_summary(sessions, "Ana");
   const std::string text = build_today_learning_summary_text(
       "Ana / \"Q\" \u05e9", kToday, today_facts_from_sessions(records), performance);
   for (const std::string& part :

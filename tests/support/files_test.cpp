@@ -27,7 +27,7 @@ TEST(Files, ReplaceIsWholeAndLeavesNoTemporaryFile) {
   replace_file_atomically(dir / "s.json", "first version, long");
   replace_file_atomically(dir / "s.json", "second");
   EXPECT_EQ(dir.read("s.json"), "second");
-  EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"s.json"});
+  EXPECT_EQ(testing::list_folder(dir.path()), std::vector<std::string>{"s.json"});
 }
 
 TEST(Files, FailuresAreReportedNotSwallowed) {
@@ -126,7 +126,7 @@ TEST(Files, NonRegularFilesAreRefusedWithoutBlocking) {
   struct stat st {};
   ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"settings.json"});
+  EXPECT_EQ(testing::list_folder(dir.path()), std::vector<std::string>{"settings.json"});
 }
 
 TEST(Files, ReplaceKeepsTheModeAndReplacesASymlinksTarget) {
@@ -144,7 +144,7 @@ TEST(Files, ReplaceKeepsTheModeAndReplacesASymlinksTarget) {
   replace_file_atomically(dir / "link.json", "through the link");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.json"));
   EXPECT_EQ(dir.read("elsewhere/target.json"), "through the link");
-  EXPECT_EQ(list_folder(dir / "elsewhere"), std::vector<std::string>{"target.json"});
+  EXPECT_EQ(testing::list_folder(dir / "elsewhere"), std::vector<std::string>{"target.json"});
 }
 
 // Several megabytes in pieces of every kind: small writes, text built in place (and
@@ -182,7 +182,7 @@ TEST(FileStreamWriter, PiecesArriveWholeAndInOrder) {
   EXPECT_EQ(dir.read("big.json"), "old");  // nothing replaced before the commit
   out.commit();
   EXPECT_TRUE(dir.read("big.json") == expected);
-  EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"big.json"});
+  EXPECT_EQ(testing::list_folder(dir.path()), std::vector<std::string>{"big.json"});
 }
 
 // A write refused by the system in the writing thread (the file size limit is met
@@ -212,7 +212,7 @@ TEST(FileStreamWriter, AFailedWriteIsReportedAndTheTargetKept) {
   EXPECT_TRUE(failed);
   EXPECT_FALSE(reached_commit);
   EXPECT_EQ(dir.read("big.json"), "old");
-  EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"big.json"});
+  EXPECT_EQ(testing::list_folder(dir.path()), std::vector<std::string>{"big.json"});
 }
 
 // Clean-up takes only files that carry the program's own mark, the very mark its
@@ -222,7 +222,7 @@ TEST(Files, StaleTemporaryFilesAreRemovedAndNothingElse) {
   std::string left_by_writer;
   {
     FileStreamWriter killed(dir / "settings.json", FileSync::skip);
-    for (const auto& name : list_folder(dir.path())) left_by_writer = name;
+    for (const auto& name : testing::list_folder(dir.path())) left_by_writer = name;
   }
   ASSERT_FALSE(left_by_writer.empty());
   for (const std::string& name :
@@ -233,7 +233,7 @@ TEST(Files, StaleTemporaryFilesAreRemovedAndNothingElse) {
         std::string("keystave_self_test.tmp")})
     dir.write(name, "x");
   remove_stale_temporary_files(dir.path());
-  EXPECT_EQ(list_folder(dir.path()),
+  EXPECT_EQ(testing::list_folder(dir.path()),
             (std::vector<std::string>{".hidden", ".my-notes.txt.tmp-draft1",
                                       ".settings.json.keystave-tmp-short",
                                       ".settings.json.tmp-Ab3xY9", "keystave_self_test.tmp",
@@ -249,7 +249,7 @@ TEST(Files, LeftoversOfOneFileAreRemovedAndNothingElse) {
         ".other.csv.keystave-tmp-Ab3xY9", ".sessions.csv.tmp-Ab3xY9", "sessions.csv"})
     dir.write(name, "x");
   remove_stale_temporary_files_of(dir / "sessions.csv");
-  EXPECT_EQ(list_folder(dir.path()),
+  EXPECT_EQ(testing::list_folder(dir.path()),
             (std::vector<std::string>{".other.csv.keystave-tmp-Ab3xY9", ".sessions.csv.tmp-Ab3xY9",
                                       "sessions.csv"}));
 }

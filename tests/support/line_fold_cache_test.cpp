@@ -77,7 +77,7 @@ TEST_F(LineFoldCacheTest, ReplacedRewrittenTruncatedOrRemovedFilesAreReadAfresh)
   std::filesystem::resize_file(path, 3);
   EXPECT_EQ(*read(), (Lines{"p", "q"}));
   EXPECT_EQ(builds, 4);
-  remove_file(path);
+  std::filesystem::remove(path);
   EXPECT_TRUE(read()->empty());
   append("z\n");
   EXPECT_EQ(*read(), (Lines{"z"}));

@@ -21,7 +21,6 @@ TEST(Numbers, AgreeWithPythonOnEveryVector) {
     const double x = std::strtod(text.c_str(), nullptr);
     EXPECT_EQ(format_float(x), v["repr"].get<std::string>()) << text;
     EXPECT_EQ(format_speed(x), v["fixed1"].get<std::string>()) << text;
-    EXPECT_EQ(round_to_int(x), v["round_int"].get<long long>()) << text;
     for (const auto& [digits, expected] : v["round"].items()) {
       EXPECT_EQ(format_float(round_half_even(x, std::stoi(digits))), expected.get<std::string>())
           << "round(" << text << ", " << digits << ")";
@@ -58,9 +57,6 @@ TEST(Numbers, IntegersOutOfRangeAreRefusedNotCast) {
       {nan, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(checked_integer(c.x), c.integer) << c.x;
-  EXPECT_EQ(round_to_int(1e30), std::nullopt);
-  EXPECT_EQ(round_to_int(-inf), std::nullopt);
-  EXPECT_EQ(round_to_int(2.5), 2);
 }
 
 }  // namespace

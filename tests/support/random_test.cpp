@@ -5,6 +5,8 @@
 #include <regex>
 #include <set>
 
+#include "testing/scripted_random.hpp"
+
 namespace ks {
 namespace {
 

@@ -138,7 +138,7 @@ inline void run_session_file_steps(const std::filesystem::path& file,
       << joined(step_lines(r, 90, t += 1000), true);
   check("the file rewritten in place, longer");
 
-  remove_file(file);
+  std::filesystem::remove(file);
   check("the file removed");
 
   append_line(file, next_record("Ana"));

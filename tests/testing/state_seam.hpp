@@ -1,6 +1,7 @@
 #pragma once
 // Tests and benchmarks arrange states that no command reaches (counters at a given
-// count, a chosen target, a capture emptied between timing runs) through this seam.
+// count, a chosen target, a capture emptied between timing runs, scripted live coaching)
+// through this seam.
 // The program has no way to write the application state except its controller's commands.
 #include "flow/app_controller.hpp"
 
@@ -15,6 +16,8 @@ struct StateSeam {
   static void update_coach_panel(AppController& app, const CoachPanelUpdate& update) {
     app.update_coach_panel(update);
   }
+  // Live coaching the release handler consults instead of the coaching rules.
+  static void set_live_coach(AppController& app, LiveCoach& coach) { app.coach_ = &coach; }
 };
 
 }  // namespace ks

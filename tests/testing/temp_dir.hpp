@@ -2,6 +2,7 @@
 // A fresh temporary folder per test, removed afterwards; data files go there.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace ks::testing {
 
@@ -20,5 +21,8 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The names of the files in a folder, sorted; none when the folder is missing.
+std::vector<std::string> list_folder(const std::filesystem::path& folder);
 
 }  // namespace ks::testing

@@ -49,7 +49,7 @@ TEST(SimulateTool, WritesTheAppsFilesAndReplayAgreesWithEveryRecord) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("simulated 12 sentences, 12 records"), std::string::npos) << run.out;
   // The run's own settings and state stayed in its private folder.
-  EXPECT_EQ(list_folder(dir.path()),
+  EXPECT_EQ(testing::list_folder(dir.path()),
             (std::vector<std::string>{"events.jsonl", "typing_sessions.json"}));
   const std::vector<Json> events = json_lines(read_file(dir / "events.jsonl").value_or(""));
   ASSERT_FALSE(events.empty());
@@ -141,7 +141,7 @@ TEST(SimulateTool, AnExistingFileIsAddedToOnlyWhenAskedAndNeverReplaced) {
   const auto records = json_lines(both);
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[2]["pattern_history"]["historical_session_count"], 2);
-  EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"sim.jsonl"});
+  EXPECT_EQ(testing::list_folder(dir.path()), std::vector<std::string>{"sim.jsonl"});
 }
 
 // A FIFO or device given as --out is neither renamed nor read; an existing debug-log
@@ -185,7 +185,7 @@ TEST(SimulateTool, AnInterruptedRunLeavesTheOutputAsItWas) {
   }
   // Once its private folder exists the run is under way.
   int status = 0;
-  while (list_folder(dir / "tmp").empty()) {
+  while (testing::list_folder(dir / "tmp").empty()) {
     if (::waitpid(child, &status, WNOHANG) == child) FAIL() << "the run ended before it began";
     ::usleep(1000);
   }
@@ -194,7 +194,7 @@ TEST(SimulateTool, AnInterruptedRunLeavesTheOutputAsItWas) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
   EXPECT_EQ(dir.read("sim.jsonl"), before);
-  EXPECT_TRUE(list_folder(dir / "tmp").empty());
+  EXPECT_TRUE(testing::list_folder(dir / "tmp").empty());
 }
 
 TEST(SimulateTool, BadArgumentsAreRefusedWithTheUsage) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "testing/console_capture.hpp"
+#include "testing/scripted_random.hpp"
 #include "testing/temp_dir.hpp"
 #include "ui/typing_app.hpp"
 #include "widget_find.hpp"

@@ -19,6 +19,7 @@
 #include "support/files.hpp"
 #include "testing/https/loopback_https.hpp"
 #include "testing/session_records.hpp"
+#include "testing/temp_dir.hpp"
 
 namespace ks {
 namespace {
@@ -82,7 +83,7 @@ struct SubmitScreenFixture : ::testing::Test {
   std::string status(SubmitTestDataScreen* s) { return s->status_label->text().toStdString(); }
   std::vector<std::string> packages() {
     std::vector<std::string> out;
-    for (const auto& name : list_folder(f.dir.path()))
+    for (const auto& name : testing::list_folder(f.dir.path()))
       if (name.starts_with("keystave_submission_")) out.push_back(name);
     return out;
   }

@@ -20,8 +20,8 @@
 
 #include "command.hpp"
 #include "core/session_record.hpp"
-#include "flow/typing_simulation.hpp"
 #include "records/debug_log.hpp"
+#include "simulation/typing_simulation.hpp"
 #include "support/files.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"

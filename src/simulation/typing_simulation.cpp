@@ -1,4 +1,4 @@
-#include "flow/typing_simulation.hpp"
+#include "simulation/typing_simulation.hpp"
 
 #include <functional>
 #include <ostream>

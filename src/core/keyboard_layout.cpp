@@ -134,6 +134,36 @@ bool KeyboardLayout::has_letters() const {
   return false;
 }
 
+void KeyboardLayout::set_level_keys(std::vector<std::string> level3,
+                                    std::vector<std::string> level5) {
+  level3_keys_ = std::move(level3);
+  level5_keys_ = std::move(level5);
+}
+
+bool pressed_by_left_hand(BoardShape shape, std::string_view key_name) {
+  if (key_name == "CAPS" || key_name == "LFSH") return true;
+  const auto position = board_position(shape, key_name);
+  return position && position->first < 4 && position->second <= 4;
+}
+
+Level3Modifier level3_modifier(const KeyboardLayout& layout) {
+  const auto& keys = layout.level3_keys();
+  const auto drawn = [&](const std::string& name) {
+    return name == "CAPS" || name == "RALT" || board_position(layout.shape(), name).has_value();
+  };
+  std::vector<std::string> left, right;
+  for (const std::string& name : keys) {
+    if (name == "RALT" || !drawn(name)) continue;
+    (pressed_by_left_hand(layout.shape(), name) ? left : right).push_back(name);
+  }
+  const bool altgr = std::find(keys.begin(), keys.end(), "RALT") != keys.end();
+  if (altgr || (left.empty() && right.empty())) return {"RALT", "RALT", "AltGr"};
+  // One hand holds the modifier while the other presses the key; a board with the
+  // modifier on one side only uses it for both.
+  return {right.empty() ? left.front() : right.front(), left.empty() ? right.front() : left.front(),
+          "Mod3"};
+}
+
 Finger finger_for(const KeyPosition& position) {
   if (position.first == 4) return Finger::thumb;
   static constexpr Finger by_column[] = {

@@ -89,6 +89,13 @@ class KeyboardLayout {
   // Whether any key of the block types a letter without AltGr.
   bool has_letters() const;
 
+  // The keys the keymap gives the third level (ISO_Level3_Shift) and the fifth, by XKB
+  // name. Most layouts put the third on the right Alt (AltGr); Neo puts it on Caps Lock and
+  // the key beside Return, and the fifth on the right Alt.
+  void set_level_keys(std::vector<std::string> level3, std::vector<std::string> level5);
+  const std::vector<std::string>& level3_keys() const { return level3_keys_; }
+  const std::vector<std::string>& level5_keys() const { return level5_keys_; }
+
  private:
   LayoutName name_;
   std::string description_;
@@ -96,7 +103,21 @@ class KeyboardLayout {
   std::vector<LayoutKey> keys_;
   std::map<std::string, KeyPath, std::less<>> paths_;
   KeyPositionMap positions_;
+  std::vector<std::string> level3_keys_;
+  std::vector<std::string> level5_keys_;
 };
+
+// The key held for a stroke's third level, as the board lights and labels it: AltGr on the
+// right Alt where that gives the level (or the keymap names no level-3 key); otherwise the
+// drawn level-3 key of the hand that does not press the stroke's key, labelled "Mod3".
+struct Level3Modifier {
+  std::string for_left_hand;   // held while the left hand presses the stroke's key
+  std::string for_right_hand;  // held while the right hand does
+  std::string label;
+};
+Level3Modifier level3_modifier(const KeyboardLayout& layout);
+// Whether the left hand presses the key (the Shift of the other hand goes with it).
+bool pressed_by_left_hand(BoardShape shape, std::string_view key_name);
 
 // The key names of each row of the drawn board, top to bottom; row 4 is the space bar.
 const std::vector<std::vector<std::string>>& board_rows(BoardShape shape);

@@ -15,12 +15,29 @@ void SentenceCapture::press_backspace(int code, double press_time) {
   press_times_[code] = PressRecord{press_time, std::nullopt};
 }
 
-std::optional<double> SentenceCapture::press_character(int code, double press_time) {
+PressRecord SentenceCapture::start_character_press(double press_time) {
   if (!typing_start_time_) typing_start_time_ = press_time;
   std::optional<double> flight_time;
   if (last_release_time_) flight_time = press_time - *last_release_time_;
-  press_times_[code] = PressRecord{press_time, flight_time};
-  return flight_time;
+  return PressRecord{press_time, flight_time};
+}
+
+std::optional<double> SentenceCapture::press_character(int code, double press_time) {
+  const PressRecord press = start_character_press(press_time);
+  press_times_[code] = press;
+  return press.flight_time;
+}
+
+std::optional<double> SentenceCapture::press_composed(std::string character, double press_time) {
+  const PressRecord press = start_character_press(press_time);
+  composed_press_ = ComposedPress{std::move(character), press};
+  return press.flight_time;
+}
+
+std::optional<ComposedPress> SentenceCapture::take_composed_press() {
+  std::optional<ComposedPress> taken = std::move(composed_press_);
+  composed_press_.reset();
+  return taken;
 }
 
 std::optional<PressRecord> SentenceCapture::take_press(int code) {
@@ -89,6 +106,7 @@ void SentenceCapture::start_typing_at(double time) {
 
 void SentenceCapture::clear() {
   press_times_.clear();
+  composed_press_.reset();
   keystroke_log_.clear();
   digraph_log_.clear();
   error_latencies_.clear();

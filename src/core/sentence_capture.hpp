@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct PressRecord {
   std::optional<double> flight_time;
 };
 
+// A character an input method composed (a dead key and a base key): the box sees no
+// press of it, only the composed character, and later the base key's release.
+struct ComposedPress {
+  std::string character;
+  PressRecord press;
+};
+
 class SentenceCapture {
  public:
   // A BackSpace press: kept so its release can pair with it; it has no flight time.
@@ -29,6 +37,12 @@ class SentenceCapture {
   // The press this release pairs with, taken out of the table. A release whose press the
   // box never saw typed nothing into this sentence, so the caller times nothing for it.
   std::optional<PressRecord> take_press(int code);
+  // A composed character arriving in the box stands for the press of one key: timed like
+  // press_character, kept until a release whose press the box never saw (the base key's)
+  // takes it. A newer one replaces one never released, as a repeated press does.
+  std::optional<double> press_composed(std::string character, double press_time);
+  // The composed press waiting for its release, taken out.
+  std::optional<ComposedPress> take_composed_press();
 
   // Opens a "wrong_key" error at the typed text's first departure from the target,
   // unless one is open already.
@@ -53,6 +67,7 @@ class SentenceCapture {
   void clear();
 
   const std::map<int, PressRecord>& press_times() const { return press_times_; }
+  const std::optional<ComposedPress>& composed_press() const { return composed_press_; }
   const std::vector<KeystrokeEntry>& keystroke_log() const { return keystroke_log_; }
   const std::vector<DigraphEntry>& digraph_log() const { return digraph_log_; }
   const std::vector<double>& error_latencies() const { return error_latencies_; }
@@ -63,9 +78,12 @@ class SentenceCapture {
   const std::optional<double>& typing_start_time() const { return typing_start_time_; }
 
  private:
+  // The first character press begins the typing; the flight runs from the last release.
+  PressRecord start_character_press(double press_time);
   void add_letter_run_entries();
 
   std::map<int, PressRecord> press_times_;
+  std::optional<ComposedPress> composed_press_;
   std::vector<KeystrokeEntry> keystroke_log_;
   std::vector<DigraphEntry> digraph_log_;
   std::vector<double> error_latencies_;

@@ -204,6 +204,10 @@ class AppController {
   // runs before the box applies the key, the release handler after.
   void key_pressed(const KeyInput& key);
   void check_text(const KeyInput& key);
+  // An input method's commit into the box (a dead key composed with the next key): the
+  // press of the one character it brings, before the box applies it. The base key's
+  // release, whose press went to the input method, is its release.
+  void character_composed(const std::string& text);
   // The keys of the sentence in the prompt so far.
   const SentenceCapture& capture() const { return capture_; }
   // Where the release handler's tones go; silent unless the application attaches a player.

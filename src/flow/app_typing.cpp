@@ -48,16 +48,39 @@ void AppController::key_pressed(const KeyInput& key) {
     console_ << "FLIGHT: " << key.character << " " << seconds_text(*flight_time) << "\n";
 }
 
-// A release pairs with the one press of its key that the box saw. A release without one
-// (the key went down in another widget, on a button that led here, or before a reset)
-// typed nothing into this sentence, so it times nothing: no entry, no correction, no
-// last release for the next key's flight.
+// The dead key's press and the base key's press never reach the box: the input method
+// takes both and hands over the composed character. A commit of several characters (a
+// word from an input method) is no key typed, so it times nothing.
+void AppController::character_composed(const std::string& text) {
+  const double press_time = clock.now();
+  if (!accepts_typing()) return;
+  if (text_length(text) != 1) return;
+  if (state_.session_complete_display_active) end_final_speed_display();
+  record_key_press_for_current_user();
+  if (const auto flight_time = capture_.press_composed(text, press_time))
+    console_ << "FLIGHT: " << text << " " << seconds_text(*flight_time) << "\n";
+}
+
+// A release pairs with the one press of its key that the box saw, or, failing that, with
+// a composed character waiting for its base key's release. A release without either (the
+// key went down in another widget, on a button that led here, or before a reset) typed
+// nothing into this sentence, so it times nothing: no entry, no correction, no last
+// release for the next key's flight.
 void AppController::check_text(const KeyInput& key) {
   const double release_time = clock.now();
   if (!accepts_typing()) return;
   const bool backspace = key.name == "BackSpace";
   if (!backspace && key.character.empty()) return;
-  const std::optional<PressRecord> press = capture_.take_press(key.code);
+  std::optional<PressRecord> press = capture_.take_press(key.code);
+  std::string character = key.character;
+  if (!press && !backspace) {
+    // The base key of a composed character: its press went to the input method, and
+    // the character typed is the composed one, not the base key's own.
+    if (auto composed = capture_.take_composed_press()) {
+      press = composed->press;
+      character = std::move(composed->character);
+    }
+  }
   if (!press) return;
   if (backspace) return check_backspace_release(release_time);
   const std::string typed = typed_text();
@@ -76,10 +99,10 @@ void AppController::check_text(const KeyInput& key) {
     if (state_.sound_enabled) tones_->play_tone({300, 50});
   }
   mark_input_box(typed);
-  console_ << "DWELL: " << key.character << " " << seconds_text(release_time - press->press_time)
+  console_ << "DWELL: " << character << " " << seconds_text(release_time - press->press_time)
            << "\n";
   capture_.log_character({.index = index,
-                          .key = key.character,
+                          .key = character,
                           .press_time = press->press_time,
                           .release_time = release_time,
                           .flight_time = press->flight_time,

@@ -128,6 +128,28 @@ std::vector<DeadKeyComposition> compose_dead_keys(const std::vector<ReadKey>& ke
   return compositions;
 }
 
+// The keys whose first symbol in the group shifts to the third or the fifth level.
+void read_level_keys(xkb_keymap* keymap, unsigned group, KeyboardLayout& layout) {
+  struct Found {
+    xkb_keymap* keymap;
+    unsigned group;
+    std::vector<std::string> level3, level5;
+  } found{keymap, group, {}, {}};
+  xkb_keymap_key_for_each(
+      keymap,
+      [](xkb_keymap* map, xkb_keycode_t code, void* data) {
+        auto& found = *static_cast<Found*>(data);
+        const xkb_keysym_t* syms = nullptr;
+        if (xkb_keymap_key_get_syms_by_level(map, code, found.group, 0, &syms) < 1) return;
+        const char* name = xkb_keymap_key_get_name(map, code);
+        if (!name) return;
+        if (syms[0] == XKB_KEY_ISO_Level3_Shift) found.level3.emplace_back(name);
+        if (syms[0] == XKB_KEY_ISO_Level5_Shift) found.level5.emplace_back(name);
+      },
+      &found);
+  layout.set_level_keys(std::move(found.level3), std::move(found.level5));
+}
+
 }  // namespace
 
 std::optional<KeyboardLayout> layout_from_keymap(xkb_keymap* keymap, unsigned group,
@@ -142,6 +164,7 @@ std::optional<KeyboardLayout> layout_from_keymap(xkb_keymap* keymap, unsigned gr
   std::vector<LayoutKey> keys;
   for (auto& entry : read) keys.push_back(std::move(entry.key));
   KeyboardLayout layout(name, layout_description(name), shape, std::move(keys), compositions);
+  read_level_keys(keymap, group, layout);
   if (!layout.has_letters()) {
     error = "the layout " + name.text() + " types no letters";
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "ui/key_capture.hpp"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include "ui/key_names.hpp"
@@ -20,6 +21,12 @@ bool KeyCapture::eventFilter(QObject* watched, QEvent* event) {
     watched->event(event);  // the box first, so the handler sees its final state
     app_.check_text(key);
     return true;
+  }
+  if (event->type() == QEvent::InputMethod) {
+    // A dead key's character: the input method took the key presses and commits it.
+    const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
+    if (!committed.isEmpty()) app_.character_composed(committed.toStdString());
+    return false;  // the box applies the commit next
   }
   return false;
 }

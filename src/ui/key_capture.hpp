@@ -1,6 +1,7 @@
 #pragma once
 // Hands the input box's key events to the lesson logic: a press before the box applies
-// it (the box still shows the old text), a release after the box has handled it.
+// it (the box still shows the old text), a release after the box has handled it. An
+// input method's commit (a composed character) counts as a press.
 #include <QObject>
 #include <QWidget>
 

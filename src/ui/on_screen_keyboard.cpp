@@ -167,6 +167,12 @@ void OnScreenKeyboard::build(BoardShape shape) {
     row->setContentsMargins(0, px(2), 0, px(2));
     row->addStretch(1);
     const bool bottom = r == 3;
+    // Caps Lock is drawn only where it gives the third level (Neo's left Mod3).
+    if (r == 2) {
+      KeyCap* caps = add(row, "CAPS", 3);
+      caps->set_labels("Caps Lock", "", "");
+      caps->hide();
+    }
     if (bottom) add(row, "LFSH", shape == BoardShape::iso ? 3 : 5)->set_labels("Shift", "", "");
     for (const std::string& name : board[r]) add(row, name, name == "SPCE" ? 12 : 2);
     if (bottom) add(row, "RTSH", 5)->set_labels("Shift", "", "");
@@ -192,12 +198,25 @@ void OnScreenKeyboard::show_layout(const KeyboardLayout& layout, bool finger_col
     }
     cap->set_finger_colour(finger_colours && position ? finger_colour(finger_for(*position)) : "");
   }
-  // The right Alt is AltGr only where the layout types something with it (not on US).
-  const bool altgr = std::any_of(layout.keys().begin(), layout.keys().end(), [](const auto& key) {
-    const std::string& text = key.levels[static_cast<int>(KeyLevel::altgr)].text;
-    return !text.empty() && text != key.levels[0].text && text != key.levels[1].text;
-  });
-  by_name_.at("RALT")->set_labels(altgr ? "AltGr" : "Alt", "", "");
+  level3_ = level3_modifier(layout);
+  const auto level3_key = [&](const std::string& name) {
+    return level3_.label != "AltGr" &&
+           (name == level3_.for_left_hand || name == level3_.for_right_hand);
+  };
+  // The right Alt is AltGr only where it gives the third level and the layout types
+  // something there (not on US); Neo's gives the fifth (Mod4).
+  const bool altgr =
+      level3_.label == "AltGr" &&
+      std::any_of(layout.keys().begin(), layout.keys().end(), [](const auto& key) {
+        const std::string& text = key.levels[static_cast<int>(KeyLevel::altgr)].text;
+        return !text.empty() && text != key.levels[0].text && text != key.levels[1].text;
+      });
+  const auto& level5 = layout.level5_keys();
+  const bool mod4 = std::find(level5.begin(), level5.end(), "RALT") != level5.end();
+  by_name_.at("RALT")->set_labels(altgr ? "AltGr" : mod4 ? "Mod4" : "Alt", "", "");
+  for (const auto& [name, cap] : keys_)
+    if (level3_key(name)) cap->set_labels(QString::fromStdString(level3_.label), "", "");
+  by_name_.at("CAPS")->setVisible(level3_key("CAPS"));
 }
 
 void OnScreenKeyboard::light(const KeyPath& path) {
@@ -214,12 +233,9 @@ void OnScreenKeyboard::light(const KeyPath& path) {
       lit_.push_back(found->second);
     };
     set(stroke.key);
-    if (stroke.shift()) {
-      const auto position = board_position(shape_, stroke.key);
-      const bool left_hand = position && position->first < 4 && position->second <= 4;
-      set(left_hand ? "RTSH" : "LFSH");
-    }
-    if (stroke.altgr()) set("RALT");
+    const bool left_hand = pressed_by_left_hand(shape_, stroke.key);
+    if (stroke.shift()) set(left_hand ? "RTSH" : "LFSH");
+    if (stroke.altgr()) set(left_hand ? level3_.for_left_hand : level3_.for_right_hand);
   }
 }
 

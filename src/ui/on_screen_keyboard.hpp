@@ -2,8 +2,9 @@
 // The on-screen keyboard: the alphanumeric block of an ANSI or ISO board, Shift on both
 // sides, the space bar and AltGr. Each key shows what it types unshifted, and small,
 // what Shift and AltGr give where that differs; the layout changes only the labels.
-// The way to the next character is lit: its key with Shift and/or AltGr, and for a
-// character that needs a dead key, the dead key as the first step.
+// The way to the next character is lit: its key with Shift and/or AltGr (or the key that
+// gives the third level where that is not AltGr: Neo's Mod3), and for a character that
+// needs a dead key, the dead key as the first step.
 #include <QFrame>
 #include <QWidget>
 #include <map>
@@ -48,7 +49,7 @@ class OnScreenKeyboard : public QFrame {
   void show_layout(const KeyboardLayout& layout, bool finger_colours);
   void light(const KeyPath& path);
 
-  // A key by its XKB name ("AC01", "SPCE") or a modifier: "LFSH", "RTSH", "RALT".
+  // A key by its XKB name ("AC01", "SPCE") or a modifier: "LFSH", "RTSH", "RALT", "CAPS".
   KeyCap* key(const std::string& name) const;
   // The names of the lit keys, in board order, each with its step: "AD11:1", "AD03:2".
   std::vector<std::string> lit_keys() const;
@@ -61,6 +62,7 @@ class OnScreenKeyboard : public QFrame {
   std::vector<std::pair<std::string, KeyCap*>> keys_;  // board order
   std::map<std::string, KeyCap*> by_name_;
   std::vector<KeyCap*> lit_;
+  Level3Modifier level3_{"RALT", "RALT", "AltGr"};  // what a third-level stroke holds
 };
 
 }  // namespace ks

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "keymap/compiled_layouts.hpp"
 #include "keymap/layout_registry.hpp"
 
@@ -155,6 +157,63 @@ TEST(LayoutRegistry, ListsLayoutsWithTheirDescriptions) {
   EXPECT_TRUE(has("de", "neo", "German (Neo 2)"));
   EXPECT_TRUE(has("us", "", "English (US)"));
   EXPECT_EQ(layout_description({"zz", "q"}), "zz(q)");
+}
+
+}  // namespace
+}  // namespace ks
+
+namespace ks {
+namespace {
+
+// The third level is held where the keymap gives it: AltGr on the right Alt for most
+// layouts; Neo's Mod3 on Caps Lock and on the key beside Return, held by the hand that
+// does not press the character's key, with the fifth level (Mod4) on the right Alt.
+TEST(CompiledLayout, TheKeyHeldForTheThirdLevel) {
+  const struct {
+    const char* layout;
+    const char* for_left_hand;
+    const char* for_right_hand;
+    const char* label;
+  } cases[] = {
+      {"fr", "RALT", "RALT", "AltGr"},       {"de", "RALT", "RALT", "AltGr"},
+      {"us(intl)", "RALT", "RALT", "AltGr"}, {"gb", "RALT", "RALT", "AltGr"},
+      {"fr(bepo)", "RALT", "RALT", "AltGr"}, {"us", "RALT", "RALT", "AltGr"},  // none drawn
+      {"de(neo)", "BKSL", "CAPS", "Mod3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const Level3Modifier modifier = level3_modifier(compiled(c.layout));
+    EXPECT_EQ(modifier.for_left_hand, c.for_left_hand);
+    EXPECT_EQ(modifier.for_right_hand, c.for_right_hand);
+    EXPECT_EQ(modifier.label, c.label);
+  }
+  const auto has = [](const std::vector<std::string>& keys, const char* name) {
+    return std::find(keys.begin(), keys.end(), name) != keys.end();
+  };
+  const KeyboardLayout& neo = compiled("de(neo)");
+  EXPECT_TRUE(has(neo.level3_keys(), "CAPS"));
+  EXPECT_TRUE(has(neo.level3_keys(), "BKSL"));
+  EXPECT_FALSE(has(neo.level3_keys(), "RALT"));
+  EXPECT_TRUE(has(neo.level5_keys(), "RALT"));
+  EXPECT_TRUE(has(compiled("fr").level3_keys(), "RALT"));
+
+  // Neo's third level holds its brackets and punctuation, on both hands.
+  const struct {
+    const char* character;
+    const char* way;
+    bool left_hand;
+  } ways[] = {{"{", "AC03+AltGr", true},
+              {"[", "AD03+AltGr", true},
+              {"?", "AC06+AltGr", false},
+              {"(", "AC07+AltGr", false}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.character);
+    const KeyPath* path = neo.path_for(w.character);
+    EXPECT_EQ(describe(path), w.way);
+    if (path) {
+      EXPECT_EQ(pressed_by_left_hand(neo.shape(), path->front().key), w.left_hand);
+    }
+  }
 }
 
 }  // namespace

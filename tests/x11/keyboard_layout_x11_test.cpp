@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app_fixture.hpp"
+#include "core/keystroke_capture.hpp"
 #include "support/text.hpp"
 #include "testing/state_seam.hpp"
 
@@ -81,10 +82,24 @@ struct X11Window : AppFixture {
       if (event["event_type"] == "keyboard_layout_detected") found.push_back(event["details"]);
     return found;
   }
-  // Types `text` by the lit keys alone and checks each character arrives as lit. The
-  // sentence goes on past it, so no completion clears the box.
+  // The keys logged from entry `from` on, each with whether it was timed and typed right:
+  // "Q+" for a timed, correct Q.
+  std::string logged_since(std::size_t from) const {
+    std::string keys;
+    const auto& log = w->app().capture().keystroke_log();
+    for (std::size_t i = from; i < log.size(); ++i) {
+      const Json entry = to_record(log[i]);
+      const bool timed = entry["dwell_time"].is_number() && entry["dwell_time"] >= 0;
+      keys += entry["key"].get<std::string>() + (timed && entry["is_correct"] == true ? "+" : "-");
+    }
+    return keys;
+  }
+  // Types `text` by the lit keys alone and checks each character arrives as lit, and that
+  // the capture times each one, a dead key's composed character included, as typed by one
+  // key. The sentence goes on past it, so no completion clears the box.
   void type_by_lit_keys(const std::string& text) {
     auto& lesson = *w->lesson_frame;
+    const std::size_t logged_before = w->app().capture().keystroke_log().size();
     StateSeam::state(w->app()).target_text = text + " et la suite";
     lesson.set_prompt_text(w->state().target_text);
     w->app().update_keyboard_highlight("");
@@ -104,6 +119,10 @@ struct X11Window : AppFixture {
       ASSERT_EQ(lesson.input_text(), expected) << ::testing::PrintToString(lit);
       QTest::qWait(40);  // the release, which moves the light on, comes after the text
     }
+    std::string expected_log;
+    for (const char32_t c : decode_utf8(text)) expected_log += encode_utf8(c) + "+";
+    EXPECT_EQ(logged_since(logged_before), expected_log);
+    EXPECT_EQ(lesson.keyboard_frame->lit_keys(), std::vector<std::string>{"SPCE:1"});
   }
 };
 
@@ -120,7 +139,8 @@ TEST(X11KeyboardLayout, FollowsTheServerLayoutAndLightsTheKeysThatTypeEachCharac
   EXPECT_EQ(f.layout_events()[0], Json({{"layout", "fr"}, {"variant", ""}, {"source", "system"}}));
 
   // Letters, Shift, AltGr, the digit row's own characters and, last, a dead key: the input
-  // method composes its character into the box, and no key event of ours carries it.
+  // method takes the dead key's and the base key's presses and commits the composed
+  // character; the base key's release ends it.
   f.type_by_lit_keys("Qui a vu \u00e7a \u00e0 1\u20ac ? \u00ca");
 
   // setxkbmap sends a new keymap; the board follows while the app runs.

@@ -22,7 +22,7 @@ AppController::AppController(std::filesystem::path data_folder, Clock& clock_, R
       console_(console),
       debug_log_(
           data_folder / DEBUG_LOG_FILE, clock_, [this] { return state_.current_user; }, console),
-      sessions_(sessions_file_path(data_folder)) {
+      sessions_(sessions_file_path(data_folder), WithSessionIndex{console}) {
   state_.data_folder = std::move(data_folder);
   state_.current_lesson_id = random.uuid4();
   state_.wizard_background_path = resource_path("wizard_background.png");

@@ -75,6 +75,10 @@ class AppController {
   // next completion finds the saved-session count, history and recent sessions ready;
   // this waits until that read is done.
   void wait_for_session_file_reads() { sessions_.wait_for_background_read(); }
+  // While that read is under way on a history large enough to keep a screen waiting,
+  // the line a screen shows instead of the figures it would wait for ("Reading your
+  // practice history… 38%"); nullopt when the screen can read what it needs at once.
+  std::optional<std::string> history_reading_text() const;
   // The one owner of the session file.
   SessionRecords& sessions() { return sessions_; }
 

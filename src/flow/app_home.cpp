@@ -1,6 +1,9 @@
 // The first screens' records: the beta intro and start-here flags, the feedback hint,
 // the practice plan and the testing progress of the current profile.
+#include <system_error>
+
 #include "flow/app_controller.hpp"
+#include "flow/home_texts.hpp"
 #include "flow/practice_plan.hpp"
 #include "records/summary_performance.hpp"
 
@@ -9,6 +12,15 @@ namespace ks {
 void AppController::continue_to_keystave() {
   state_.beta_intro_seen = true;
   save_settings();
+}
+
+std::optional<std::string> AppController::history_reading_text() const {
+  const auto progress = sessions_.read_ahead_progress();
+  if (!progress) return std::nullopt;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(sessions_.file(), ec);
+  if (ec || size < HISTORY_READ_SHOWN_FROM_BYTES) return std::nullopt;
+  return ks::history_reading_text(*progress);
 }
 
 void AppController::mark_start_here_prompt_seen() {

@@ -1,5 +1,8 @@
 #include "flow/home_texts.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "support/text.hpp"
 
 namespace ks {
@@ -50,6 +53,12 @@ std::vector<WizardPage> build_wizard_pages(const std::string& current_user) {
 
 const char* start_here_colour(long long step) {
   return START_HERE_COLOURS[static_cast<std::size_t>(step % 4)];
+}
+
+std::string history_reading_text(double fraction) {
+  const double clamped = std::clamp(fraction, 0.0, 1.0);
+  return "Reading your practice history\u2026 " +
+         std::to_string(static_cast<int>(std::floor(clamped * 100.0))) + "%";
 }
 
 }  // namespace ks

@@ -1,13 +1,51 @@
 #include "records/pattern_history_reader.hpp"
 
 #include "records/session_store.hpp"
+#include "support/byte_codec.hpp"
 #include "support/json_line_scan.hpp"
 
 namespace ks {
+
+// The JSON parts are kept as the file's own text, so they read back as the reader
+// would have read them from the file.
+std::string encode_pattern_history_items(const PatternHistoryItems& items) {
+  ByteWriter out;
+  out.u64(items.size());
+  for (const PatternHistoryItem& item : items) {
+    out.text(dumps(item.timestamp));
+    out.text(dumps(item.session_quality));
+    out.text(item.pattern_summary ? dumps(*item.pattern_summary) : std::string());
+  }
+  return out.take();
+}
+
+std::optional<PatternHistoryItems> decode_pattern_history_items(std::string_view bytes) {
+  ByteReader in(bytes);
+  PatternHistoryItems items;
+  const std::uint64_t n = in.count(24);
+  items.reserve(n);
+  for (std::uint64_t i = 0; i < n && in.ok(); ++i) {
+    auto timestamp = loads(in.text());
+    auto quality = loads(in.text());
+    const std::string summary_text = in.text();
+    if (!in.ok() || !timestamp || !quality) return std::nullopt;
+    PatternHistoryItem item{std::move(*timestamp), std::move(*quality), nullptr};
+    if (!summary_text.empty()) {
+      auto summary = loads(summary_text);
+      if (!summary) return std::nullopt;
+      item.pattern_summary = std::make_shared<const Json>(std::move(*summary));
+    }
+    items.push_back(std::move(item));
+  }
+  if (!in.finished()) return std::nullopt;
+  return items;
+}
+
 namespace {
 
 // One kept list per profile used in a run.
-constexpr SessionReader<PatternHistoryItems> kReader{"pattern history items", 4};
+constexpr SessionReader<PatternHistoryItems> kReader{
+    "pattern history items", 4, &encode_pattern_history_items, &decode_pattern_history_items};
 
 constexpr std::string_view kItemFields[] = {"timestamp", "user", "pattern_summary"};
 

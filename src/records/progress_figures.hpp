@@ -9,6 +9,7 @@
 #include <span>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/progress_table.hpp"
@@ -98,6 +99,10 @@ struct NewestPatternHistory {
   bool found = false;  // a record of the profile had a pattern history with patterns
   std::optional<double> timestamp;
   std::vector<PatternProgress> patterns;  // in the history's order
+
+  // A compact form kept between runs; decode gives nullopt for anything else.
+  static std::string encode(const NewestPatternHistory& history);
+  static std::optional<NewestPatternHistory> decode(std::string_view bytes);
 };
 
 // The patterns of a `pattern_history` object; entries of the wrong shape are skipped.

@@ -1,9 +1,11 @@
 #include "records/progress_table.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "records/session_store.hpp"
 #include "records/summary_tally.hpp"
+#include "support/byte_codec.hpp"
 #include "support/json_line_scan.hpp"
 #include "support/text.hpp"
 
@@ -107,7 +109,123 @@ void ProgressTable::add_error_events(const Json& events) {
 
 namespace {
 
-constexpr SessionReader<ProgressTable> kProgressReader{"progress table", 2};
+void put_optional(ByteWriter& out, const std::optional<double>& v) {
+  out.flag(v.has_value());
+  out.f64(v.value_or(0.0));
+}
+
+std::optional<double> get_optional(ByteReader& in) {
+  const bool has = in.flag();
+  const double v = in.f64();
+  return has ? std::optional<double>(v) : std::nullopt;
+}
+
+void put_optional(ByteWriter& out, const std::optional<std::string>& v) {
+  out.flag(v.has_value());
+  out.text(v.value_or(""));
+}
+
+std::optional<std::string> get_optional_text(ByteReader& in) {
+  const bool has = in.flag();
+  std::string v = in.text();
+  return has ? std::optional<std::string>(std::move(v)) : std::nullopt;
+}
+
+}  // namespace
+
+std::string ProgressTable::encode(const ProgressTable& table) {
+  ByteWriter out;
+  out.u64(table.sessions.size());
+  for (const ProgressSession& s : table.sessions) {
+    put_optional(out, s.timestamp);
+    out.text(s.target_text);
+    out.u64(s.typed_length);
+    out.f64(s.wpm);
+    out.u64(s.errors);
+    put_optional(out, s.pressure);
+    put_optional(out, s.quality);
+    out.flag(s.duration.is_float);
+    out.i64(s.duration.integer);
+    out.f64(s.duration.real);
+    out.flag(s.completed_clean);
+  }
+  std::vector<const std::pair<const std::string, KeyTally>*> keys;
+  keys.reserve(table.keys.size());
+  for (const auto& entry : table.keys) keys.push_back(&entry);
+  std::sort(keys.begin(), keys.end(), [](auto* a, auto* b) { return a->first < b->first; });
+  out.u64(keys.size());
+  for (const auto* entry : keys) {
+    const KeyTally& t = entry->second;
+    out.text(entry->first);
+    out.f64(t.flight_sum);
+    out.u64(t.flight_count);
+    out.f64(t.dwell_sum);
+    out.u64(t.dwell_count);
+    out.u64(t.expected);
+    out.u64(t.mistakes_began);
+  }
+  out.u64(table.confusions.size());
+  for (const ConfusionCount& c : table.confusions) {
+    out.text(c.expected);
+    out.text(c.typed);
+    out.u64(c.count);
+  }
+  return out.take();
+}
+
+std::optional<ProgressTable> ProgressTable::decode(std::string_view bytes) {
+  ByteReader in(bytes);
+  ProgressTable table;
+  const std::uint64_t sessions = in.count(74);
+  table.sessions.reserve(sessions);
+  for (std::uint64_t i = 0; i < sessions && in.ok(); ++i) {
+    ProgressSession s;
+    s.timestamp = get_optional(in);
+    s.target_text = in.text();
+    s.typed_length = in.u64();
+    s.wpm = in.f64();
+    s.errors = in.u64();
+    s.pressure = get_optional_text(in);
+    s.quality = get_optional_text(in);
+    s.duration.is_float = in.flag();
+    s.duration.integer = in.i64();
+    s.duration.real = in.f64();
+    s.completed_clean = in.flag();
+    table.sessions.push_back(std::move(s));
+  }
+  const std::uint64_t keys = in.count(56);
+  for (std::uint64_t i = 0; i < keys && in.ok(); ++i) {
+    std::string key = in.text();
+    KeyTally t;
+    t.flight_sum = in.f64();
+    t.flight_count = in.u64();
+    t.dwell_sum = in.f64();
+    t.dwell_count = in.u64();
+    t.expected = in.u64();
+    t.mistakes_began = in.u64();
+    if (!table.keys.try_emplace(std::move(key), t).second) return std::nullopt;
+  }
+  const std::uint64_t confusions = in.count(24);
+  for (std::uint64_t i = 0; i < confusions && in.ok(); ++i) {
+    ConfusionCount c;
+    c.expected = in.text();
+    c.typed = in.text();
+    c.count = in.u64();
+    std::string pair = c.expected;
+    pair.push_back('\0');
+    pair += c.typed;
+    if (!table.confusion_index_.try_emplace(std::move(pair), table.confusions.size()).second)
+      return std::nullopt;
+    table.confusions.push_back(std::move(c));
+  }
+  if (!in.finished()) return std::nullopt;
+  return table;
+}
+
+namespace {
+
+constexpr SessionReader<ProgressTable> kProgressReader{"progress table", 2, &ProgressTable::encode,
+                                                       &ProgressTable::decode};
 
 // Every line of the profile, forward.
 LineFold<ProgressTable> progress_fold(const std::string& user) {

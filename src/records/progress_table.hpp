@@ -8,6 +8,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,6 +54,11 @@ struct ProgressTable {
 
   // Adds one record of the profile (an object; other values are ignored).
   void add(const Json& record);
+
+  // A compact form kept between runs (keys in byte order, so equal tables encode
+  // alike); decode gives nullopt for anything else.
+  static std::string encode(const ProgressTable& table);
+  static std::optional<ProgressTable> decode(std::string_view bytes);
 
  private:
   void add_keystrokes(const Json& keystrokes);

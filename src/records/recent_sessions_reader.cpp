@@ -1,6 +1,7 @@
 #include "records/recent_sessions_reader.hpp"
 
 #include "records/session_store.hpp"
+#include "support/byte_codec.hpp"
 #include "support/json_line_scan.hpp"
 
 namespace ks {
@@ -17,9 +18,39 @@ struct KeptRecentSessions {
   // Unparsable lines in the whole file; needed while fewer records than the limit
   // exist, since reading newest first then reaches the first line.
   long long unparsable_total = 0;
+
+  static std::string encode(const KeptRecentSessions& kept) {
+    ByteWriter out;
+    out.u64(kept.newest.size());
+    for (const Entry& e : kept.newest) {
+      out.flag(e.session.movement);
+      out.flag(e.session.space_slow);
+      out.flag(e.session.punctuation_slow);
+      out.i64(e.unparsable_after);
+    }
+    out.i64(kept.unparsable_total);
+    return out.take();
+  }
+  static std::optional<KeptRecentSessions> decode(std::string_view bytes) {
+    ByteReader in(bytes);
+    KeptRecentSessions kept;
+    const std::uint64_t n = in.count(11);
+    for (std::uint64_t i = 0; i < n && in.ok(); ++i) {
+      Entry e;
+      e.session.movement = in.flag();
+      e.session.space_slow = in.flag();
+      e.session.punctuation_slow = in.flag();
+      e.unparsable_after = in.i64();
+      kept.newest.push_back(e);
+    }
+    kept.unparsable_total = in.i64();
+    if (!in.finished()) return std::nullopt;
+    return kept;
+  }
 };
 
-constexpr SessionReader<KeptRecentSessions> kReader{"recent sessions", 8};
+constexpr SessionReader<KeptRecentSessions> kReader{
+    "recent sessions", 8, &KeptRecentSessions::encode, &KeptRecentSessions::decode};
 
 constexpr std::string_view kSignalFields[] = {"user", "session_signals"};
 

@@ -124,6 +124,25 @@ SessionIndex::SessionIndex(std::filesystem::path file, std::ostream& console)
   }
 }
 
+SessionIndex::SessionIndex(std::filesystem::path file, ReadOnly)
+    : file_(std::move(file)), read_only_(true) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file_, ec)) return;
+  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
+  sqlite3_busy_timeout(db_, 100);
+  const auto id = pragma_int(db_, "PRAGMA application_id");
+  const auto version = pragma_int(db_, "PRAGMA user_version");
+  Statement columns(db_, kColumns);
+  if (id != kApplicationId || version != kFormatVersion || !columns.ok()) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+}
+
 SessionIndex::~SessionIndex() { sqlite3_close(db_); }
 
 std::vector<IndexedState> SessionIndex::load() {
@@ -152,7 +171,7 @@ std::vector<IndexedState> SessionIndex::load() {
 }
 
 bool SessionIndex::save(const std::vector<IndexedState>& states) {
-  if (!db_) return false;
+  if (!db_ || read_only_) return false;
   sqlite3_busy_timeout(db_, 100);
   if (!exec(db_, "BEGIN IMMEDIATE")) return false;
   bool ok = exec(db_, "DELETE FROM kept_states");

@@ -33,6 +33,10 @@ class SessionIndex {
   // "<name>.set-aside", replacing an older one there, and made afresh, with one
   // console line; when even that fails the index is off and a start is only slower.
   SessionIndex(std::filesystem::path file, std::ostream& console);
+  // Opens an existing index for reading only, as tools do beside the program: one that
+  // is absent or cannot be used is left exactly as it is and the index is off.
+  struct ReadOnly {};
+  SessionIndex(std::filesystem::path file, ReadOnly);
   ~SessionIndex();
   SessionIndex(const SessionIndex&) = delete;
   SessionIndex& operator=(const SessionIndex&) = delete;
@@ -43,12 +47,13 @@ class SessionIndex {
   // Every kept state; nothing when the index is off or cannot be read.
   std::vector<IndexedState> load();
   // Replaces every kept state in one transaction; false when that failed, in which
-  // case the index is as it was.
+  // case the index is as it was, and always when opened for reading only.
   bool save(const std::vector<IndexedState>& states);
 
  private:
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
+  bool read_only_ = false;
 };
 
 }  // namespace ks

@@ -42,7 +42,8 @@ class SessionRecords : public SessionStore {
     return read_today_facts(*this, user, today);
   }
 
-  // Reads ahead for the profile on the background thread (read_ahead_for_completion).
+  // Reads ahead for the profile on the background thread: what completion reads
+  // (read_ahead_for_completion), then what the progress screen reads.
   void start_background_read(const std::string& user, const std::string& today = {});
 };
 

@@ -1,5 +1,6 @@
 #include "records/session_store.hpp"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -16,7 +17,10 @@ constexpr int kAppendsPerSave = 8;
 }  // namespace
 
 SessionStore::SessionStore(std::filesystem::path sessions_file)
-    : file_(std::move(sessions_file)), key_prefix_(line_fold_detail::file_key(file_) + '\0') {}
+    : file_(std::move(sessions_file)),
+      key_prefix_(line_fold_detail::file_key(file_) + '\0'),
+      background_(
+          [this](BackgroundJob& job, const std::stop_token& stop) { run_background(job, stop); }) {}
 
 SessionStore::SessionStore(std::filesystem::path sessions_file, WithSessionIndex index)
     : SessionStore(std::move(sessions_file)) {
@@ -28,25 +32,23 @@ SessionStore::SessionStore(std::filesystem::path sessions_file, WithSessionIndex
   saved_ = index_->load();
 }
 
-SessionStore::~SessionStore() {
-  if (background_.joinable()) {
-    background_.request_stop();
-    background_.join();
-  }
+SessionStore::SessionStore(std::filesystem::path sessions_file, ReadingSessionIndex)
+    : SessionStore(std::move(sessions_file)) {
+  SessionIndex index(file_.parent_path() / SESSION_INDEX_FILE_NAME, SessionIndex::ReadOnly{});
+  saved_ = index.load();
 }
+
+// The worker, the last member, stops and joins before anything its job uses goes.
+SessionStore::~SessionStore() = default;
 
 void SessionStore::append(const Json& record) {
   append_line(file_, dumps(record));
   if (!index_ || ++appends_since_save_ < kAppendsPerSave) return;
-  // A read-ahead running now saves when it ends; otherwise the last read-ahead runs
-  // again, folding just the appended lines, and saves, so the typist's thread never
-  // waits for the database.
+  // The last read-ahead runs again after whatever runs now, folding just the appended
+  // lines, and saves, so the typist's thread never waits for the database. One already
+  // waiting does the same.
   appends_since_save_ = 0;
-  if (background_running_) return;
-  if (read_ahead_)
-    start_background(read_ahead_);
-  else
-    start_background([](SessionStore&, std::stop_token) {});
+  background_.try_hand_over({read_ahead_ ? read_ahead_ : [](SessionStore&, std::stop_token) {}});
 }
 
 std::vector<IndexedState> SessionStore::take_saved(std::string_view reader) {
@@ -84,47 +86,63 @@ void SessionStore::for_each_record_of(const std::string& user, LineOrder order,
 
 void SessionStore::start_background_read(BackgroundRead work) {
   read_ahead_ = work;
-  start_background(std::move(work));
+  start_background({std::move(work), true});
 }
 
-void SessionStore::start_background(BackgroundRead work) {
-  if (background_.joinable()) {
-    background_.request_stop();
-    background_.join();
+void SessionStore::start_background(BackgroundJob job) {
+  background_.cancel();
+  // The stopped job ends first (within a block), so its counting is over. Counted from
+  // the moment it is asked for, so a screen shown next sees it under way.
+  background_.wait_until_idle();
+  if (job.counted) {
+    bytes_read_ = 0;
+    step_start_bytes_ = 0;
+    step_ = 0;
+    steps_ = 1;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file_, ec);
+    file_size_ = ec ? 0 : size;
+    reading_ahead_ = true;
   }
-  background_running_ = true;
-  background_ = std::jthread([this, work = std::move(work)](std::stop_token stop) {
-    try {
-      work(*this, stop);
-      // What was read ahead is kept for the next start too; a stopped read saves
-      // nothing, as the one that replaces it will.
-      if (!stop.stop_requested()) save_index();
-    } catch (const ReadsStopped&) {
-    } catch (const std::exception& error) {
-      keep_failure(error.what());
-    } catch (...) {
-      keep_failure("unknown error");
+  background_.hand_over(std::move(job));
+}
+
+void SessionStore::run_background(BackgroundJob& job, const std::stop_token& stop) {
+  struct Ended {
+    std::atomic<bool>& flag;
+    bool counted;
+    ~Ended() {
+      if (counted) flag = false;
     }
-    background_running_ = false;
-  });
-}
-
-void SessionStore::keep_failure(const char* what) noexcept {
+  } ended{reading_ahead_, job.counted};
+  std::optional<CountedLineReads> counted;
+  if (job.counted) counted.emplace(bytes_read_);
   try {
-    std::lock_guard lock(failure_mutex_);
-    failure_ = what;
-  } catch (...) {
-    // Out of memory for the message: the next reading on the typist's side reports it.
+    job.work(*this, stop);
+  } catch (const ReadsStopped&) {
+    return;  // what was kept stays exact; the read that replaces it saves
   }
+  // What was read ahead is kept for the next start too.
+  if (!stop.stop_requested()) save_index();
 }
 
-void SessionStore::wait_for_background_read() {
-  if (background_.joinable()) background_.join();
+void SessionStore::begin_read_ahead_step(int step, int steps) {
+  step_start_bytes_ = bytes_read_.load();
+  steps_ = std::max(steps, 1);
+  step_ = std::clamp(step, 0, std::max(steps, 1));
 }
+
+std::optional<double> SessionStore::read_ahead_progress() const {
+  if (!reading_ahead_) return std::nullopt;
+  const double size = static_cast<double>(std::max<std::uint64_t>(file_size_, 1));
+  const double in_step = std::min(1.0, static_cast<double>(bytes_read_ - step_start_bytes_) / size);
+  return std::clamp((step_ + in_step) / steps_, 0.0, 1.0);
+}
+
+void SessionStore::wait_for_background_read() { background_.wait_until_idle(); }
 
 std::optional<std::string> SessionStore::take_background_failure() {
-  std::lock_guard lock(failure_mutex_);
-  return std::exchange(failure_, std::nullopt);
+  return background_.take_failure();
 }
 
 }  // namespace ks

@@ -8,6 +8,7 @@
 // caller asks, so the first reading on the typist's side finds it kept.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,7 +18,6 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +25,7 @@
 #include "support/json.hpp"
 #include "support/json_lines.hpp"
 #include "support/line_fold_cache.hpp"
+#include "support/worker.hpp"
 
 namespace ks {
 
@@ -46,6 +47,11 @@ struct WithSessionIndex {
   std::ostream& console;
 };
 
+// Asks the store to start from the states kept in the index beside the file, when it
+// is usable and they still fit the file, and never to write or set aside the index:
+// for tools that read a folder the program owns.
+struct ReadingSessionIndex {};
+
 // Receives a record of the profile and its 1-based line number (0 when reading newest
 // first); returns false to stop.
 using SessionVisitor = std::function<bool(Json& record, std::size_t line_number)>;
@@ -56,6 +62,7 @@ class SessionStore {
   // Starts from the states kept in the index beside the file, when they still fit it,
   // and keeps them there after a background read and every few appends.
   SessionStore(std::filesystem::path sessions_file, WithSessionIndex index);
+  SessionStore(std::filesystem::path sessions_file, ReadingSessionIndex);
   // Stops the background read and waits for it (within one block of reading).
   ~SessionStore();
   SessionStore(const SessionStore&) = delete;
@@ -84,12 +91,19 @@ class SessionStore {
   void for_each_record_of(const std::string& user, LineOrder order,
                           const SessionVisitor& visit) const;
 
-  // Runs `work` on a background thread, first stopping one still running. Whatever
-  // it throws is caught and kept for take_background_failure; a stop leaves what was
-  // kept exact.
+  // Runs `work` on the store's worker thread, first stopping one still running.
+  // Whatever it throws is caught and kept for take_background_failure; a stop leaves
+  // what was kept exact.
   using BackgroundRead = std::function<void(SessionStore& store, std::stop_token stop)>;
   void start_background_read(BackgroundRead work);
   void wait_for_background_read();
+  // How far the read-ahead started by start_background_read has come, from 0 to 1,
+  // while it runs; nullopt once it has ended (or none was asked for). The runs that
+  // only fold appended lines to save the index are not counted. Any thread.
+  std::optional<double> read_ahead_progress() const;
+  // Called by a read-ahead before each of its readings: the next is `step` (from 0) of
+  // `steps`; each reading counts as an equal share, its bytes read against the file's.
+  void begin_read_ahead_step(int step, int steps);
   // The failure of the last background read, once; nullopt when it had none.
   std::optional<std::string> take_background_failure();
 
@@ -147,8 +161,12 @@ class SessionStore {
   // The index's states of a reader not yet read in this run; called under
   // readers_mutex_.
   std::vector<IndexedState> take_saved(std::string_view reader);
-  void keep_failure(const char* what) noexcept;
-  void start_background(BackgroundRead work);
+  struct BackgroundJob {
+    BackgroundRead work;
+    bool counted = false;  // reports its progress
+  };
+  void start_background(BackgroundJob job);
+  void run_background(BackgroundJob& job, const std::stop_token& stop);
 
   std::filesystem::path file_;
   std::string key_prefix_;  // what a kept state's key starts with for this file
@@ -161,13 +179,15 @@ class SessionStore {
   std::mutex index_mutex_;  // one save at a time
   std::unique_ptr<SessionIndex> index_;
   int appends_since_save_ = 0;
-  std::atomic<bool> background_running_ = false;
   BackgroundRead read_ahead_;  // the last one asked for, run again to save after appends
 
-  std::mutex failure_mutex_;
-  std::optional<std::string> failure_;
+  // The counted read-ahead's progress, written by the worker and read by anyone.
+  std::atomic<bool> reading_ahead_ = false;
+  std::atomic<std::uint64_t> bytes_read_ = 0, step_start_bytes_ = 0, file_size_ = 0;
+  std::atomic<int> step_ = 0, steps_ = 1;
+
   // Last, so it is stopped and joined before the rest goes.
-  std::jthread background_;
+  Worker<BackgroundJob> background_;
 };
 
 }  // namespace ks

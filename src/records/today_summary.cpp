@@ -171,7 +171,9 @@ std::shared_ptr<const TodayFacts> read_today_facts(SessionStore& store, const st
                                                     &TodayFacts::decode};
   return store.read(
       reader,
-      forward_line_fold<TodayFacts>("today " + today + '\0' + user,
+      // Which records fall on the date depends on the zone: a state folded under
+      // another zone's rule is another fold.
+      forward_line_fold<TodayFacts>("today " + today + '\0' + local_zone_rule(today) + '\0' + user,
                                     [user, today](TodayFacts& facts, std::string_view line) {
                                       add_line_if_today(facts, line, user, today);
                                     }),

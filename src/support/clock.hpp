@@ -37,5 +37,9 @@ class FakeClock final : public Clock {
 std::string format_local_time(double epoch_seconds, const char* pattern);
 // Local date "%Y-%m-%d" of a time stamp.
 std::string local_date(double epoch_seconds);
+// The local time zone's offsets from UTC over every moment whose local date can be
+// `day` ("YYYY-MM-DD"), as text: equal for two zones exactly when they put the same
+// moments on that date (to the half hour of a change). "" for a day that is no date.
+std::string local_zone_rule(const std::string& day);
 
 }  // namespace ks

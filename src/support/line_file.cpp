@@ -20,7 +20,12 @@ std::int64_t nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+thread_local std::atomic<std::uint64_t>* counted_reads = nullptr;
+
 }  // namespace
+
+CountedLineReads::CountedLineReads(std::atomic<std::uint64_t>& bytes) { counted_reads = &bytes; }
+CountedLineReads::~CountedLineReads() { counted_reads = nullptr; }
 
 std::optional<LineFile> LineFile::open(const std::filesystem::path& path, std::stop_token stop) {
   const int fd = open_regular_file(path);
@@ -65,6 +70,7 @@ std::size_t LineFile::read_some(char* into, std::uint64_t offset, std::size_t le
     got += static_cast<std::size_t>(n);
   }
   if (got < length) complete_ = false;
+  if (counted_reads) counted_reads->fetch_add(got, std::memory_order_relaxed);
   return got;
 }
 

@@ -7,6 +7,7 @@
 // being held in memory.
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -33,6 +34,17 @@ struct FileStamp {
 // stops wanting them.
 struct ReadsStopped : std::exception {
   const char* what() const noexcept override { return "reads stopped"; }
+};
+
+// Adds every byte a LineFile reads on this thread, while it lives, to `bytes` (which
+// another thread may read, to show how far a long reading has come). One at a time
+// per thread.
+class CountedLineReads {
+ public:
+  explicit CountedLineReads(std::atomic<std::uint64_t>& bytes);
+  ~CountedLineReads();
+  CountedLineReads(const CountedLineReads&) = delete;
+  CountedLineReads& operator=(const CountedLineReads&) = delete;
 };
 
 class LineFile {

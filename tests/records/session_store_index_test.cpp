@@ -3,8 +3,12 @@
 // the one the index was saved from.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include "core/session_record.hpp"
@@ -14,6 +18,7 @@
 #include "support/byte_codec.hpp"
 #include "support/clock.hpp"
 #include "support/files.hpp"
+#include "support/random.hpp"
 #include "testing/session_file_steps.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -59,13 +64,40 @@ std::vector<std::string> step_days() {
   return {local_date(1.7e9), local_date(1.7e9 + 2 * 86400.0), local_date(1.7e9 + 86400.0)};
 }
 
-// Every persisted reading as text, for comparing one store with another.
+std::string recent_text(const RecentSessions& recent) {
+  std::string out = std::to_string(recent.unparsable_passed);
+  for (const RecentSessionSignals& s : recent.newest)
+    out += std::string(" ") + (s.movement ? 'm' : '-') + (s.space_slow ? 's' : '-') +
+           (s.punctuation_slow ? 'p' : '-');
+  return out;
+}
+
+// Each kept reader once, for one profile and day: within every reader's kept states.
+std::string readings_of(SessionStore& store, const std::string& user, const std::string& day) {
+  return SessionTable::encode(*read_session_table(store)) + '|' +
+         std::to_string(read_session_count(store, user)) + '|' +
+         TodayFacts::encode(*read_today_facts(store, user, day)) + '|' +
+         ProgressTable::encode(*read_progress(store, user)) + '|' +
+         NewestPatternHistory::encode(*read_newest_pattern_history(store, user)) + '|' +
+         encode_pattern_history_items(*read_pattern_history(store, user)) + '|' +
+         recent_text(read_recent_sessions(store, user)) + '|' +
+         std::to_string(seen_lines(store).size());
+}
+
+// Every persisted reading as text, for comparing one store with another: each reader
+// the program keeps in the index, for every profile (and day) the steps use.
 std::string persisted_readings(SessionStore& store) {
   std::string out = SessionTable::encode(*read_session_table(store));
   for (const std::string& user : testing::step_profiles()) {
     out += '|' + std::to_string(read_session_count(store, user));
     for (const std::string& day : step_days())
       out += '|' + TodayFacts::encode(*read_today_facts(store, user, day));
+    out += '|' + ProgressTable::encode(*read_progress(store, user));
+    out += '|' + NewestPatternHistory::encode(*read_newest_pattern_history(store, user));
+    out += '|' + encode_pattern_history_items(*read_pattern_history(store, user));
+    out += '|' + encode_pattern_history_items(*read_pattern_history(store, user, 3));
+    out += '|' + recent_text(read_recent_sessions(store, user));
+    out += '|' + recent_text(read_recent_sessions(store, user, 2));
   }
   for (const std::string& line : seen_lines(store)) out += '\n' + line;
   return out;
@@ -199,14 +231,23 @@ TEST_F(SessionStoreIndexTest, AStoreWithoutTheIndexNeverWritesOne) {
 
 // Each persisted state reads back exactly, and any shorter or longer bytes are refused.
 template <class State>
-void expect_exact_and_strict(const State& state) {
-  const std::string bytes = State::encode(state);
-  const auto back = State::decode(bytes);
+void expect_exact_and_strict(const State& state, std::string (*encode)(const State&),
+                             std::optional<State> (*decode)(std::string_view)) {
+  const std::string bytes = encode(state);
+  const auto back = decode(bytes);
   ASSERT_TRUE(back);
-  EXPECT_EQ(State::encode(*back), bytes);
-  for (std::size_t n = 0; n < bytes.size(); ++n)
-    ASSERT_FALSE(State::decode(std::string_view(bytes).substr(0, n))) << n;
-  EXPECT_FALSE(State::decode(bytes + '\0'));
+  EXPECT_EQ(encode(*back), bytes);
+  // Every cut in the first few kilobytes, where each field is cut somewhere, then a
+  // spread of cuts through the rest of a long state.
+  for (std::size_t n = 0; n < bytes.size(); n += n < 4096 ? 1 : 251)
+    ASSERT_FALSE(decode(std::string_view(bytes).substr(0, n))) << n;
+  EXPECT_FALSE(decode(std::string_view(bytes).substr(0, bytes.size() - 1)));
+  EXPECT_FALSE(decode(bytes + '\0'));
+}
+
+template <class State>
+void expect_exact_and_strict(const State& state) {
+  expect_exact_and_strict<State>(state, &State::encode, &State::decode);
 }
 
 TEST_F(SessionStoreIndexTest, PersistedStatesReadBackExactlyAndRefuseDamage) {
@@ -228,6 +269,22 @@ TEST_F(SessionStoreIndexTest, PersistedStatesReadBackExactlyAndRefuseDamage) {
   expect_exact_and_strict(TodayFacts{});
   expect_exact_and_strict(SessionTable{});
 
+  const auto progress = read_progress(store, "Ana");
+  ASSERT_GT(progress->sessions.size(), 10u);
+  ASSERT_FALSE(progress->keys.empty());
+  expect_exact_and_strict(*progress);
+  expect_exact_and_strict(ProgressTable{});
+  const auto newest = read_newest_pattern_history(store, "Ana");
+  ASSERT_TRUE(newest->found);
+  expect_exact_and_strict(*newest);
+  const auto items = read_pattern_history(store, "Ana");
+  ASSERT_GT(items->size(), 10u);
+  expect_exact_and_strict(*items, &encode_pattern_history_items, &decode_pattern_history_items);
+  // A summary that is not JSON any more is refused as a whole.
+  std::string damaged_bytes = encode_pattern_history_items(*items);
+  damaged_bytes[damaged_bytes.find("model_version")] = '"';
+  EXPECT_FALSE(decode_pattern_history_items(damaged_bytes));
+
   SessionCounts counts;
   counts.by_user = {{"Ana", 3}, {"J\xc3\xbcrgen", 1}, {"", 0}};
   const auto back = SessionCounts::decode(SessionCounts::encode(counts));
@@ -236,6 +293,176 @@ TEST_F(SessionStoreIndexTest, PersistedStatesReadBackExactlyAndRefuseDamage) {
   const std::string bytes = SessionCounts::encode(counts);
   for (std::size_t n = 0; n < bytes.size(); ++n)
     ASSERT_FALSE(SessionCounts::decode(std::string_view(bytes).substr(0, n))) << n;
+}
+
+// The states a run saved for one file, put in place of another file's, are what a
+// new run reads: proof that each reader takes its kept state rather than folding the
+// file again, and so that the equality with a full read above is about the index.
+TEST_F(SessionStoreIndexTest, EveryReaderStartsFromItsKeptState) {
+  SeededRandom random(11);
+  testing::TempDir other_dir;
+  const auto other_file = sessions_file_path(other_dir.path());
+  std::ofstream(other_file, std::ios::binary)
+      << testing::joined(testing::step_lines(random, 60, 1.7e9), true);
+  write(testing::joined(testing::step_lines(random, 60, 1.7e9), true));
+  std::string other_readings;
+  {
+    SessionRecords other(other_file, WithSessionIndex{console});
+    other_readings = readings_of(other, "Ana", step_days()[0]);
+    ASSERT_TRUE(other.save_index());
+    auto store = indexed();
+    readings_of(*store, "Ana", step_days()[0]);
+    ASSERT_TRUE(store->save_index());
+  }
+  ASSERT_NE(other_readings,
+            readings_of(*std::make_unique<SessionRecords>(file()), "Ana", step_days()[0]));
+
+  std::vector<IndexedState> others =
+      SessionIndex(other_dir.path() / SESSION_INDEX_FILE_NAME, console).load();
+  std::set<std::string> readers;
+  edit_index([&](IndexedState& s) {
+    readers.insert(s.reader);
+    for (const IndexedState& o : others)
+      if (o.reader == s.reader && o.mark.key == s.mark.key) s.state = o.state;
+  });
+  EXPECT_EQ(readers,
+            (std::set<std::string>{"session table", "session counts", "today's facts",
+                                   "progress table", "newest pattern history",
+                                   "pattern history items", "recent sessions", "seen lines"}));
+  EXPECT_EQ(readings_of(*indexed(), "Ana", step_days()[0]), other_readings);
+  EXPECT_EQ(console.str(), "");
+}
+
+// Which records fall on a date depends on the zone; a state folded under another
+// zone's rule must not be taken for this one's.
+TEST_F(SessionStoreIndexTest, TodaysFactsFoldedUnderAnotherTimeZoneAreNotTrusted) {
+  const char* old_tz = std::getenv("TZ");
+  const std::optional<std::string> saved_tz =
+      old_tz ? std::optional<std::string>(old_tz) : std::nullopt;
+  const auto set_zone = [](const char* tz) {
+    ::setenv("TZ", tz, 1);
+    ::tzset();
+  };
+  // Sessions every two hours over two days, from a UTC midnight.
+  constexpr double kMidnight = 1'700'006'400.0;  // 2023-11-15 00:00 UTC
+  std::string text;
+  for (int i = 0; i < 24; ++i)
+    text += "{\"user\": \"Ana\", \"timestamp\": " + std::to_string(kMidnight + i * 7200.0) +
+            ", \"session_duration\": 10}\n";
+  write(text);
+  const auto today_sessions = [&](SessionStore& store) {
+    return read_today_facts(store, "Ana", "2023-11-15")->session_count;
+  };
+  set_zone("UTC0");
+  {
+    auto store = indexed();
+    EXPECT_EQ(today_sessions(*store), 12);
+    ASSERT_TRUE(store->save_index());
+  }
+  for (const char* zone : {"JST-9", "EST5EDT,M3.2.0,M11.1.0", "UTC0"}) {
+    set_zone(zone);
+    SessionRecords plain(file());
+    EXPECT_EQ(today_sessions(*indexed()), today_sessions(plain)) << zone;
+  }
+  set_zone("JST-9");
+  SessionRecords plain(file());
+  EXPECT_EQ(today_sessions(plain), 8) << "the zone did change the day's sessions";
+  if (saved_tz)
+    ::setenv("TZ", saved_tz->c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
+}
+
+std::string bytes_of(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A tool reading the program's folder uses a fitting index and never changes it: not
+// after an append, not when it is stale, not when it is no database at all.
+TEST_F(SessionStoreIndexTest, AReadingOnlyStoreUsesTheIndexAndNeverWritesIt) {
+  SeededRandom random(3);
+  write(testing::joined(testing::step_lines(random, 30, 1.7e9), true));
+  {
+    auto store = indexed();
+    persisted_readings(*store);
+    ASSERT_TRUE(store->save_index());
+  }
+  const std::string saved = bytes_of(index_file());
+
+  const std::string expected = full_read();
+  SeenLines::folded = 0;
+  auto fitting = std::make_unique<SessionStore>(file(), ReadingSessionIndex{});
+  EXPECT_EQ(persisted_readings(*fitting), expected);
+  EXPECT_EQ(SeenLines::folded, 0) << "read from the index";
+  EXPECT_FALSE(fitting->save_index());
+  for (int i = 0; i < 10; ++i) fitting->append(Json{{"user", "Ana"}, {"timestamp", 1.8e9 + i}});
+  fitting->wait_for_background_read();
+  EXPECT_EQ(persisted_readings(*fitting), full_read());
+  fitting.reset();
+  EXPECT_EQ(bytes_of(index_file()), saved);
+
+  write(testing::joined(testing::step_lines(random, 20, 1.7e9), true));  // replaced in place
+  const std::string rewritten = full_read();
+  SeenLines::folded = 0;
+  {
+    auto stale = std::make_unique<SessionStore>(file(), ReadingSessionIndex{});
+    EXPECT_EQ(persisted_readings(*stale), rewritten);
+  }
+  EXPECT_GT(SeenLines::folded, 0);
+  EXPECT_EQ(bytes_of(index_file()), saved);
+
+  std::ofstream(index_file(), std::ios::binary | std::ios::trunc) << "not a database";
+  {
+    auto damaged = std::make_unique<SessionStore>(file(), ReadingSessionIndex{});
+    EXPECT_EQ(persisted_readings(*damaged), full_read());
+  }
+  EXPECT_EQ(bytes_of(index_file()), "not a database");
+  EXPECT_FALSE(std::filesystem::exists(index_file().string() + ".set-aside"));
+  EXPECT_EQ(console.str(), "");
+}
+
+// A screen asks how far the read-ahead has come while it runs; it is under way from
+// the moment it is asked for, each reading is an equal share, and it reports nothing
+// once it has ended.
+TEST_F(SessionStoreIndexTest, AReadAheadReportsHowFarItHasComeUntilItEnds) {
+  SeededRandom random(8);
+  write(testing::joined(testing::step_lines(random, 20, 1.7e9), true));
+  auto store = indexed();
+  EXPECT_EQ(store->read_ahead_progress(), std::nullopt);
+  std::atomic<int> phase = 0;
+  const auto wait_while = [&](int value) {
+    while (phase.load() == value) phase.wait(value);
+  };
+  const auto go_to = [&](int value) {
+    phase = value;
+    phase.notify_all();
+  };
+  store->SessionStore::start_background_read([&](SessionStore& s, std::stop_token) {
+    wait_while(0);
+    s.begin_read_ahead_step(0, 2);
+    seen_lines(s);  // the whole file
+    s.begin_read_ahead_step(1, 2);
+    go_to(2);
+    wait_while(2);
+  });
+  EXPECT_EQ(store->read_ahead_progress(), 0.0);
+  go_to(1);
+  wait_while(1);
+  EXPECT_EQ(store->read_ahead_progress(), 0.5);
+  go_to(3);
+  store->wait_for_background_read();
+  EXPECT_EQ(store->read_ahead_progress(), std::nullopt);
+
+  // The runs that only fold appends to save the index are not shown as reading.
+  store->SessionStore::start_background_read(
+      [](SessionStore& s, std::stop_token) { seen_lines(s); });
+  store->wait_for_background_read();
+  for (int i = 0; i < 8; ++i) store->append(Json{{"user", "Ana"}, {"timestamp", 2e9 + i}});
+  EXPECT_EQ(store->read_ahead_progress(), std::nullopt);
+  store->wait_for_background_read();
+  EXPECT_EQ(store->take_background_failure(), std::nullopt);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // record torn while written and then finished, an atomic replace, truncation, a
 // rewrite in place, removal. Readers that keep what they read between calls are
 // checked after every step against a plain full read.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,7 +45,17 @@ inline std::vector<std::string> awkward_summary_lines() {
 // raw UTF-8 and some of Guest's have no "user" at all.
 inline std::string step_record(Random& r, const std::string& user, double timestamp) {
   RecordParts parts = realistic_session_record(r, user, timestamp);
-  parts.set("pattern_history", Json::object());
+  // A small history, drawn from the time alone so the random sequence stays the same.
+  const double step = std::fmod(timestamp / 30.0, 5.0);
+  parts.set("pattern_history",
+            step < 1.0 ? Json::object()
+                       : Json{{"patterns",
+                               {{"th",
+                                 {{"pattern_type", "digraph"},
+                                  {"recent_estimate", 0.1 + step / 100.0},
+                                  {"history_confidence", "low"},
+                                  {"total_effective_sample_count", step}}},
+                                {"ing", {{"current_session_estimate", step / 10.0}}}}}});
   parts.set("pattern_candidates", Json::object());
   parts.set("lesson_decision_receipt", nullptr);
   if (r.roll() < 0.8) {

@@ -25,7 +25,8 @@ int run_export(const ks::tool::Args& args) {
     return 1;
   }
   try {
-    ks::SessionStore sessions(file);
+    // The program's index, when it fits the file, spares a full read; it is never written.
+    ks::SessionStore sessions(file, ks::ReadingSessionIndex{});
     std::cout << ks::export_sessions(ks::read_progress(sessions, user)->sessions, *format)
               << std::flush;
   } catch (const ks::FileError& e) {

@@ -51,12 +51,14 @@ TypingApp::TypingApp(const std::filesystem::path& data_folder, Clock& clock, Ran
   controller_->update_keyboard_highlight("");
   connect_lesson_commands();
   new KeyCapture(lesson_frame->input_box, *controller_);
+  // The background read of the history starts before the first screen, which then shows
+  // its progress rather than reading the file itself.
+  controller_->record_app_started();
   if (state().beta_intro_seen) {
     show_start_screen();
   } else {
     show_beta_intro_screen();
   }
-  controller_->record_app_started();
   new SystemKeyboardLayout(*controller_, this);
   QTimer::singleShot(0, this, guarded(this, [this] { controller_->show_start_notices(); }));
   start_live_speed_timer();

@@ -163,6 +163,11 @@ class TypingApp : public QMainWindow, public ShellWindow {
   QFrame* add_gapp_plan_card(QBoxLayout* parent);
   QFrame* create_gapp_detail_card(const QString& title, const QString& body);
   QLabel* add_testing_progress_card(QBoxLayout* parent, Qt::Alignment alignment = Qt::AlignLeft);
+  // The background read's progress line in place of figures that would wait for it; it
+  // follows the read and calls `when_read` once the read has ended.
+  QLabel* add_history_reading_line(QBoxLayout* parent, const std::string& text,
+                                   std::function<void()> when_read,
+                                   Qt::Alignment alignment = Qt::AlignLeft);
   std::vector<WizardPage> current_wizard_pages;
   QPixmap wizard_bg_image;
   void show_intro_wizard();

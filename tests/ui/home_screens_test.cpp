@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "app_fixture.hpp"
+#include "flow/home_texts.hpp"
 #include "records/debug_log.hpp"
 #include "records/session_scan_table.hpp"
 #include "records/settings.hpp"
@@ -63,6 +67,44 @@ TEST_F(HomeScreens, FreshFolderShowsTheBetaIntroUntilItIsConfirmed) {
 
   auto& again = f.start_at_first_screen();
   EXPECT_NE(label(again.start_frame, "Main Actions"), nullptr);
+}
+
+// A long history read in the background: the start screen and Progress show how far the
+// reading has come instead of reading the file themselves, and fill in once it is done.
+TEST_F(HomeScreens, ALongHistoryBeingReadShowsItsProgressInsteadOfWaiting) {
+  auto& w = start_home();
+  const auto sessions = f.dir / "typing_sessions.json";
+  f.dir.write("typing_sessions.json", "{\"user\": \"Guest\"}\n");
+  std::filesystem::resize_file(sessions, HISTORY_READ_SHOWN_FROM_BYTES + 1);
+  std::atomic<bool> release = false;
+  w.app().sessions().SessionStore::start_background_read(
+      [&release](SessionStore& s, std::stop_token stop) {
+        s.begin_read_ahead_step(1, 4);
+        while (!release && !stop.stop_requested())
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      });
+  const auto reading_line = [&] {
+    return w.start_frame->findChild<QLabel*>("history_reading_line");
+  };
+  for (const auto show : {&testing::TestTypingApp::show_start_screen,
+                          &testing::TestTypingApp::show_progress_screen}) {
+    (w.*show)();
+    settle();
+    ASSERT_NE(reading_line(), nullptr);
+    EXPECT_EQ(reading_line()->text(), "Reading your practice history\u2026 25%");
+    EXPECT_EQ(reading_line()->accessibleName(), reading_line()->text());
+    EXPECT_EQ(w.start_frame->findChild<QFrame*>("testing_progress_card"), nullptr);
+  }
+  EXPECT_EQ(label(w.start_frame,
+                  "No lessons saved for this profile yet. Finish a few "
+                  "sentences and your progress will show here."),
+            nullptr);
+
+  release = true;
+  w.app().wait_for_session_file_reads();
+  for (int i = 0; i < 200 && reading_line(); ++i) QTest::qWait(10);
+  EXPECT_EQ(reading_line(), nullptr);
+  EXPECT_NE(label(w.start_frame, "Speed over time"), nullptr) << "the same screen, filled in";
 }
 
 TEST_F(HomeScreens, FeedbackHintUntilGotItThenNeverAgain) {

@@ -1,5 +1,9 @@
 // The two cards of the start screen's identity panel: the practice-plan card and the
 // testing-progress card (also used by My Data).
+#include <QPointer>
+#include <QTimer>
+
+#include "flow/home_texts.hpp"
 #include "flow/practice_plan.hpp"
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"
@@ -94,6 +98,37 @@ QLabel* TypingApp::add_testing_progress_card(QBoxLayout* parent, Qt::Alignment a
   tooltips.add_tooltip(
       card, "Shows testing time, gift card eligibility, and whether test data has been uploaded.");
   add_spaced(parent, card, {16, 14}, alignment);
+  return label;
+}
+
+QLabel* TypingApp::add_history_reading_line(QBoxLayout* parent, const std::string& text,
+                                            std::function<void()> when_read,
+                                            Qt::Alignment alignment) {
+  auto* label = make_label({.text = QString::fromStdString(text),
+                            .size = 11,
+                            .fg = kSecondaryText,
+                            .wrap = kProgressWrap,
+                            .justify = Qt::AlignLeft});
+  label->setObjectName("history_reading_line");
+  label->setAccessibleName(label->text());
+  add_spaced(parent, label, {16, 14}, alignment);
+  // Polled on the window's thread: the reading thread only counts its bytes.
+  auto* poll = new QTimer(label);
+  poll->setInterval(HISTORY_READ_POLL_MS);
+  connect(poll, &QTimer::timeout, label,
+          guarded(label, [this, label, poll, when_read = std::move(when_read)] {
+            if (const auto now = controller_->history_reading_text()) {
+              label->setText(QString::fromStdString(*now));
+              label->setAccessibleName(label->text());
+              return;
+            }
+            poll->stop();
+            // Rebuilding the screen deletes this label: done once this slot has returned.
+            QTimer::singleShot(0, this, guarded(this, [alive = QPointer<QLabel>(label), when_read] {
+                                 if (alive) when_read();
+                               }));
+          }));
+  poll->start();
   return label;
 }
 

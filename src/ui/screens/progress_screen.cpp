@@ -220,14 +220,20 @@ void TypingApp::show_progress_screen() {
   const std::string user = state().current_user;
   std::shared_ptr<const ProgressTable> table;
   std::shared_ptr<const NewestPatternHistory> history;
-  try {
-    table = app().sessions().progress(user);
-    history = app().sessions().newest_pattern_history(user);
-  } catch (const FileError& e) {
-    add_left(body,
-             note("Your saved lessons could not be read, so there is nothing to show: " +
-                  QString::fromStdString(e.what())),
-             {12, 12});
+  // A long history still being read in the background: its progress, then this screen.
+  const std::optional<std::string> reading = controller_->history_reading_text();
+  if (reading) {
+    add_history_reading_line(body, *reading, [this] { show_progress_screen(); });
+  } else {
+    try {
+      table = app().sessions().progress(user);
+      history = app().sessions().newest_pattern_history(user);
+    } catch (const FileError& e) {
+      add_left(body,
+               note("Your saved lessons could not be read, so there is nothing to show: " +
+                    QString::fromStdString(e.what())),
+               {12, 12});
+    }
   }
 
   if (table && table->sessions.empty()) {

@@ -1,5 +1,7 @@
 // The home screen: the main actions on the left, who is practising and how far on the right.
 #include <QTimer>
+#include <optional>
+#include <string>
 
 #include "flow/home_texts.hpp"
 #include "ui/guarded.hpp"
@@ -78,7 +80,10 @@ void TypingApp::show_start_screen() {
   }
   add_spaced(actions, wizard_row, {8, 8}, Qt::AlignLeft);
 
-  if (has_today_learning_summary()) {
+  // While a long history is read in the background the screen does not wait for it: it
+  // shows how far the reading has come and is built again once it is done.
+  const std::optional<std::string> reading = controller_->history_reading_text();
+  if (!reading && has_today_learning_summary()) {
     add_action(
         make_button(action_look("What KeyStave Learned Today", kCyan)), {8, 8},
         [this] { show_today_learning_summary_screen(); },
@@ -130,7 +135,10 @@ void TypingApp::show_start_screen() {
                          .justify = Qt::AlignLeft}),
              {0, short_window ? 10 : 28}, Qt::AlignLeft);
   add_current_user_badge(identity, kIdentityBg, Qt::AlignLeft);
-  add_testing_progress_card(identity);
+  if (reading)
+    add_history_reading_line(identity, *reading, [this] { show_start_screen(); });
+  else
+    add_testing_progress_card(identity);
   add_gapp_plan_card(identity);
   auto* note = make_label({.text = "",
                            .size = 11,

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "../tests/flow/fakes.hpp"
-#include "flow/app_controller.hpp"
+#include "flow/controller/app_controller.hpp"
 #include "simulation/typing_simulation.hpp"
 #include "support/console.hpp"
 #include "support/text.hpp"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../tests/flow/fakes.hpp"
-#include "flow/app_controller.hpp"
+#include "flow/controller/app_controller.hpp"
 #include "testing/state_seam.hpp"
 
 namespace ks::bench {

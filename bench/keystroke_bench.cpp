@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "../tests/flow/fakes.hpp"
-#include "flow/app_controller.hpp"
+#include "flow/controller/app_controller.hpp"
 #include "key_pair_timing.hpp"
 #include "support/console.hpp"
 #include "support/files.hpp"

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "../tests/flow/fakes.hpp"
-#include "flow/app_controller.hpp"
-#include "flow/tone_player.hpp"
+#include "flow/controller/app_controller.hpp"
+#include "flow/services/tone_player.hpp"
 #include "key_pair_timing.hpp"
 #include "support/console.hpp"
 #include "support/random.hpp"

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "core/session_record.hpp"
-#include "flow/app_controller.hpp"
-#include "flow/null_views.hpp"
-#include "flow/timers.hpp"
+#include "flow/controller/app_controller.hpp"
+#include "flow/services/timers.hpp"
+#include "flow/views/null_views.hpp"
 #include "support/console.hpp"
 #include "support/files.hpp"
 #include "support/text.hpp"

@@ -2,7 +2,7 @@
 // Tones through ALSA's default device. The device is opened at the first tone and kept
 // open; after an error it is closed and opened again at the next tone. Any failure (no
 // device, busy device) is ignored: a missing beep must never disturb typing.
-#include "flow/tone_player.hpp"
+#include "flow/services/tone_player.hpp"
 
 typedef struct _snd_pcm snd_pcm_t;
 

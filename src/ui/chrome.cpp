@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "flow/intro_wizard.hpp"
+#include "flow/controller/intro_wizard.hpp"
 #include "ui/focus_in_view.hpp"
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"

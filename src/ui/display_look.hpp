@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QString>
 
-#include "flow/display_options.hpp"
+#include "flow/rules/display_options.hpp"
 
 namespace ks {
 

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QWidget>
 
-#include "flow/app_controller.hpp"
+#include "flow/controller/app_controller.hpp"
 
 namespace ks {
 

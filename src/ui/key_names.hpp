@@ -4,7 +4,7 @@
 // for the physical key.
 #include <QKeyEvent>
 
-#include "flow/key_input.hpp"
+#include "flow/views/key_input.hpp"
 
 namespace ks {
 

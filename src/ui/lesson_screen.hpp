@@ -11,8 +11,8 @@
 #include <array>
 #include <vector>
 
-#include "flow/app_state.hpp"
-#include "flow/lesson_view.hpp"
+#include "flow/controller/app_state.hpp"
+#include "flow/views/lesson_view.hpp"
 #include "ui/guide_panel.hpp"
 #include "ui/on_screen_keyboard.hpp"
 #include "ui/palette.hpp"

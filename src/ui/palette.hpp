@@ -3,7 +3,7 @@
 // that serves several (sky blue: headings, badges, status lines, progress) is named for
 // what it is. The dark theme's base colours are the program-wide COLOR_ constants.
 #include "core/constants.hpp"
-#include "flow/colours.hpp"
+#include "flow/texts/colours.hpp"
 
 namespace ks {
 
@@ -29,7 +29,7 @@ inline constexpr const char* kTextOnAccent = COLOR_TEXT_ON_ACCENT;   // "#1e1e1e
 inline constexpr const char* kDarkInk = COLOR_BG_CARD;               // on the heat map's keys
 
 // Accents and action buttons; sky blue, green and amber come with the lesson logic's
-// colours (flow/colours.hpp).
+// colours (flow/texts/colours.hpp).
 inline constexpr const char* kCyan = "#00ACC1";    // second actions, Back
 inline constexpr const char* kPurple = "#6A4C93";  // feedback and developer buttons
 inline constexpr const char* kPurplePressed = "#7B5AAF";
@@ -37,7 +37,7 @@ inline constexpr const char* kDanger = COLOR_DANGER;  // "#7A2E2E": deleting, tu
 inline constexpr const char* kWarningText = "#FFB3B3";
 
 // The typing marks: prompt letters typed right, the current one and those to come; input
-// letters right and wrong (kMarkWrong, from flow/colours.hpp). Unmarked text is white.
+// letters right and wrong (kMarkWrong, from flow/texts/colours.hpp). Unmarked text is white.
 inline constexpr const char* kMarkCorrect = kSuccessGreen;
 inline constexpr const char* kMarkCurrent = kAmber;
 inline constexpr const char* kMarkPending = kMutedText;

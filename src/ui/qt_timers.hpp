@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <map>
 
-#include "flow/timers.hpp"
+#include "flow/services/timers.hpp"
 
 namespace ks {
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "flow/result_card_text.hpp"
+#include "flow/texts/result_card_text.hpp"
 
 namespace ks {
 

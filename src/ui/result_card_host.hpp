@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "flow/result_card_view.hpp"
-#include "flow/result_cards.hpp"
+#include "flow/rules/result_cards.hpp"
+#include "flow/views/result_card_view.hpp"
 #include "ui/result_card.hpp"
 #include "ui/result_card_settings_popup.hpp"
 

@@ -12,7 +12,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include "flow/app_controller.hpp"
+#include "flow/controller/app_controller.hpp"
 #include "keymap/x11_layout.hpp"
 #include "ui/guarded.hpp"
 

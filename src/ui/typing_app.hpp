@@ -21,10 +21,10 @@
 #include <memory>
 #include <vector>
 
-#include "flow/app_controller.hpp"
-#include "flow/home_texts.hpp"
-#include "flow/shell_window.hpp"
-#include "flow/tone_player.hpp"
+#include "flow/controller/app_controller.hpp"
+#include "flow/services/tone_player.hpp"
+#include "flow/texts/home_texts.hpp"
+#include "flow/views/shell_window.hpp"
 #include "records/submission_client.hpp"
 #include "ui/beep.hpp"
 #include "ui/lesson_screen.hpp"

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <string>
 
-#include "flow/popup_geometry.hpp"
+#include "flow/views/popup_geometry.hpp"
 
 namespace ks {
 

@@ -1,4 +1,4 @@
-#include "flow/app_controller.hpp"
+#include "flow/controller/app_controller.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

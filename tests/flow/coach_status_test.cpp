@@ -1,4 +1,4 @@
-#include "flow/coach_status.hpp"
+#include "flow/texts/coach_status.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "fakes.hpp"
-#include "flow/app_controller.hpp"
+#include "flow/controller/app_controller.hpp"
 #include "testing/console_capture.hpp"
 #include "testing/scripted_random.hpp"
 #include "testing/temp_dir.hpp"

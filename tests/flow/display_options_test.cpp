@@ -1,6 +1,6 @@
 // The display options as the controller resolves, saves and applies them, and what a
 // screen reader hears while a sentence is typed.
-#include "flow/display_options.hpp"
+#include "flow/rules/display_options.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/lesson_view.hpp"
-#include "flow/shell_window.hpp"
-#include "flow/tone_player.hpp"
+#include "flow/services/tone_player.hpp"
+#include "flow/views/lesson_view.hpp"
+#include "flow/views/shell_window.hpp"
 
 namespace ks::testing {
 

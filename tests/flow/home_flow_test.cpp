@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.hpp"
-#include "flow/home_texts.hpp"
-#include "flow/intro_wizard.hpp"
-#include "flow/practice_plan.hpp"
+#include "flow/controller/intro_wizard.hpp"
+#include "flow/texts/home_texts.hpp"
+#include "flow/texts/practice_plan.hpp"
 #include "records/session_scan_table.hpp"
 #include "records/settings.hpp"
 #include "testing/state_seam.hpp"

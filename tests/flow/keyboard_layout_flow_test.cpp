@@ -2,7 +2,7 @@
 // notice when typing suggests another layout. Layouts are compiled from xkb-data.
 #include <gtest/gtest.h>
 
-#include "flow/layout_mismatch.hpp"
+#include "flow/rules/layout_mismatch.hpp"
 #include "keymap/xkb_layout.hpp"
 #include "typing_fixture.hpp"
 

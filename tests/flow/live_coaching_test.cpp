@@ -1,5 +1,5 @@
 // Live remarks from the rhythm of the latest keys, their throttle and their log.
-#include "flow/live_coaching.hpp"
+#include "flow/rules/live_coaching.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "flow/popup_geometry.hpp"
+#include "flow/views/popup_geometry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "controller_fixture.hpp"
 #include "core/session_record.hpp"
-#include "flow/profile_texts.hpp"
+#include "flow/texts/profile_texts.hpp"
 #include "records/feedback_events.hpp"
 #include "records/settings.hpp"
 #include "records/summary_performance.hpp"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controller_fixture.hpp"
-#include "flow/result_card_view.hpp"
+#include "flow/views/result_card_view.hpp"
 #include "testing/state_seam.hpp"
 
 namespace ks::testing {

@@ -1,4 +1,4 @@
-#include "flow/result_card_text.hpp"
+#include "flow/texts/result_card_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "flow/result_cards.hpp"
+#include "flow/rules/result_cards.hpp"
 
 #include <gtest/gtest.h>
 
-#include "flow/app_controller.hpp"
+#include "flow/controller/app_controller.hpp"
 #include "result_card_fakes.hpp"
 #include "support/files.hpp"
 #include "testing/state_seam.hpp"

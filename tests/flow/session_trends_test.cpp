@@ -1,9 +1,9 @@
 // Pattern comparison with the previous sentence, the change text and the session signals.
-#include "flow/session_trends.hpp"
+#include "flow/rules/session_trends.hpp"
 
 #include <gtest/gtest.h>
 
-#include "flow/session_signals.hpp"
+#include "flow/rules/session_signals.hpp"
 
 namespace ks {
 namespace {

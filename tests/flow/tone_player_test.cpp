@@ -1,5 +1,5 @@
 // The audio thread's queue: one tone plays, one waits, the rest of a burst is dropped.
-#include "flow/tone_player.hpp"
+#include "flow/services/tone_player.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // count, a chosen target, a capture emptied between timing runs, scripted live coaching)
 // through this seam.
 // The program has no way to write the application state except its controller's commands.
-#include "flow/app_controller.hpp"
+#include "flow/controller/app_controller.hpp"
 
 namespace ks {
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app_fixture.hpp"
-#include "flow/home_texts.hpp"
+#include "flow/texts/home_texts.hpp"
 #include "records/debug_log.hpp"
 #include "records/session_scan_table.hpp"
 #include "records/settings.hpp"

@@ -9,7 +9,7 @@
 
 #include "app_fixture.hpp"
 #include "core/typing_statistics.hpp"
-#include "flow/coach_status.hpp"
+#include "flow/texts/coach_status.hpp"
 #include "support/files.hpp"
 #include "support/pytext.hpp"
 #include "support/text.hpp"

@@ -1,5 +1,5 @@
 // The first screen of a new installation: what the beta is and what it asks of a tester.
-#include "flow/home_texts.hpp"
+#include "flow/texts/home_texts.hpp"
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"

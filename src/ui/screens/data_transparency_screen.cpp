@@ -1,5 +1,5 @@
 // "What KeyStave Records": the fixed statement of what is and is not recorded.
-#include "flow/profile_texts.hpp"
+#include "flow/texts/profile_texts.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"

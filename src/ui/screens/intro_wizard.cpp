@@ -2,7 +2,7 @@
 // forward from anywhere in the window while it is shown, except on a focused button,
 // which takes them for itself; Escape leaves as "Back to Start" does. The end (or the
 // skip link) leads into the lesson screen and the baseline check.
-#include "flow/intro_wizard.hpp"
+#include "flow/controller/intro_wizard.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>

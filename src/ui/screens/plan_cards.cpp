@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "flow/home_texts.hpp"
-#include "flow/practice_plan.hpp"
+#include "flow/texts/home_texts.hpp"
+#include "flow/texts/practice_plan.hpp"
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"

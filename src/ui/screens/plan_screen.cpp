@@ -1,6 +1,6 @@
 // "Your KeyStave Plan": today's route step by step beside the plan's focus, stage,
 // next and later steps and its note.
-#include "flow/practice_plan.hpp"
+#include "flow/texts/practice_plan.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"
 

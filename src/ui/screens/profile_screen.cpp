@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QScrollArea>
 
-#include "flow/profile_texts.hpp"
+#include "flow/texts/profile_texts.hpp"
 #include "ui/focus_in_view.hpp"
 #include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"

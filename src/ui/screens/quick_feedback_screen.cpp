@@ -2,8 +2,8 @@
 
 #include <QFontMetrics>
 
-#include "flow/app_controller.hpp"
-#include "flow/quick_feedback.hpp"
+#include "flow/controller/app_controller.hpp"
+#include "flow/texts/quick_feedback.hpp"
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "flow/home_texts.hpp"
+#include "flow/texts/home_texts.hpp"
 #include "ui/guarded.hpp"
 #include "ui/style.hpp"
 #include "ui/typing_app.hpp"

@@ -1,7 +1,7 @@
 // The "New Summary Available" popup, offered once per run after a completed lesson.
 #include <QHBoxLayout>
 
-#include "flow/popup_geometry.hpp"
+#include "flow/views/popup_geometry.hpp"
 #include "ui/guarded.hpp"
 #include "ui/screens/screen_parts.hpp"
 #include "ui/style.hpp"

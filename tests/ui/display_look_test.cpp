@@ -88,6 +88,27 @@ Lowest lowest_contrast(QWidget* root) {
   return lowest;
 }
 
+// The controls under `root` that take the keyboard's focus but show no ring of their own
+// for it: no `:focus` rule in their style sheet or an ancestor's.
+std::vector<std::string> controls_without_focus_ring(QWidget* root) {
+  std::vector<std::string> missing;
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (qobject_cast<QAbstractScrollArea*>(w) && !qobject_cast<QTextEdit*>(w) &&
+        !qobject_cast<QPlainTextEdit*>(w))
+      continue;  // a scrolling page is no Tab stop of its own
+    bool ringed = false;
+    for (QWidget* at = w; at && !ringed; at = at->parentWidget())
+      ringed = at->styleSheet().contains(":focus");
+    if (!ringed)
+      missing.push_back(w->metaObject()->className() + std::string(" '") +
+                        w->accessibleName().left(40).toStdString() + "'");
+  }
+  return missing;
+}
+
 TEST(DisplayLook, ContrastRatioFollowsWcag) {
   EXPECT_NEAR(contrast_ratio(QColor("black"), QColor("white")), 21.0, 1e-9);
   EXPECT_NEAR(contrast_ratio(QColor("#777777"), QColor("white")), 4.48, 0.01);
@@ -192,6 +213,7 @@ TEST(DisplayLook, HighContrastGivesEveryTextSevenToOne) {
       (std::string(theme) == "Standard" ? row.first : row.second) = lowest.ratio;
       if (std::string(theme) == "High contrast") {
         EXPECT_GE(lowest.ratio, kHighContrastRatio) << name << ": " << lowest.text;
+        EXPECT_EQ(controls_without_focus_ring(w.shown_frame()), std::vector<std::string>{}) << name;
       }
     }
     measure_popups(w, f.clock, [&](const char* name, QWidget* popup) {
@@ -200,6 +222,7 @@ TEST(DisplayLook, HighContrastGivesEveryTextSevenToOne) {
       (std::string(theme) == "Standard" ? row.first : row.second) = lowest.ratio;
       if (std::string(theme) == "High contrast") {
         EXPECT_GE(lowest.ratio, kHighContrastRatio) << name << ": " << lowest.text;
+        EXPECT_EQ(controls_without_focus_ring(popup), std::vector<std::string>{}) << name;
       }
     });
     // The beta intro shows only at a first start.

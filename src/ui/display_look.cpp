@@ -68,4 +68,22 @@ QString focus_border(const QString& fg) {
   return "3px solid #FFD400";
 }
 
+QString outline_on(const QString& line, const QString& bg) {
+  if (!current().high_contrast) return line;
+  const QColor edge(line);
+  const QColor back(bg);
+  constexpr double kEdgeRatio = 3.05;
+  if (!edge.isValid() || !back.isValid() || contrast_ratio(edge, back) >= kEdgeRatio) return line;
+  return move_away(edge, back, kEdgeRatio).name();
+}
+
+QString focus_rule(const QString& selector, const QString& fg) {
+  if (!current().high_contrast) return "";
+  return QString("%1:focus { border: %2; }").arg(selector, focus_border(fg));
+}
+
+QString disabled_text_on(const QString& grey, const QString& bg) {
+  return text_colour_on(grey, bg);
+}
+
 }  // namespace ks

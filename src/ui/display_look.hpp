@@ -32,5 +32,14 @@ QString fill_under(const QString& bg, const QString& fg);
 // The focus ring: a thin dotted line in the standard theme, a thick bright one in High
 // contrast, as a style-sheet border value.
 QString focus_border(const QString& fg);
+// A box's or card's border over `bg`: unchanged in the standard theme; in High contrast
+// moved along its hue until it reaches 3:1, so the edge of an input can be seen.
+QString outline_on(const QString& line, const QString& bg);
+// A style-sheet rule giving `selector` that focus ring in High contrast; "" in the
+// standard theme, where the platform's own focus frame shows.
+QString focus_rule(const QString& selector, const QString& fg);
+// The text colour of an unavailable control over `bg`: the standard grey, or in High
+// contrast a light grey that still reaches 7:1.
+QString disabled_text_on(const QString& grey, const QString& bg);
 
 }  // namespace ks

@@ -16,7 +16,7 @@ QFrame* bordered_panel(const QString& bg, int border, const QString& name) {
   panel->setStyleSheet(QString("QFrame#%1 { background-color: %2; border: %3px solid %4; }")
                            .arg(name, bg)
                            .arg(border)
-                           .arg(kBorder));
+                           .arg(outline_on(kBorder, bg)));
   return panel;
 }
 

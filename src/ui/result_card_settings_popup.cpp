@@ -15,7 +15,8 @@ QLineEdit* entry_of_width(int columns) {
   entry->setFont(ui_font(11));
   entry->setStyleSheet(
       QString("QLineEdit { background-color: %1; color: %2; border: 1px solid %3; padding: 2px; }")
-          .arg(kCardBg, kSecondaryText, kBorder));
+          .arg(kCardBg, text_colour_on(kSecondaryText, kCardBg), outline_on(kBorder, kCardBg)) +
+      focus_rule("QLineEdit", kSecondaryText));
   entry->setFixedWidth(columns_width(entry->font(), columns) + 10);
   return entry;
 }
@@ -77,7 +78,7 @@ QLineEdit* ResultCardSettingsPopup::add_setting_panel(QBoxLayout* layout, const 
   panel->setStyleSheet(
       QString("QFrame#result_card_setting_panel { background-color: %1; border: 2px solid "
               "%2; }")
-          .arg(kRaisedBg, kBorder));
+          .arg(kRaisedBg, outline_on(kBorder, kRaisedBg)));
   auto* inner = new QVBoxLayout(panel);
   inner->setContentsMargins(px(16), px(12), px(16), px(12));
   inner->setSpacing(px(8));

@@ -159,6 +159,21 @@ void set_background(QWidget* widget, const QString& colour) {
   widget->setAutoFillBackground(true);
 }
 
+void style_message_box(QWidget* box) {
+  if (!display_look().high_contrast) return;
+  const QString fg = text_colour_on(kWhite, kScreenBg);
+  const QString button_fg = text_colour_on(kWhite, kRaisedBg);
+  box->setStyleSheet(QString("QMessageBox { background-color: %1; }"
+                             "QMessageBox QLabel { color: %2; background-color: %1; }"
+                             "QMessageBox QPushButton { color: %3; background-color: %4;"
+                             " border: 3px solid %5; padding: %6px %7px; }"
+                             "QMessageBox QPushButton:focus { border: %8; }")
+                         .arg(kScreenBg, fg, button_fg, kRaisedBg, outline_on(kOutline, kScreenBg))
+                         .arg(px(5))
+                         .arg(px(12))
+                         .arg(focus_border(button_fg)));
+}
+
 QFrame* make_panel(const PanelLook& look, QWidget* parent) {
   auto* panel = new QFrame(parent);
   set_background(panel, look.bg);

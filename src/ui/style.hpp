@@ -75,6 +75,9 @@ void add_spaced(QBoxLayout* layout, QWidget* widget, Spacing spacing,
 
 // A widget's own background colour, for frames and panels.
 void set_background(QWidget* widget, const QString& colour);
+// A message box in the look: the platform's own in the standard theme; in High contrast
+// the window's dark colours, light text and the thick focus ring on its buttons.
+void style_message_box(QWidget* box);
 
 // A card or panel: background, solid border and inner margins, its children stacked in
 // a vertical layout without spacing (spacing comes from add_spaced).

@@ -71,8 +71,8 @@ void Tooltips::open_note(QWidget* widget, const QString& text) {
   note->setFont(ui_font(9));
   note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   note->setWordWrap(true);
-  note->setStyleSheet(
-      QString("QLabel { color: %1; background-color: %2; border: none; }").arg(kWhite, kDeepTeal));
+  note->setStyleSheet(QString("QLabel { color: %1; background-color: %2; border: none; }")
+                          .arg(text_colour_on(kWhite, kDeepTeal), kDeepTeal));
   note->setContentsMargins(px(8), px(5), px(8), px(5));
   const QRect text_box =
       QFontMetrics(note->font())

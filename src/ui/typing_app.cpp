@@ -194,17 +194,30 @@ void TypingApp::relabel_current_user_badges(const std::string& text) {
   current_user_badges = live;
 }
 
+namespace {
+
+// The standard message boxes, built by hand so that they take the look.
+int run_message_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
+                    const std::string& text, QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), buttons,
+                  parent);
+  style_message_box(&box);
+  return box.exec();
+}
+
+}  // namespace
+
 void TypingApp::show_info(const std::string& title, const std::string& text) {
-  QMessageBox::information(this, QString::fromStdString(title), QString::fromStdString(text));
+  run_message_box(this, QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 
 void TypingApp::show_error(const std::string& title, const std::string& text) {
-  QMessageBox::critical(this, QString::fromStdString(title), QString::fromStdString(text));
+  run_message_box(this, QMessageBox::Critical, title, text, QMessageBox::Ok);
 }
 
 bool TypingApp::ask_yes_no(const std::string& title, const std::string& text) {
-  return QMessageBox::question(this, QString::fromStdString(title), QString::fromStdString(text),
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return run_message_box(this, QMessageBox::Question, title, text,
+                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace ks

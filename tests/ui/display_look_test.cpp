@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <iomanip>
 #include <iostream>
@@ -14,6 +16,8 @@
 #include "app_fixture.hpp"
 #include "records/settings.hpp"
 #include "testing/state_seam.hpp"
+#include "ui/result_card_host.hpp"
+#include "widget_find.hpp"
 
 namespace ks {
 namespace {
@@ -52,6 +56,9 @@ std::pair<QColor, QColor> text_and_background(QWidget* w) {
     if (const auto bg = sheet_colour(at, "background-color")) return {fg, *bg};
     if (const auto bg = sheet_colour(at, "background")) return {fg, *bg};
     if (at->autoFillBackground()) return {fg, at->palette().color(at->backgroundRole())};
+    // A popup window paints its own background, from its palette.
+    if (at->isWindow() && at->parentWidget())
+      return {fg, at->palette().color(at->backgroundRole())};
   }
   return {fg, QColor("#1e1e1e")};
 }
@@ -61,10 +68,12 @@ struct Lowest {
   std::string text;
 };
 
-// The lowest contrast among the shown labels and buttons under `root`.
+// The lowest contrast among the shown labels and buttons in `root`, itself included.
 Lowest lowest_contrast(QWidget* root) {
   Lowest lowest;
-  for (QWidget* w : root->findChildren<QWidget*>()) {
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
     if (!w->isVisible()) continue;
     QString text;
     if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
@@ -79,14 +88,102 @@ Lowest lowest_contrast(QWidget* root) {
   return lowest;
 }
 
+// The controls under `root` that take the keyboard's focus but show no ring of their own
+// for it: no `:focus` rule in their style sheet or an ancestor's.
+std::vector<std::string> controls_without_focus_ring(QWidget* root) {
+  std::vector<std::string> missing;
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (qobject_cast<QAbstractScrollArea*>(w) && !qobject_cast<QTextEdit*>(w) &&
+        !qobject_cast<QPlainTextEdit*>(w))
+      continue;  // a scrolling page is no Tab stop of its own
+    bool ringed = false;
+    for (QWidget* at = w; at && !ringed; at = at->parentWidget())
+      ringed = at->styleSheet().contains(":focus");
+    if (!ringed)
+      missing.push_back(w->metaObject()->className() + std::string(" '") +
+                        w->accessibleName().left(40).toStdString() + "'");
+  }
+  return missing;
+}
+
 TEST(DisplayLook, ContrastRatioFollowsWcag) {
   EXPECT_NEAR(contrast_ratio(QColor("black"), QColor("white")), 21.0, 1e-9);
   EXPECT_NEAR(contrast_ratio(QColor("#777777"), QColor("white")), 4.48, 0.01);
   EXPECT_NEAR(contrast_ratio(QColor("white"), QColor("#4CAF50")), 2.78, 0.01);
 }
 
-// Every screen in both themes: in High contrast every text reaches 7:1 against what is
-// behind it. The lowest ratio per screen is printed as a table for the record.
+// Types the shown sentence into the lesson, as a typist would, so the day has a lesson.
+void type_target_sentence(TypingApp& w, FakeClock& clock) {
+  w.show_lesson_screen();
+  w.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTextEdit* box = w.lesson_frame->input_box;
+  box->setFocus();
+  double t = clock.peek();
+  for (const char ch : w.state().target_text) {
+    testing::strike(box, clock, ch, t, 0.09);
+    t += 0.25;
+  }
+  clock.set(t + 1.0);
+  settle();
+}
+
+// The popups over the window, each measured on its own window: the day's summary hint, the
+// result card and its settings, a message box and a help note.
+void measure_popups(testing::TestTypingApp& w, FakeClock& clock,
+                    const std::function<void(const char*, QWidget*)>& measure) {
+  type_target_sentence(w, clock);
+  w.show_start_screen();
+  w.show_today_summary_hint_if_needed();
+  settle();
+  ASSERT_TRUE(w.today_summary_hint);
+  measure("Summary popup", w.today_summary_hint);
+  w.today_summary_hint->close();
+  settle();
+
+  auto* host = w.findChild<ResultCardHost*>();
+  ASSERT_NE(host, nullptr);
+  w.show_lesson_screen();
+  w.app().result_cards.show_lesson_result_card(SessionStatistics{.wpm = 42.25}, "low", "No errors",
+                                               "Smooth rhythm.", true, 0, {"th", "he"});
+  settle();
+  ASSERT_NE(host->card(), nullptr);
+  measure("Result card", host->card());
+  testing::click(host->card()->settings_button);
+  settle();
+  ASSERT_NE(host->settings_popup(), nullptr);
+  measure("Card settings", host->settings_popup());
+  host->destroy_result_card();
+  settle();
+
+  // The window's own message box (the fixture's window answers them without one).
+  bool measured = false;
+  QTimer::singleShot(0, &w, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    measure("Message box", box);
+    measured = true;
+    box->accept();
+  });
+  w.TypingApp::show_info("Feedback Saved", "Your feedback was saved.");
+  EXPECT_TRUE(measured);
+
+  w.show_start_screen();
+  settle();
+  QPushButton* progress = testing::button(w.shown_frame(), "Progress");
+  ASSERT_NE(progress, nullptr);
+  w.tooltips.show_tooltip(progress, "See your speed over time.");
+  settle();
+  ASSERT_NE(w.tooltips.tooltip_window(), nullptr);
+  measure("Help note", w.tooltips.tooltip_window());
+  w.tooltips.hide_tooltip();
+}
+
+// Every screen and popup in both themes: in High contrast every text reaches 7:1 against
+// what is behind it. The lowest ratio per screen is printed as a table for the record.
 TEST(DisplayLook, HighContrastGivesEveryTextSevenToOne) {
   const std::pair<const char*, std::function<void(TypingApp&)>> screens[] = {
       {"Lesson", [](TypingApp& w) { w.show_lesson_screen(); }},
@@ -100,6 +197,7 @@ TEST(DisplayLook, HighContrastGivesEveryTextSevenToOne) {
       {"Profile details", [](TypingApp& w) { w.show_profile_details_screen(); }},
       {"Create profile", [](TypingApp& w) { w.show_create_profile_screen(); }},
       {"Data transparency", [](TypingApp& w) { w.show_data_transparency_screen(); }},
+      {"Submit Test Data", [](TypingApp& w) { w.show_submit_test_data_screen(); }},
   };
   std::map<std::string, std::pair<double, double>> table;
   for (const char* theme : {"Standard", "High contrast"}) {
@@ -115,8 +213,18 @@ TEST(DisplayLook, HighContrastGivesEveryTextSevenToOne) {
       (std::string(theme) == "Standard" ? row.first : row.second) = lowest.ratio;
       if (std::string(theme) == "High contrast") {
         EXPECT_GE(lowest.ratio, kHighContrastRatio) << name << ": " << lowest.text;
+        EXPECT_EQ(controls_without_focus_ring(w.shown_frame()), std::vector<std::string>{}) << name;
       }
     }
+    measure_popups(w, f.clock, [&](const char* name, QWidget* popup) {
+      const Lowest lowest = lowest_contrast(popup);
+      auto& row = table[name];
+      (std::string(theme) == "Standard" ? row.first : row.second) = lowest.ratio;
+      if (std::string(theme) == "High contrast") {
+        EXPECT_GE(lowest.ratio, kHighContrastRatio) << name << ": " << lowest.text;
+        EXPECT_EQ(controls_without_focus_ring(popup), std::vector<std::string>{}) << name;
+      }
+    });
     // The beta intro shows only at a first start.
     AppFixture first;
     first.dir.write(SETTINGS_FILE, std::string(R"({"ui_theme": ")") + theme + "\"}");

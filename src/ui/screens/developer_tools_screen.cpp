@@ -47,8 +47,9 @@ void TypingApp::show_developer_tools_screen() {
                                      .bg = kRaisedBg,
                                      .fg = kMutedText,
                                      .width_chars = 28});
-  coming->setStyleSheet(coming->styleSheet() +
-                        QString("QPushButton:disabled { color: %1; }").arg(kMutedText));
+  coming->setStyleSheet(
+      coming->styleSheet() +
+      QString("QPushButton:disabled { color: %1; }").arg(disabled_text_on(kMutedText, kRaisedBg)));
   coming->setEnabled(false);
   tools->addWidget(coming);
   add_spaced(screen, panel, {0, 24});

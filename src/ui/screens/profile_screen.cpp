@@ -91,7 +91,8 @@ void TypingApp::show_user_profile_screen() {
   auto* create = new QPushButton("Create New User Profile");
   create->setStyleSheet(
       QString("QPushButton { color: %1; background-color: %2; border: none; padding: 5px 8px; }")
-          .arg(kWhite, kRaisedBg));
+          .arg(text_colour_on(kWhite, kRaisedBg), kRaisedBg) +
+      focus_rule("QPushButton", kWhite));
   create->setMinimumWidth(columns_width(create->font(), 24) + 16);
   connect(create, &QPushButton::clicked, this,
           guarded(create, [this] { show_create_profile_screen(); }));

@@ -19,8 +19,10 @@ QTextEdit* note_box() {
   box->setTabChangesFocus(true);
   box->setLineWrapMode(QTextEdit::WidgetWidth);
   box->setWordWrapMode(QTextOption::WordWrap);
-  box->setStyleSheet(QString("QTextEdit { color: %1; background-color: %2; border: 1px solid %3; }")
-                         .arg(kWhite, kRaisedBg, kBorder));
+  box->setStyleSheet(
+      QString("QTextEdit { color: %1; background-color: %2; border: 1px solid %3; }")
+          .arg(text_colour_on(kWhite, kRaisedBg), kRaisedBg, outline_on(kBorder, kRaisedBg)) +
+      focus_rule("QTextEdit", kWhite));
   QPalette palette = box->palette();
   palette.setColor(QPalette::Text, QColor(kWhite));
   box->setPalette(palette);

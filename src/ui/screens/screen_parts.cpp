@@ -12,11 +12,13 @@ QPlainTextEdit* make_text_box(const TextBoxLook& look, const QString& text,
                               const QString& accessible_name) {
   auto* box = new QPlainTextEdit;
   box->setFont(look.mono ? mono_font(look.size) : ui_font(look.size));
-  box->setStyleSheet(QString("QPlainTextEdit { color: %1; background-color: %2;"
-                             " border: 1px solid %3; }")
-                         .arg(look.fg, look.bg, kOutline));
+  box->setStyleSheet(
+      QString("QPlainTextEdit { color: %1; background-color: %2;"
+              " border: 1px solid %3; }")
+          .arg(text_colour_on(look.fg, look.bg), look.bg, outline_on(kOutline, look.bg)) +
+      focus_rule("QPlainTextEdit", look.fg));
   QPalette palette = box->palette();
-  palette.setColor(QPalette::Text, QColor(look.fg));
+  palette.setColor(QPalette::Text, QColor(text_colour_on(look.fg, look.bg)));
   box->setPalette(palette);
   box->setCursorWidth(1);
   box->setTabChangesFocus(true);  // Tab moves on, so the keyboard is never caught in the box
@@ -43,7 +45,8 @@ QLabel* make_info_box(const InfoBoxLook& look, const QString& text) {
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setStyleSheet(QString("QLabel { color: %1; background-color: %2;"
                                " border: 1px solid %3; padding: %4px %5px; }")
-                           .arg(kSecondaryText, kRaisedBg, kOutline)
+                           .arg(text_colour_on(kSecondaryText, kRaisedBg), kRaisedBg,
+                                outline_on(kOutline, kRaisedBg))
                            .arg(look.pad_y)
                            .arg(look.pad_x));
   label->setAccessibleName(text);
@@ -56,7 +59,7 @@ QFrame* make_card(const QString& bg, const QString& border, int border_width, in
   card->setStyleSheet(QString("QFrame#card { background-color: %1; border: %2px solid %3; }")
                           .arg(bg)
                           .arg(border_width)
-                          .arg(border));
+                          .arg(outline_on(border, bg)));
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(pad, pad, pad, pad);
   layout->setSpacing(0);
@@ -68,7 +71,8 @@ QLineEdit* make_line_entry(int size, int columns, const QString& accessible_name
   entry->setFont(ui_font(size));
   entry->setStyleSheet(QString("QLineEdit { color: %1; background-color: %2; border: 1px solid %1;"
                                " padding: 2px 4px; }")
-                           .arg(kSlate, kWhite));
+                           .arg(text_colour_on(kSlate, kWhite), kWhite) +
+                       focus_rule("QLineEdit", kSlate));
   entry->setFixedWidth(columns_width(entry->font(), columns) + 10);
   entry->setAccessibleName(accessible_name);
   return entry;

@@ -125,7 +125,7 @@ QVBoxLayout* add_card(QVBoxLayout* parent, int above) {
   auto* card = new QFrame;
   card->setObjectName("card");
   card->setStyleSheet(QString("QFrame#card { background-color: %1; border: 2px solid %2; }")
-                          .arg(kRaisedBg, kBorder));
+                          .arg(kRaisedBg, outline_on(kBorder, kRaisedBg)));
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(px(18), px(16), px(18), px(16));
   layout->setSpacing(px(6));
@@ -143,14 +143,16 @@ QCheckBox* check_box(const QString& text, const QString& bg) {
   auto* box = new QCheckBox(text);
   box->setFont(ui_font(10, FontStyle::bold));
   // The indicator carries its own colours: the platform's would vanish on the dark card.
-  box->setStyleSheet(
-      QString("QCheckBox { color: %1; background-color: %2; }"
-              "QCheckBox:disabled { color: %3; }"
-              "QCheckBox::indicator { width: 13px; height: 13px; "
-              "border: 1px solid %4; background-color: %5; }"
-              "QCheckBox::indicator:checked { background-color: %6; }"
-              "QCheckBox::indicator:disabled { border-color: %7; }")
-          .arg(kSecondaryText, bg, kGreyedOut, kMutedText, kCardBg, kSkyBlue, kOutline));
+  box->setStyleSheet(QString("QCheckBox { color: %1; background-color: %2; }"
+                             "QCheckBox:disabled { color: %3; }"
+                             "QCheckBox::indicator { width: 13px; height: 13px; "
+                             "border: 1px solid %4; background-color: %5; }"
+                             "QCheckBox::indicator:checked { background-color: %6; }"
+                             "QCheckBox::indicator:disabled { border-color: %7; }")
+                         .arg(text_colour_on(kSecondaryText, bg), bg,
+                              disabled_text_on(kGreyedOut, bg), outline_on(kMutedText, kCardBg),
+                              kCardBg, kSkyBlue, kOutline) +
+                     focus_rule("QCheckBox", kSecondaryText));
   box->setAccessibleName(text);
   return box;
 }
@@ -161,7 +163,8 @@ QLineEdit* entry(int columns, int size, const QString& name) {
   e->setFixedWidth(columns_width(e->font(), columns) + 8);
   e->setStyleSheet(
       QString("QLineEdit { color: %1; background-color: %2; border: 1px solid %3; padding: 2px; }")
-          .arg(kSecondaryText, kCardBg, kBorder));
+          .arg(text_colour_on(kSecondaryText, kCardBg), kCardBg, outline_on(kBorder, kCardBg)) +
+      focus_rule("QLineEdit", kSecondaryText));
   e->setAccessibleName(name);
   return e;
 }
@@ -248,7 +251,7 @@ void SubmitTestDataScreen::build(QWidget* page) {
                            11, FontStyle::bold, kNoticeText, kNoticeBg, 620});
   hint->setStyleSheet(
       QString("QLabel { color: %1; background-color: %2; border: 1px solid %1; padding: 6px; }")
-          .arg(kNoticeText, kNoticeBg));
+          .arg(text_colour_on(kNoticeText, kNoticeBg), kNoticeBg));
   add(hint, {0, 12});
 
   const std::string remaining =
@@ -273,7 +276,7 @@ void SubmitTestDataScreen::build(QWidget* page) {
   summary->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   summary->setStyleSheet(
       QString("QLabel { color: %1; background-color: %2; border: 1px solid %3; padding: 10px; }")
-          .arg(kSecondaryText, kCardBg, kBorder));
+          .arg(text_colour_on(kSecondaryText, kCardBg), kCardBg, outline_on(kBorder, kCardBg)));
   add(summary, {0, 14});
 
   QVBoxLayout* disclosure = add_card(layout, 0);
@@ -319,7 +322,8 @@ void SubmitTestDataScreen::build(QWidget* page) {
                                    "QComboBox:hover, QComboBox:focus { background-color: %3; }"
                                    "QComboBox QAbstractItemView { color: %1; "
                                    "background-color: %2; selection-background-color: %3; }")
-                               .arg(kWhite, kCardBg, kHoverBg));
+                               .arg(text_colour_on(kWhite, kHoverBg), kCardBg, kHoverBg) +
+                           focus_rule("QComboBox", kWhite));
       combo->setAccessibleName(form.text);
       question.choice = combo;
     } else {
@@ -330,7 +334,8 @@ void SubmitTestDataScreen::build(QWidget* page) {
       text->setFixedWidth(columns_width(text->font(), 58) + 12);
       text->setFixedHeight(text->fontMetrics().lineSpacing() * form.lines + 12);
       text->setStyleSheet(QString("QPlainTextEdit { color: %1; background-color: %2; }")
-                              .arg(kSecondaryText, kCardBg));
+                              .arg(text_colour_on(kSecondaryText, kCardBg), kCardBg) +
+                          focus_rule("QPlainTextEdit", kSecondaryText));
       text->setAccessibleName(form.text);
       question.text = text;
     }
@@ -386,7 +391,7 @@ void SubmitTestDataScreen::build(QWidget* page) {
   upload_progress->setStyleSheet(QString("QProgressBar { background-color: %1; "
                                          "border: 1px solid %2; }"
                                          "QProgressBar::chunk { background-color: %3; }")
-                                     .arg(kCardBg, kBorder, kSkyBlue));
+                                     .arg(kCardBg, outline_on(kBorder, kCardBg), kSkyBlue));
   upload_progress->hide();
   add(upload_progress, {0, 8});
 

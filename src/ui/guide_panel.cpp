@@ -74,6 +74,10 @@ GuidePanel::GuidePanel(bool sound_enabled, bool result_cards_enabled, Tooltips& 
                              "{ height: 0; }")
                          .arg(kGuideBg, kGuideBorder));
   connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+    if (stacked_) {
+      grow_to_content();
+      return;
+    }
     fit_spacing();
     bar->setValue(max);
   });
@@ -171,7 +175,28 @@ void GuidePanel::resizeEvent(QResizeEvent* event) {
   fit_spacing();
 }
 
+void GuidePanel::set_stacked(bool stacked) {
+  if (stacked == stacked_) return;
+  stacked_ = stacked;
+  if (stacked) {
+    set_tight(false);
+    grow_to_content();
+  } else {
+    setMinimumHeight(0);
+    fit_spacing();
+  }
+}
+
+void GuidePanel::grow_to_content() {
+  lines_layout_->invalidate();
+  const int width = content_->width() > 0 ? content_->width() : px(WIDTH);
+  const int needed = lines_layout_->hasHeightForWidth() ? lines_layout_->totalHeightForWidth(width)
+                                                        : lines_layout_->totalSizeHint().height();
+  setMinimumHeight(needed + 2 * frameWidth());
+}
+
 void GuidePanel::fit_spacing() {
+  if (stacked_) return;
   if (fitting_ || !content_) return;
   fitting_ = true;
   // Measured with the full spacing, so the choice depends on the contents alone and a

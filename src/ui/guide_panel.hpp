@@ -44,6 +44,9 @@ class GuidePanel : public QFrame {
   bool tight() const { return tight_; }
   // Chooses the full or the tight spacing for the panel's current height and contents.
   void fit_spacing();
+  // Below the lesson (a large UI scale in a narrow window) the panel is as tall as its
+  // lines and the lesson page scrolls instead, so the title is never scrolled away.
+  void set_stacked(bool stacked);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -59,6 +62,8 @@ class GuidePanel : public QFrame {
   std::vector<std::pair<QSpacerItem*, int>> gaps_;  // each gap and its full height
   bool tight_ = false;
   bool fitting_ = false;
+  bool stacked_ = false;
+  void grow_to_content();
 };
 
 }  // namespace ks

@@ -224,6 +224,7 @@ void LessonScreen::resizeEvent(QResizeEvent* event) {
                   coach_panel->minimumWidth() + m.left() + m.right();
   const int room = lesson_page_->viewport()->width();
   body->setDirection(row <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  coach_panel->set_stacked(row > room);
 }
 
 // The focused control in view; for the input box, the sentence above it too, since the

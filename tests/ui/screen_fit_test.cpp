@@ -182,6 +182,23 @@ TEST(ScreenFit, GuidePanelShowsEveryLineWhileTheFeedbackHintShows) {
   }
 }
 
+// Extra large text in the compact window: the panel stands below the lesson, as tall as
+// its lines with the hint, so the page scrolls and the panel never hides its title.
+TEST(ScreenFit, GuidePanelBelowTheLessonIsWholeWhileTheFeedbackHintShows) {
+  SizedApp app(kSizes[0], R"(, "ui_scale_label": "Extra Large Text")");
+  app.w().resize(kSizes[0].size);
+  app.w().show_lesson_screen();
+  settle();
+  ASSERT_NE(app.w().feedback_hint_frame, nullptr);
+  GuidePanel* panel = app.w().lesson_frame->coach_panel;
+  EXPECT_GT(panel->y(), app.w().lesson_frame->main_lesson_area->y());
+  const QScrollBar* inner = panel->findChild<QScrollArea*>("coach_scroll")->verticalScrollBar();
+  EXPECT_EQ(inner->maximum(), 0);
+  EXPECT_EQ(panel->coach_title_label->mapTo(panel, QPoint(0, 0)).y() >= 0, true);
+  for (QLabel* l : {panel->coach_title_label, panel->coach_focus_value, panel->coach_error_value})
+    EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+}
+
 const char* const kScales[] = {"Standard", "Large Text", "Extra Large Text"};
 
 // Where a layout gave a widget less room than it needs, its text is cut: each shown

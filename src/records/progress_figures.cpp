@@ -258,32 +258,17 @@ std::vector<ConfusionCount> top_confusions(const ProgressTable& table, std::size
   return ranked;
 }
 
-namespace {
-
-void put_optional(ByteWriter& out, const std::optional<double>& v) {
-  out.flag(v.has_value());
-  out.f64(v.value_or(0.0));
-}
-
-std::optional<double> get_optional(ByteReader& in) {
-  const bool has = in.flag();
-  const double v = in.f64();
-  return has ? std::optional<double>(v) : std::nullopt;
-}
-
-}  // namespace
-
 std::string NewestPatternHistory::encode(const NewestPatternHistory& history) {
   ByteWriter out;
   out.flag(history.found);
-  put_optional(out, history.timestamp);
+  out.maybe_f64(history.timestamp);
   out.u64(history.patterns.size());
   for (const PatternProgress& p : history.patterns) {
     out.text(p.pattern_id);
     out.text(p.pattern_type);
-    put_optional(out, p.current_estimate);
-    put_optional(out, p.recent_estimate);
-    put_optional(out, p.long_term_estimate);
+    out.maybe_f64(p.current_estimate);
+    out.maybe_f64(p.recent_estimate);
+    out.maybe_f64(p.long_term_estimate);
     out.text(p.trend);
     out.text(p.history_confidence);
     out.f64(p.total_effective_sample_count);
@@ -295,16 +280,16 @@ std::optional<NewestPatternHistory> NewestPatternHistory::decode(std::string_vie
   ByteReader in(bytes);
   NewestPatternHistory history;
   history.found = in.flag();
-  history.timestamp = get_optional(in);
+  history.timestamp = in.maybe_f64();
   const std::uint64_t n = in.count(67);
   history.patterns.reserve(n);
   for (std::uint64_t i = 0; i < n && in.ok(); ++i) {
     PatternProgress p;
     p.pattern_id = in.text();
     p.pattern_type = in.text();
-    p.current_estimate = get_optional(in);
-    p.recent_estimate = get_optional(in);
-    p.long_term_estimate = get_optional(in);
+    p.current_estimate = in.maybe_f64();
+    p.recent_estimate = in.maybe_f64();
+    p.long_term_estimate = in.maybe_f64();
     p.trend = in.text();
     p.history_confidence = in.text();
     p.total_effective_sample_count = in.f64();

@@ -107,43 +107,17 @@ void ProgressTable::add_error_events(const Json& events) {
   }
 }
 
-namespace {
-
-void put_optional(ByteWriter& out, const std::optional<double>& v) {
-  out.flag(v.has_value());
-  out.f64(v.value_or(0.0));
-}
-
-std::optional<double> get_optional(ByteReader& in) {
-  const bool has = in.flag();
-  const double v = in.f64();
-  return has ? std::optional<double>(v) : std::nullopt;
-}
-
-void put_optional(ByteWriter& out, const std::optional<std::string>& v) {
-  out.flag(v.has_value());
-  out.text(v.value_or(""));
-}
-
-std::optional<std::string> get_optional_text(ByteReader& in) {
-  const bool has = in.flag();
-  std::string v = in.text();
-  return has ? std::optional<std::string>(std::move(v)) : std::nullopt;
-}
-
-}  // namespace
-
 std::string ProgressTable::encode(const ProgressTable& table) {
   ByteWriter out;
   out.u64(table.sessions.size());
   for (const ProgressSession& s : table.sessions) {
-    put_optional(out, s.timestamp);
+    out.maybe_f64(s.timestamp);
     out.text(s.target_text);
     out.u64(s.typed_length);
     out.f64(s.wpm);
     out.u64(s.errors);
-    put_optional(out, s.pressure);
-    put_optional(out, s.quality);
+    out.maybe_text(s.pressure);
+    out.maybe_text(s.quality);
     out.flag(s.duration.is_float);
     out.i64(s.duration.integer);
     out.f64(s.duration.real);
@@ -180,13 +154,13 @@ std::optional<ProgressTable> ProgressTable::decode(std::string_view bytes) {
   table.sessions.reserve(sessions);
   for (std::uint64_t i = 0; i < sessions && in.ok(); ++i) {
     ProgressSession s;
-    s.timestamp = get_optional(in);
+    s.timestamp = in.maybe_f64();
     s.target_text = in.text();
     s.typed_length = in.u64();
     s.wpm = in.f64();
     s.errors = in.u64();
-    s.pressure = get_optional_text(in);
-    s.quality = get_optional_text(in);
+    s.pressure = in.maybe_text();
+    s.quality = in.maybe_text();
     s.duration.is_float = in.flag();
     s.duration.integer = in.i64();
     s.duration.real = in.f64();

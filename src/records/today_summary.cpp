@@ -81,29 +81,14 @@ void TodayFacts::add_digraphs(const Json& digraphs) {
   }
 }
 
-namespace {
-
-void put_optional(ByteWriter& out, const std::optional<double>& v) {
-  out.flag(v.has_value());
-  out.f64(v.value_or(0.0));
-}
-
-std::optional<double> get_optional(ByteReader& in) {
-  const bool has = in.flag();
-  const double v = in.f64();
-  return has ? std::optional<double>(v) : std::nullopt;
-}
-
-}  // namespace
-
 std::string TodayFacts::encode(const TodayFacts& f) {
   ByteWriter out;
   out.i64(f.session_count);
   out.f64(f.duration_seconds);
   out.i64(f.clean_count);
   out.i64(f.error_event_count);
-  put_optional(out, f.lowest_wpm);
-  put_optional(out, f.highest_wpm);
+  out.maybe_f64(f.lowest_wpm);
+  out.maybe_f64(f.highest_wpm);
   out.i64(f.high_friction);
   out.i64(f.medium_friction);
   out.i64(f.low_friction);
@@ -123,8 +108,8 @@ std::optional<TodayFacts> TodayFacts::decode(std::string_view bytes) {
   f.duration_seconds = in.f64();
   f.clean_count = in.i64();
   f.error_event_count = in.i64();
-  f.lowest_wpm = get_optional(in);
-  f.highest_wpm = get_optional(in);
+  f.lowest_wpm = in.maybe_f64();
+  f.highest_wpm = in.maybe_f64();
   f.high_friction = in.i64();
   f.medium_friction = in.i64();
   f.low_friction = in.i64();

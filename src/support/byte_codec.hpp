@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,16 @@ class ByteWriter {
   void text(std::string_view s) {
     u64(s.size());
     out_.append(s);
+  }
+  // A value that may be absent: a flag, then the value (a default when absent), so
+  // every state of one type has the same layout.
+  void maybe_f64(const std::optional<double>& v) {
+    flag(v.has_value());
+    f64(v.value_or(0.0));
+  }
+  void maybe_text(const std::optional<std::string>& v) {
+    flag(v.has_value());
+    text(v.value_or(""));
   }
   std::string take() { return std::move(out_); }
 
@@ -60,6 +71,16 @@ class ByteReader {
     std::string s(in_.substr(pos_, n));
     pos_ += n;
     return s;
+  }
+  std::optional<double> maybe_f64() {
+    const bool has = flag();
+    const double v = f64();
+    return has ? std::optional<double>(v) : std::nullopt;
+  }
+  std::optional<std::string> maybe_text() {
+    const bool has = flag();
+    std::string v = text();
+    return has ? std::optional<std::string>(std::move(v)) : std::nullopt;
   }
   // A count of items of at least `min_bytes` each: one the rest cannot hold fails,
   // so a damaged count never asks for gigabytes.

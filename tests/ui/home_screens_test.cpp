@@ -77,12 +77,16 @@ TEST_F(HomeScreens, ALongHistoryBeingReadShowsItsProgressInsteadOfWaiting) {
   f.dir.write("typing_sessions.json", "{\"user\": \"Guest\"}\n");
   std::filesystem::resize_file(sessions, HISTORY_READ_SHOWN_FROM_BYTES + 1);
   std::atomic<bool> release = false;
+  std::atomic<bool> begun = false;
   w.app().sessions().SessionStore::start_background_read(
-      [&release](SessionStore& s, std::stop_token stop) {
+      [&release, &begun](SessionStore& s, std::stop_token stop) {
         s.begin_read_ahead_step(1, 4);
+        begun = true;
+        begun.notify_one();
         while (!release && !stop.stop_requested())
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
       });
+  begun.wait(false);  // the reading has reached a quarter before any screen asks
   const auto reading_line = [&] {
     return w.start_frame->findChild<QLabel*>("history_reading_line");
   };
@@ -102,7 +106,8 @@ TEST_F(HomeScreens, ALongHistoryBeingReadShowsItsProgressInsteadOfWaiting) {
 
   release = true;
   w.app().wait_for_session_file_reads();
-  for (int i = 0; i < 200 && reading_line(); ++i) QTest::qWait(10);
+  for (int i = 0; i < 1000 && reading_line(); ++i)
+    QTest::qWait(10);  // the poll, even on a slow run
   EXPECT_EQ(reading_line(), nullptr);
   EXPECT_NE(label(w.start_frame, "Speed over time"), nullptr) << "the same screen, filled in";
 }

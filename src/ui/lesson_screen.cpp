@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -70,10 +71,13 @@ void colour_range(QTextCursor& cursor, int from, int to, const QString& colour) 
 }
 
 // Edits the colours of a whole document in one step: untagged text back to white, then
-// the tags.
+// the tags. The document's change signals are held while it runs: the layout still
+// repaints (it is told directly), but the text box does not report a colour change as
+// new text to the accessibility layer, which would make a screen reader read the whole
+// sentence again at every key.
 class Recolouring {
  public:
-  explicit Recolouring(QTextDocument* document) : cursor_(document) {
+  explicit Recolouring(QTextDocument* document) : quiet_(document), cursor_(document) {
     cursor_.beginEditBlock();
     cursor_.select(QTextCursor::Document);
     cursor_.mergeCharFormat(text_colour(kUntagged));
@@ -92,6 +96,7 @@ class Recolouring {
   static constexpr const char* kUntagged = kWhite;
 
  private:
+  QSignalBlocker quiet_;  // released after the edit block has ended
   QTextCursor cursor_;
 };
 
@@ -264,7 +269,7 @@ void LessonScreen::focus_input() {
 // The prompt is read out as the sentence it shows.
 void LessonScreen::replace_prompt_text(const QString& text) {
   prompt_box->setPlainText(text);
-  prompt_box->setAccessibleName(text);
+  set_spoken_name(prompt_box, text);
 }
 
 void LessonScreen::set_prompt_text(const std::string& text) {

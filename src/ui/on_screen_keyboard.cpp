@@ -77,7 +77,7 @@ void KeyCap::set_labels(const QString& main, const QString& shift, const QString
   if (!shift.isEmpty()) texts << shift;
   if (!altgr.isEmpty()) texts << altgr;
   const QString name = texts.join(' ').trimmed();
-  setAccessibleName(name.isEmpty() ? "Blank key" : name);
+  set_spoken_name(this, name.isEmpty() ? "Blank key" : name);
   update();
 }
 
@@ -194,7 +194,7 @@ void OnScreenKeyboard::show_layout(const KeyboardLayout& layout, bool finger_col
       const QString main = key ? main_label(key->levels[0], key->levels[1]) : "";
       cap->set_labels(main, key ? small_label(key->levels[1], main) : "",
                       key ? small_label(key->levels[2], main) : "");
-      if (name == "SPCE") cap->setAccessibleName("Space");
+      if (name == "SPCE") set_spoken_name(cap, "Space");
     }
     cap->set_finger_colour(finger_colours && position ? finger_colour(finger_for(*position)) : "");
   }

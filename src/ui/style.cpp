@@ -100,7 +100,11 @@ void set_label_colours(QLabel* label, const QString& fg, const QString& bg) {
 
 void set_shown_text(QLabel* label, const QString& text, const QString& empty_name) {
   label->setText(text);
-  label->setAccessibleName(text.isEmpty() ? empty_name : text);
+  set_spoken_name(label, text.isEmpty() ? empty_name : text);
+}
+
+void set_spoken_name(QWidget* widget, const QString& name) {
+  if (widget->accessibleName() != name) widget->setAccessibleName(name);
 }
 
 QLabel* make_label(const LabelLook& look, QWidget* parent) {

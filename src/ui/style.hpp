@@ -54,6 +54,9 @@ void set_label_colours(QLabel* label, const QString& fg, const QString& bg);
 // told of the change (a status line is announced by its name change). While the label
 // is empty its name is `empty_name`.
 void set_shown_text(QLabel* label, const QString& text, const QString& empty_name = {});
+// Names the widget for screen readers; a name that is already the widget's is not set
+// again, since every setting is an event a screen reader may speak.
+void set_spoken_name(QWidget* widget, const QString& name);
 
 struct ButtonLook {
   QString text{};

@@ -141,6 +141,9 @@ QWidget* TypingApp::shown_frame() const { return frames_->currentWidget(); }
 
 void TypingApp::show_lesson_screen() {
   tooltips.hide_tooltip();
+  // The page is given its focus before it shows: the switch then hands the keyboard
+  // straight to the input box, not first to the panel's first button.
+  lesson_frame->focus_input();
   frames_->setCurrentWidget(lesson_frame);
   lesson_frame->focus_input();
 }

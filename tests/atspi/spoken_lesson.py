@@ -367,6 +367,36 @@ def log_lines(log):
     return lines
 
 
+def quiet_while_typing(lesson):
+    """What a screen reader must not hear: a panel button on the way from "Begin Lessons" to
+    the input box, the sentence read again while its letters are coloured, or more than the
+    one character each key types or removes."""
+    failures = []
+    focused = lesson.focused_names()
+    if "Begin Lessons" in focused:
+        at = len(focused) - 1 - focused[::-1].index("Begin Lessons")
+        then = focused[at + 1 : at + 2]
+        if then != ["Type the sentence here"]:
+            failures.append(f"after 'Begin Lessons' the focus went to {then!r}, not the input box")
+    typed = [e for e in lesson.log if e["type"].startswith("object:text-changed")
+             and e["name"] == "Type the sentence here"]
+    done = [e["t"] for e in lesson.log if (e["raw"] or "").startswith("Sentence complete")]
+    if not typed or not done:
+        return failures
+    first, last = typed[0]["t"], done[0]
+    sentence = (lesson.sentence or "")[:50]
+    for e in lesson.log:
+        if not (first <= e["t"] < last) or not e["type"].startswith("object:text-changed"):
+            continue
+        if e["name"] == sentence:
+            failures.append(f"the prompt's text was sent again while typing: {e['type']} {e['value']}")
+            break
+        if e["name"] == "Type the sentence here" and len(e["raw"] or "") != 1:
+            failures.append(f"the input box sent more than one key's text: {e['type']} {e['value']}")
+            break
+    return failures
+
+
 def report(lesson):
     with open(lesson.log_path, "w", encoding="utf-8") as file:
         for line in log_lines(lesson.log):
@@ -388,6 +418,7 @@ def report(lesson):
         failures.append("no announcement 'Sentence complete, N words per minute'")
     if mistake and complete and said.index(mistake) > said.index(complete[0]):
         failures.append("the mistake was announced after the completion")
+    failures += quiet_while_typing(lesson)
     for failure in failures:
         print("FAILED:", failure)
     if failures and os.path.exists("console.txt"):

@@ -2,6 +2,7 @@
 // reader can name, and the page shows it; each screen opens with the keyboard on one of them.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -96,6 +97,33 @@ TEST(KeyboardWalk, EveryTabStopIsNamedAndInView) {
       EXPECT_TRUE(given_is_a_stop);
     }
   }
+}
+
+// Opening the lesson from the start screen hands the keyboard to the input box at once:
+// a screen reader hears no panel button on the way ("Sound: Off" used to take the focus
+// for a moment when the page switched).
+TEST(KeyboardWalk, BeginLessonsGivesTheFocusStraightToTheInputBox) {
+  AppFixture f;
+  f.dir.write(SETTINGS_FILE, R"({"beta_intro_seen": true, "start_here_prompt_seen": true})");
+  auto& w = f.start_at_first_screen();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QPushButton* begin = nullptr;
+  for (auto* b : w.start_frame->findChildren<QPushButton*>())
+    if (b->text() == "Begin Lessons") begin = b;
+  ASSERT_NE(begin, nullptr);
+  begin->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), begin);
+  std::vector<QWidget*> focused;
+  QObject listening;  // ends the connection before `focused` goes
+  QObject::connect(qApp, &QApplication::focusChanged, &listening,
+                   [&](QWidget*, QWidget* now) { focused.push_back(now); });
+  QTest::keyClick(begin, Qt::Key_Return);
+  testing::settle();
+  ASSERT_FALSE(focused.empty());
+  for (QWidget* now : focused)
+    EXPECT_EQ(now, w.lesson_frame->input_box)
+        << (now ? testing::spoken_name(now).toStdString() : "no focus");
 }
 
 }  // namespace

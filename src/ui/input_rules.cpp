@@ -1,8 +1,10 @@
 #include "ui/input_rules.hpp"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -25,11 +27,33 @@ bool press_on_return(QPushButton* button, QKeyEvent& key) {
   return true;
 }
 
+// Once the event loop has settled the hide: when no shown window of the application is
+// active, the popup's own window takes the keyboard back. A window manager usually does
+// this; without one (or with one that does not) the keys would go nowhere.
+void give_keyboard_back(QWidget* closing) {
+  QWidget* parent = closing->parentWidget();
+  if (!parent) return;
+  QPointer<QWidget> owner = parent->window();
+  QMetaObject::invokeMethod(
+      owner,
+      [owner] {
+        QWidget* active = QApplication::activeWindow();
+        if (owner && owner->isVisible() && (!active || !active->isVisible()))
+          owner->activateWindow();
+      },
+      Qt::QueuedConnection);
+}
+
 }  // namespace
 
 bool InputRules::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     return press_on_return(qobject_cast<QPushButton*>(watched), *static_cast<QKeyEvent*>(event));
+  }
+  if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->isWindow()) {
+    give_keyboard_back(static_cast<QWidget*>(watched));
+    return false;
   }
   if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched)) {
     // Left to the parents: the scroll area around the drop-down takes it.

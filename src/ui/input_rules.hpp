@@ -3,7 +3,8 @@
 // has to remember them: Return and keypad Enter press the focused push button, as the
 // space bar does (dialogs keep their own rule, where Return means the default button);
 // and the mouse wheel never changes a drop-down, it scrolls the page under the pointer.
-// A drop-down changes only when opened, or by keys while it has the focus.
+// A drop-down changes only when opened, or by keys while it has the focus. A popup that
+// closes gives the keyboard back to the window it belongs to.
 #include <QObject>
 
 namespace ks {

@@ -147,9 +147,9 @@ JsonLineKind scan_line(std::string_view line) {
 }
 
 SelfTestCheck check_json_lines(const std::filesystem::path& folder, const std::string& label,
-                               const std::string& name) {
+                               const std::string& name, std::stop_token stop = {}) {
   try {
-    std::optional<LineFile> file = LineFile::open(folder / name);
+    std::optional<LineFile> file = LineFile::open(folder / name, std::move(stop));
     if (!file) return pass(label, "Not found yet: " + name);
     long long counted = 0;
     long long unreadable = 0;
@@ -178,10 +178,11 @@ SelfTestCheck check_url(const std::string& label, const std::string& url) {
   return check_passes_when(https, label, https ? "Present" : "Missing or not HTTPS");
 }
 
-SelfTestCheck check_session_load(const BetaSelfTestSources& sources) {
+SelfTestCheck check_session_load(SessionStore& sessions, const std::string& current_user,
+                                 const std::stop_token& stop) {
   try {
-    const std::size_t all = read_session_table(sources.sessions)->rows.size();
-    const std::size_t mine = read_session_count(sources.sessions, sources.current_user);
+    const std::size_t all = read_session_table(sessions, stop)->rows.size();
+    const std::size_t mine = read_session_count(sessions, current_user, stop);
     return pass("Session load", "Loaded " + std::to_string(all) + " total session(s); " +
                                     std::to_string(mine) + " for current profile.");
   } catch (const std::exception& e) {
@@ -242,7 +243,25 @@ SelfTestCheck check_debug_event_write(const BetaSelfTestSources& sources) {
 
 }  // namespace
 
+SessionFileChecks run_session_file_checks(const std::filesystem::path& data_folder,
+                                          SessionStore& sessions, const std::string& current_user,
+                                          std::stop_token stop) {
+  SessionFileChecks checks{
+      check_json_lines(data_folder, "Typing sessions file", SESSIONS_FILE_NAME, stop),
+      check_session_load(sessions, current_user, stop)};
+  // Each check turns a failure into its warning, a stopped reading included.
+  if (stop.stop_requested()) throw ReadsStopped();
+  return checks;
+}
+
 std::vector<SelfTestCheck> run_beta_self_test_checks(const BetaSelfTestSources& sources) {
+  return run_beta_self_test_checks(
+      sources,
+      run_session_file_checks(sources.data_folder, sources.sessions, sources.current_user));
+}
+
+std::vector<SelfTestCheck> run_beta_self_test_checks(const BetaSelfTestSources& sources,
+                                                     const SessionFileChecks& session_file) {
   const std::filesystem::path& folder = sources.data_folder;
   const std::string version = APP_VERSION;
   std::vector<SelfTestCheck> checks;
@@ -256,12 +275,12 @@ std::vector<SelfTestCheck> run_beta_self_test_checks(const BetaSelfTestSources& 
   checks.push_back(check_local_folder_write(folder));
   checks.push_back(check_json_document(folder, "Settings file", SETTINGS_FILE));
   checks.push_back(check_json_document(folder, "Last known state file", LAST_STATE_FILE));
-  checks.push_back(check_json_lines(folder, "Typing sessions file", SESSIONS_FILE_NAME));
+  checks.push_back(session_file.lines);
   checks.push_back(check_json_lines(folder, "Feedback log file", "feedback_log.json"));
   checks.push_back(check_json_lines(folder, "Debug log file", DEBUG_LOG_FILE));
   checks.push_back(check_url("Create-submission URL", sources.create_submission_url));
   checks.push_back(check_url("Confirm-submission URL", sources.confirm_submission_url));
-  checks.push_back(check_session_load(sources));
+  checks.push_back(session_file.load);
   checks.push_back(check_submission_history(sources));
   checks.push_back(check_local_packages(folder));
   checks.push_back(check_debug_event_write(sources));
@@ -298,6 +317,12 @@ std::string format_beta_self_test_report(const std::vector<SelfTestCheck>& check
 
 std::string build_beta_self_test_report(const BetaSelfTestSources& sources) {
   const std::vector<SelfTestCheck> checks = run_beta_self_test_checks(sources);
+  return format_beta_self_test_report(checks, sources.current_user, sources.clock.now());
+}
+
+std::string build_beta_self_test_report(const BetaSelfTestSources& sources,
+                                        const SessionFileChecks& session_file) {
+  const std::vector<SelfTestCheck> checks = run_beta_self_test_checks(sources, session_file);
   return format_beta_self_test_report(checks, sources.current_user, sources.clock.now());
 }
 

@@ -8,8 +8,9 @@
 namespace ks {
 namespace {
 
-// Completion's readings first, then the progress screen's when asked for; each is a
-// step of the read-ahead's progress.
+// Completion's readings first, then, when asked for, the progress screen's and the
+// whole table the testing figures of My Data, today's summary and the submission are
+// summed from; each is a step of the read-ahead's progress.
 void read_ahead(SessionStore& store, const std::string& user, const std::stop_token& stop,
                 const std::string& today, bool for_screens) {
   std::vector<std::function<void()>> readings = {
@@ -20,6 +21,7 @@ void read_ahead(SessionStore& store, const std::string& user, const std::stop_to
   if (for_screens) {
     readings.emplace_back([&] { read_progress(store, user, stop); });
     readings.emplace_back([&] { read_newest_pattern_history(store, user, stop); });
+    readings.emplace_back([&] { read_session_table(store, stop); });
   }
   const int steps = static_cast<int>(readings.size());
   for (int i = 0; i < steps; ++i) {

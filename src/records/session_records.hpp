@@ -43,7 +43,9 @@ class SessionRecords : public SessionStore {
   }
 
   // Reads ahead for the profile on the background thread: what completion reads
-  // (read_ahead_for_completion), then what the progress screen reads.
+  // (read_ahead_for_completion), then what the progress screen reads, then the session
+  // table (the testing figures). Every screen over the records then finds its reading
+  // kept.
   void start_background_read(const std::string& user, const std::string& today = {});
 };
 

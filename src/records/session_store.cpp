@@ -27,9 +27,14 @@ SessionStore::SessionStore(std::filesystem::path sessions_file, WithSessionIndex
   // No folder yet means no history to keep either; the index is not worth a console line.
   std::error_code ec;
   if (!std::filesystem::is_directory(file_.parent_path(), ec)) return;
-  index_ =
-      std::make_unique<SessionIndex>(file_.parent_path() / SESSION_INDEX_FILE_NAME, index.console);
-  saved_ = index_->load();
+  with_index_ = true;
+  index_loaded_ = false;
+  // Opening SQLite and reading its states takes a moment on a long history: the window
+  // does not wait for it. The worker is idle, so the job is taken at once.
+  background_.hand_over({[&console = index.console](SessionStore& store, std::stop_token) {
+                           store.load_index(console);
+                         },
+                         false, true});
 }
 
 SessionStore::SessionStore(std::filesystem::path sessions_file, ReadingSessionIndex)
@@ -41,9 +46,29 @@ SessionStore::SessionStore(std::filesystem::path sessions_file, ReadingSessionIn
 // The worker, the last member, stops and joins before anything its job uses goes.
 SessionStore::~SessionStore() = default;
 
+void SessionStore::load_index(std::ostream& console) {
+  std::unique_ptr<SessionIndex> index;
+  std::vector<IndexedState> saved;
+  try {
+    index = std::make_unique<SessionIndex>(file_.parent_path() / SESSION_INDEX_FILE_NAME, console);
+    saved = index->load();
+  } catch (...) {
+    index.reset();  // only a slower start: every reader folds afresh
+    saved.clear();
+  }
+  {
+    std::lock_guard lock(readers_mutex_);
+    saved_ = std::move(saved);
+  }
+  std::lock_guard lock(index_mutex_);
+  index_ = std::move(index);
+}
+
+void SessionStore::wait_for_index_load() { index_loaded_.wait(false); }
+
 void SessionStore::append(const Json& record) {
   append_line(file_, dumps(record));
-  if (!index_ || ++appends_since_save_ < kAppendsPerSave) return;
+  if (!with_index_ || ++appends_since_save_ < kAppendsPerSave) return;
   // The last read-ahead runs again after whatever runs now, folding just the appended
   // lines, and saves, so the typist's thread never waits for the database. One already
   // waiting does the same.
@@ -62,7 +87,8 @@ std::vector<IndexedState> SessionStore::take_saved(std::string_view reader) {
 }
 
 bool SessionStore::save_index() {
-  if (!index_) return false;
+  wait_for_index_load();
+  if (!with_index_) return false;
   std::vector<ToSave> to_save;
   std::vector<IndexedState> states;
   {
@@ -74,7 +100,7 @@ bool SessionStore::save_index() {
   }
   for (ToSave& s : to_save) states.push_back({std::move(s.reader), std::move(s.mark), s.encode()});
   std::lock_guard lock(index_mutex_);
-  return index_->save(states);
+  return index_ && index_->save(states);
 }
 
 void SessionStore::for_each_record_of(const std::string& user, LineOrder order,
@@ -90,11 +116,8 @@ void SessionStore::start_background_read(BackgroundRead work) {
 }
 
 void SessionStore::start_background(BackgroundJob job) {
-  background_.cancel();
-  // The stopped job ends first (within a block), so its counting is over. Counted from
-  // the moment it is asked for, so a screen shown next sees it under way.
-  background_.wait_until_idle();
-  if (job.counted) {
+  const auto count_from_now = [this, &job] {
+    if (!job.counted) return;
     bytes_read_ = 0;
     step_start_bytes_ = 0;
     step_ = 0;
@@ -103,11 +126,77 @@ void SessionStore::start_background(BackgroundJob job) {
     const auto size = std::filesystem::file_size(file_, ec);
     file_size_ = ec ? 0 : size;
     reading_ahead_ = true;
+  };
+  {
+    // Before the load has ended no read-ahead has begun: this one replaces any asked
+    // for earlier and runs right after the load, and the caller does not wait for it.
+    std::lock_guard lock(load_mutex_);
+    if (!index_loaded_) {
+      count_from_now();
+      after_load_ = std::move(job);
+      return;
+    }
   }
+  background_.cancel();
+  // The stopped job ends first (within a block), so its counting is over. Counted from
+  // the moment it is asked for, so a screen shown next sees it under way.
+  background_.wait_until_idle();
+  count_from_now();
   background_.hand_over(std::move(job));
 }
 
+void SessionStore::queue_background_read(BackgroundRead work) {
+  {
+    std::lock_guard lock(queued_mutex_);
+    queued_.push_back(std::move(work));
+  }
+  // An empty job wakes an idle worker; a job already waiting runs the queue as well.
+  background_.try_hand_over({});
+}
+
 void SessionStore::run_background(BackgroundJob& job, const std::stop_token& stop) {
+  try {
+    run_job(job, stop);
+  } catch (...) {
+    run_queued(stop);
+    throw;
+  }
+  run_queued(stop);
+}
+
+void SessionStore::run_queued(const std::stop_token& stop) {
+  while (!stop.stop_requested()) {
+    BackgroundRead work;
+    {
+      std::lock_guard lock(queued_mutex_);
+      if (queued_.empty()) return;
+      work = std::move(queued_.front());
+      queued_.pop_front();
+    }
+    try {
+      work(*this, stop);
+    } catch (const ReadsStopped&) {
+      // Stopped for a read-ahead (run again after it) or for good (never run).
+      std::lock_guard lock(queued_mutex_);
+      queued_.push_front(std::move(work));
+      return;
+    }
+  }
+}
+
+void SessionStore::run_job(BackgroundJob& job, const std::stop_token& stop) {
+  if (job.loads_index) {
+    job.work(*this, stop);
+    // Ended and the read-ahead asked for meanwhile taken in one step, so none is left
+    // behind in after_load_.
+    std::lock_guard lock(load_mutex_);
+    index_loaded_ = true;
+    index_loaded_.notify_all();
+    if (!after_load_) return;
+    job = std::move(*after_load_);
+    after_load_.reset();
+  }
+  if (!job.work) return;  // only woke the worker for the queue
   struct Ended {
     std::atomic<bool>& flag;
     bool counted;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -42,7 +43,8 @@ struct SessionReader {
 };
 
 // Asks the store to keep its readers' states in the index beside the session file;
-// `console` gets the one line about an index that had to be set aside.
+// `console` gets the one line about an index that had to be set aside, written on the
+// store's thread, which opens and loads the index.
 struct WithSessionIndex {
   std::ostream& console;
 };
@@ -60,7 +62,9 @@ class SessionStore {
  public:
   explicit SessionStore(std::filesystem::path sessions_file);
   // Starts from the states kept in the index beside the file, when they still fit it,
-  // and keeps them there after a background read and every few appends.
+  // and keeps them there after a background read and every few appends. Returns at
+  // once: the index is opened and loaded on the store's thread, before any read-ahead,
+  // and a reading asked for before that has ended waits for the load, not for a read.
   SessionStore(std::filesystem::path sessions_file, WithSessionIndex index);
   SessionStore(std::filesystem::path sessions_file, ReadingSessionIndex);
   // Stops the background read and waits for it (within one block of reading).
@@ -96,6 +100,12 @@ class SessionStore {
   // what was kept exact.
   using BackgroundRead = std::function<void(SessionStore& store, std::stop_token stop)>;
   void start_background_read(BackgroundRead work);
+  // Runs `work` on the store's worker after what runs there now, never stopping it and
+  // never waiting: a reading of the whole file asked for on the window's thread, whose
+  // result `work` hands back itself. A read-ahead asked for later stops it (its stop
+  // token), and it runs again after that one; `work` throws ReadsStopped then and hands
+  // nothing back. Other failures are kept for take_background_failure.
+  void queue_background_read(BackgroundRead work);
   void wait_for_background_read();
   // How far the read-ahead started by start_background_read has come, from 0 to 1,
   // while it runs; nullopt once it has ended (or none was asked for). The runs that
@@ -140,6 +150,7 @@ class SessionStore {
 
   template <class State>
   LineFoldCache<State>& kept_for(const SessionReader<State>& reader) {
+    wait_for_index_load();
     std::lock_guard lock(readers_mutex_);
     std::unique_ptr<Kept>& slot = readers_[&reader];
     if (!slot) {
@@ -163,10 +174,15 @@ class SessionStore {
   std::vector<IndexedState> take_saved(std::string_view reader);
   struct BackgroundJob {
     BackgroundRead work;
-    bool counted = false;  // reports its progress
+    bool counted = false;      // reports its progress
+    bool loads_index = false;  // the first job of a store with the index
   };
+  void load_index(std::ostream& console);
+  void wait_for_index_load();
   void start_background(BackgroundJob job);
   void run_background(BackgroundJob& job, const std::stop_token& stop);
+  void run_job(BackgroundJob& job, const std::stop_token& stop);
+  void run_queued(const std::stop_token& stop);
 
   std::filesystem::path file_;
   std::string key_prefix_;  // what a kept state's key starts with for this file
@@ -176,8 +192,18 @@ class SessionStore {
   std::unordered_map<const void*, std::unique_ptr<Kept>> readers_;
   std::vector<IndexedState> saved_;
 
-  std::mutex index_mutex_;  // one save at a time
-  std::unique_ptr<SessionIndex> index_;
+  // Until the index is loaded on the worker, a read-ahead asked for waits here rather
+  // than in the worker's slot, so asking never waits for the load.
+  std::mutex load_mutex_;
+  std::atomic<bool> index_loaded_ = true;
+  std::optional<BackgroundJob> after_load_;
+  bool with_index_ = false;  // appends save the index now and then
+
+  std::mutex queued_mutex_;
+  std::deque<BackgroundRead> queued_;  // run after the job running now
+
+  std::mutex index_mutex_;               // one save at a time
+  std::unique_ptr<SessionIndex> index_;  // set by the load, then used only under index_mutex_
   int appends_since_save_ = 0;
   BackgroundRead read_ahead_;  // the last one asked for, run again to save after appends
 

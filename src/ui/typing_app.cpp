@@ -12,6 +12,7 @@
 #include "ui/key_capture.hpp"
 #include "ui/keystave_application.hpp"
 #include "ui/result_card_host.hpp"
+#include "ui/screens/screen_parts.hpp"
 #include "ui/screens/submit_test_data_screen.hpp"
 #include "ui/style.hpp"
 #include "ui/system_keyboard_layout.hpp"
@@ -162,6 +163,22 @@ void TypingApp::return_to_start() {
 }
 
 SubmitTestDataScreen* TypingApp::show_submit_test_data_screen() {
+  // Its testing summary is summed over the whole history: while that is still being
+  // read, the page shows how far it has come and is built once it is done.
+  if (controller_->history_reading_text()) {
+    QVBoxLayout* page = switch_to_start_frame();
+    add_spaced(page, make_label({.text = "Submit Test Data", .size = 28, .style = FontStyle::bold}),
+               {20, 6});
+    add_current_user_badge(page);
+    add_history_reading_line_while_reading(
+        page, [this] { show_submit_test_data_screen(); }, Qt::AlignHCenter);
+    page->addStretch(1);
+    add_bottom_utility_bar(
+        page, [this] { show_my_data_screen(); }, "Back", true, {}, "Back",
+        [this] { show_submit_test_data_screen(); });
+    screen_parts::name_by_text(start_frame);
+    return nullptr;
+  }
   QVBoxLayout* layout = switch_to_start_frame(FrameScroll::none);
   auto* screen = new SubmitTestDataScreen(*this, submission_service, start_frame);
   layout->addWidget(screen, 1);

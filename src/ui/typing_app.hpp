@@ -65,6 +65,7 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void return_to_start();
   // Where submissions go: the build's service unless a test points elsewhere.
   SubmissionService submission_service = default_submission_service();
+  // Nullptr while a long history is still being read: the page then shows its progress.
   SubmitTestDataScreen* show_submit_test_data_screen();
   QWidget* shown_frame() const;
 
@@ -168,6 +169,11 @@ class TypingApp : public QMainWindow, public ShellWindow {
   QLabel* add_history_reading_line(QBoxLayout* parent, const std::string& text,
                                    std::function<void()> when_read,
                                    Qt::Alignment alignment = Qt::AlignLeft);
+  // The same line when the background read is under way on a long history, for a screen
+  // whose figures would wait for it: true when it was added (the screen then reads
+  // nothing and is built again by `rebuild`), false when the figures can be read now.
+  bool add_history_reading_line_while_reading(QBoxLayout* parent, std::function<void()> rebuild,
+                                              Qt::Alignment alignment = Qt::AlignLeft);
   std::vector<WizardPage> current_wizard_pages;
   QPixmap wizard_bg_image;
   void show_intro_wizard();
@@ -178,6 +184,7 @@ class TypingApp : public QMainWindow, public ShellWindow {
   void show_feedback_data_review_screen();
   void show_submission_package_review_screen();
   void show_beta_self_test_screen();
+  void show_beta_self_test_report(const SessionFileChecks& session_file);
   QFrame* create_today_summary_card(QWidget* parent, const QString& title, const QString& body);
 
   void install_callback_error_hook();
@@ -196,6 +203,9 @@ class TypingApp : public QMainWindow, public ShellWindow {
   // card's buttons) is destroyed in ~TypingApp, before the controller.
   std::unique_ptr<AppController> controller_;
   QStackedLayout* frames_ = nullptr;
+  // The self-test's report box while it waits for the session file's checks; gone once
+  // the typist leaves the screen, and the checks are then dropped.
+  QPointer<QWidget> self_test_waiting_;
   bool destroyed_ = false;
   bool wizard_keys_bound_ = false;
   bool wizard_background_reported_ = false;  // a missing picture is said once per run

@@ -3,6 +3,7 @@
 // the one the index was saved from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +11,8 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <streambuf>
+#include <thread>
 
 #include "core/session_record.hpp"
 #include "records/session_index.hpp"
@@ -421,6 +424,107 @@ TEST_F(SessionStoreIndexTest, AReadingOnlyStoreUsesTheIndexAndNeverWritesIt) {
   EXPECT_EQ(bytes_of(index_file()), "not a database");
   EXPECT_FALSE(std::filesystem::exists(index_file().string() + ".set-aside"));
   EXPECT_EQ(console.str(), "");
+}
+
+// A console that holds the thread writing to it at its first character until released,
+// and tells which thread that was.
+class HeldConsole final : public std::streambuf {
+ public:
+  std::atomic<bool> arrived = false;
+  std::atomic<bool> released = false;
+  std::thread::id writer;  // set before `arrived`
+  std::string text;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!arrived) {
+      writer = std::this_thread::get_id();
+      arrived = true;
+      arrived.notify_all();
+      // A write on the test's own thread is a failure to report, not to wait on.
+      if (writer != test_thread_) released.wait(false);
+    }
+    text += traits_type::to_char_type(c);
+    return c;
+  }
+
+ private:
+  std::thread::id test_thread_ = std::this_thread::get_id();
+};
+
+// Making the store does not wait for the index: its thread opens it (here a damaged one,
+// set aside with a console line the test holds), and a read-ahead asked for meanwhile
+// waits behind the load without the caller waiting, then saves a new index.
+TEST_F(SessionStoreIndexTest, ConcurrencyTheIndexIsLoadedOnTheStoresThreadNotTheCallers) {
+  SeededRandom random(3);
+  write(testing::joined(testing::step_lines(random, 12, 1.7e9), true));
+  std::ofstream(index_file(), std::ios::binary | std::ios::trunc) << "not a database";
+  HeldConsole held;
+  std::ostream held_console(&held);
+  auto store = std::make_unique<SessionRecords>(file(), WithSessionIndex{held_console});
+  held.arrived.wait(false);
+  EXPECT_NE(held.writer, std::this_thread::get_id());
+
+  std::atomic<bool> read_ahead = false;
+  store->SessionStore::start_background_read([&](SessionStore& s, std::stop_token) {
+    seen_lines(s);
+    read_ahead = true;
+  });
+  EXPECT_EQ(store->read_ahead_progress(), 0.0) << "asked for, and under way from now";
+  EXPECT_FALSE(read_ahead);
+  held.released = true;
+  held.released.notify_all();
+  store->wait_for_background_read();
+  EXPECT_TRUE(read_ahead);
+  EXPECT_EQ(store->read_ahead_progress(), std::nullopt);
+  EXPECT_EQ(store->take_background_failure(), std::nullopt);
+  EXPECT_EQ(held.text.rfind("Rebuilding keystave_index.sqlite3 (", 0), 0u) << held.text;
+  EXPECT_EQ(std::count(held.text.begin(), held.text.end(), '\n'), 1);
+  EXPECT_EQ(bytes_of(index_file().string() + ".set-aside"), "not a database");
+  store.reset();
+  EXPECT_EQ(folded_by_new_run(), 0) << "the read-ahead saved what it read";
+}
+
+// A reading queued from the window's thread runs after the read-ahead, never stopping
+// it; a read-ahead asked for while it runs stops it, and it runs again after that one.
+TEST_F(SessionStoreIndexTest, ConcurrencyAQueuedReadingWaitsForReadAheadsAndRunsAgainWhenStopped) {
+  SeededRandom random(4);
+  const auto lines = testing::step_lines(random, 10, 1.7e9);
+  write(testing::joined(lines, true));
+  auto store = indexed();
+  std::atomic<bool> go = false;
+  std::vector<std::string> order;  // written on the store's thread only
+  store->SessionStore::start_background_read([&](SessionStore&, std::stop_token) {
+    go.wait(false);
+    order.push_back("first read-ahead");
+  });
+  std::atomic<int> runs = 0;
+  std::size_t seen = 0;
+  store->queue_background_read([&](SessionStore& s, std::stop_token stop) {
+    if (++runs == 1) {
+      runs.notify_all();
+      std::atomic<bool> stopped = false;
+      std::stop_callback on_stop(stop, [&] {
+        stopped = true;
+        stopped.notify_all();
+      });
+      stopped.wait(false);
+      throw ReadsStopped();
+    }
+    order.push_back("queued");
+    seen = seen_lines(s).size();
+  });
+  EXPECT_EQ(runs, 0) << "behind the read-ahead";
+  go = true;
+  go.notify_all();
+  runs.wait(0);
+  store->SessionStore::start_background_read(
+      [&](SessionStore&, std::stop_token) { order.push_back("second read-ahead"); });
+  store->wait_for_background_read();
+  EXPECT_EQ(order, (std::vector<std::string>{"first read-ahead", "second read-ahead", "queued"}));
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(seen, lines.size());
+  EXPECT_EQ(store->take_background_failure(), std::nullopt);
 }
 
 // A screen asks how far the read-ahead has come while it runs; it is under way from

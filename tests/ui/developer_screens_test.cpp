@@ -134,6 +134,9 @@ TEST_F(DeveloperScreens, SelfTestRunsAgainOnEveryVisitAndLeavesNoFile) {
   auto& w = start_home(DeveloperMode::on);
   press(w, "Developer Tools");
   press(w, "Beta Self-Test");
+  // The session file's checks come back from the store's thread.
+  w.app().wait_for_session_file_reads();
+  settle();
   QPlainTextEdit* report = text_box(w.start_frame, "Beta Self-Test");
   ASSERT_NE(report, nullptr);
   EXPECT_TRUE(report->isReadOnly());
@@ -148,6 +151,8 @@ TEST_F(DeveloperScreens, SelfTestRunsAgainOnEveryVisitAndLeavesNoFile) {
   press(w, "Save Feedback");
   EXPECT_NE(label(w.start_frame, "Feedback"), nullptr);
   press(w, "Back");
+  w.app().wait_for_session_file_reads();
+  settle();
   EXPECT_NE(text_box(w.start_frame, "Beta Self-Test"), nullptr);
   EXPECT_EQ(self_test_events(f), 2);
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "app_fixture.hpp"
@@ -15,6 +17,7 @@
 #include "records/settings.hpp"
 #include "testing/console_capture.hpp"
 #include "testing/state_seam.hpp"
+#include "ui/screens/submit_test_data_screen.hpp"
 #include "widget_find.hpp"
 
 namespace ks {
@@ -44,7 +47,28 @@ class HomeScreens : public ::testing::Test {
     f.dir.write(SETTINGS_FILE, "{\"beta_intro_seen\": true" + extra_settings + "}");
     return f.start_at_first_screen();
   }
+  // A history long enough to show the reading line, and a read-ahead of it held at a
+  // quarter until `release` (the screen then reads nothing from the file).
+  void hold_a_long_read(testing::TestTypingApp& w) {
+    const auto sessions = f.dir / "typing_sessions.json";
+    f.dir.write("typing_sessions.json", "{\"user\": \"Guest\"}\n");
+    std::filesystem::resize_file(sessions, HISTORY_READ_SHOWN_FROM_BYTES + 1);
+    w.app().sessions().SessionStore::start_background_read(
+        [this](SessionStore& s, std::stop_token stop) {
+          s.begin_read_ahead_step(1, 4);
+          begun = true;
+          begun.notify_one();
+          while (!release && !stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    begun.wait(false);  // the reading has reached a quarter before any screen asks
+  }
+  QLabel* reading_line(testing::TestTypingApp& w) {
+    return w.start_frame->findChild<QLabel*>("history_reading_line");
+  }
   AppFixture f;
+  std::atomic<bool> release = false;
+  std::atomic<bool> begun = false;
 };
 
 TEST_F(HomeScreens, FreshFolderShowsTheBetaIntroUntilItIsConfirmed) {
@@ -73,23 +97,8 @@ TEST_F(HomeScreens, FreshFolderShowsTheBetaIntroUntilItIsConfirmed) {
 // reading has come instead of reading the file themselves, and fill in once it is done.
 TEST_F(HomeScreens, ALongHistoryBeingReadShowsItsProgressInsteadOfWaiting) {
   auto& w = start_home();
-  const auto sessions = f.dir / "typing_sessions.json";
-  f.dir.write("typing_sessions.json", "{\"user\": \"Guest\"}\n");
-  std::filesystem::resize_file(sessions, HISTORY_READ_SHOWN_FROM_BYTES + 1);
-  std::atomic<bool> release = false;
-  std::atomic<bool> begun = false;
-  w.app().sessions().SessionStore::start_background_read(
-      [&release, &begun](SessionStore& s, std::stop_token stop) {
-        s.begin_read_ahead_step(1, 4);
-        begun = true;
-        begun.notify_one();
-        while (!release && !stop.stop_requested())
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      });
-  begun.wait(false);  // the reading has reached a quarter before any screen asks
-  const auto reading_line = [&] {
-    return w.start_frame->findChild<QLabel*>("history_reading_line");
-  };
+  hold_a_long_read(w);
+  const auto reading_line = [&] { return this->reading_line(w); };
   for (const auto show : {&testing::TestTypingApp::show_start_screen,
                           &testing::TestTypingApp::show_progress_screen}) {
     (w.*show)();
@@ -110,6 +119,79 @@ TEST_F(HomeScreens, ALongHistoryBeingReadShowsItsProgressInsteadOfWaiting) {
     QTest::qWait(10);  // the poll, even on a slow run
   EXPECT_EQ(reading_line(), nullptr);
   EXPECT_NE(label(w.start_frame, "Speed over time"), nullptr) << "the same screen, filled in";
+}
+
+// Every other screen summed over the whole history does the same while it is read: My
+// Data, today's summary and its details, the profile's details and advanced stats, the
+// submission page; the self-test reads the file on the store's thread after the reading.
+TEST_F(HomeScreens, ScreensOverTheWholeHistoryShowTheReadingInsteadOfReadingIt) {
+  f.developer_mode = DeveloperMode::on;
+  auto& w = start_home();
+  hold_a_long_read(w);
+  const auto box = [&w](const char* name) {
+    return testing::find_by_name<QPlainTextEdit>(w.start_frame, name);
+  };
+  const auto card = [&w]() -> QWidget* {
+    return w.start_frame->findChild<QFrame*>("testing_progress_card");
+  };
+  struct Case {
+    const char* screen;
+    std::function<void()> show;
+    std::function<QWidget*()> figures;  // what the screen shows once the history is read
+  };
+  const std::vector<Case> cases = {
+      {"My Data", [&w] { w.show_my_data_screen(); }, [&] { return card(); }},
+      {"My Data's box", [&w] { w.show_my_data_screen(); },
+       [&]() -> QWidget* { return box("Profile data saved locally"); }},
+      {"What KeyStave Learned Today", [&w] { w.show_today_learning_summary_screen(); },
+       [&w]() -> QWidget* { return testing::button(w.start_frame, "Show Details"); }},
+      {"Daily Summary Details", [&w] { w.show_today_learning_summary_details_screen(); },
+       [&]() -> QWidget* { return box("Daily summary details report"); }},
+      {"Profile Details", [&w] { w.show_profile_details_screen(); },
+       [&w]() -> QWidget* {
+         for (QLabel* l : w.start_frame->findChildren<QLabel*>())
+           if (l->text().contains("Sessions: ")) return l;
+         return nullptr;
+       }},
+      {"Advanced Stats", [&w] { w.show_advanced_stats_screen(); },
+       [&]() -> QWidget* { return box("Advanced stats"); }},
+      {"Submit Test Data", [&w] { w.show_submit_test_data_screen(); },
+       [&w]() -> QWidget* { return w.start_frame->findChild<SubmitTestDataScreen*>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    c.show();
+    settle();
+    ASSERT_NE(reading_line(w), nullptr);
+    EXPECT_EQ(reading_line(w)->text(), "Reading your practice history\u2026 25%");
+    EXPECT_EQ(reading_line(w)->accessibleName(), reading_line(w)->text());
+    EXPECT_EQ(c.figures(), nullptr);
+  }
+  EXPECT_EQ(w.show_submit_test_data_screen(), nullptr);
+
+  w.show_developer_tools_screen();
+  settle();
+  press(w, "Beta Self-Test");
+  ASSERT_NE(box("Beta Self-Test"), nullptr);
+  EXPECT_EQ(box("Beta Self-Test")->toPlainText(), "Checking your practice history\u2026");
+
+  release = true;
+  w.app().wait_for_session_file_reads();  // the queued checks too
+  settle();
+  ASSERT_NE(box("Beta Self-Test"), nullptr);
+  const QString report = box("Beta Self-Test")->toPlainText();
+  EXPECT_TRUE(report.startsWith("BETA SELF-TEST\n")) << report.toStdString();
+  EXPECT_TRUE(
+      report.contains("[PASS] Session load\n    Loaded 1 total session(s); 1 for "
+                      "current profile.\n"))
+      << report.toStdString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    c.show();
+    settle();
+    EXPECT_EQ(reading_line(w), nullptr);
+    EXPECT_NE(c.figures(), nullptr);
+  }
 }
 
 TEST_F(HomeScreens, FeedbackHintUntilGotItThenNeverAgain) {

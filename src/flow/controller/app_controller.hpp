@@ -24,6 +24,7 @@
 #include "flow/views/key_input.hpp"
 #include "flow/views/lesson_view.hpp"
 #include "flow/views/shell_window.hpp"
+#include "records/beta_self_test.hpp"
 #include "records/debug_log.hpp"
 #include "records/feedback_submit.hpp"
 #include "records/session_records.hpp"
@@ -189,6 +190,11 @@ class AppController {
   std::string feedback_review_preview_text() const;
   std::string submission_package_review_text() const;
   std::string build_beta_self_test_report();
+  // The self-test reads the whole session file: on the store's thread, after what runs
+  // there, and `done` is called there with what it found (the window hands that to its
+  // own thread and builds the report from it).
+  void read_beta_self_test_session_file(std::function<void(SessionFileChecks)> done);
+  std::string build_beta_self_test_report(const SessionFileChecks& session_file);
 
   // Today's learning summary of the current profile, "today" from the clock.
   TodayFacts today_facts();

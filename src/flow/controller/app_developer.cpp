@@ -36,4 +36,24 @@ std::string AppController::build_beta_self_test_report() {
                                           .clock = clock});
 }
 
+void AppController::read_beta_self_test_session_file(std::function<void(SessionFileChecks)> done) {
+  sessions_.queue_background_read(
+      [folder = state_.data_folder, user = state_.current_user, done = std::move(done)](
+          SessionStore& store, std::stop_token stop) {
+        done(run_session_file_checks(folder, store, user, std::move(stop)));
+      });
+}
+
+std::string AppController::build_beta_self_test_report(const SessionFileChecks& session_file) {
+  return ks::build_beta_self_test_report({.data_folder = state_.data_folder,
+                                          .current_user = state_.current_user,
+                                          .profile_stats = state_.profile_stats,
+                                          .icon_path = resource_path("KeyStaveIcon.ico"),
+                                          .wizard_background_path = state_.wizard_background_path,
+                                          .sessions = sessions_,
+                                          .event_log = debug_log_,
+                                          .clock = clock},
+                                         session_file);
+}
+
 }  // namespace ks

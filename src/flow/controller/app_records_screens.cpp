@@ -99,6 +99,7 @@ std::string AppController::build_today_learning_summary_text() {
 
 bool AppController::take_today_summary_hint() {
   if (state_.today_summary_hint_seen_this_run || !state_.lesson_completed_this_run) return false;
+  if (history_reading_text()) return false;  // asked again on a later start screen
   if (!has_today_learning_summary()) return false;
   state_.today_summary_hint_seen_this_run = true;
   return true;

@@ -22,11 +22,14 @@ void TypingApp::show_advanced_stats_screen() {
                          .fg = kMutedText,
                          .wrap = 620}),
              {18, 14});
-  add_spaced(screen,
-             screen_parts::make_text_box({.rows = 18, .columns = 78},
-                                         QString::fromStdString(app().advanced_stats_text()),
-                                         "Advanced stats"),
-             {0, 16});
+  if (!add_history_reading_line_while_reading(
+          screen, [this] { show_advanced_stats_screen(); }, Qt::AlignHCenter)) {
+    add_spaced(screen,
+               screen_parts::make_text_box({.rows = 18, .columns = 78},
+                                           QString::fromStdString(app().advanced_stats_text()),
+                                           "Advanced stats"),
+               {0, 16});
+  }
   screen->addStretch(1);
   add_bottom_utility_bar(
       screen, [this] { show_profile_details_screen(); }, "Back", true, {}, "Back",

@@ -17,8 +17,8 @@ struct DeveloperReportLook {
 };
 
 // Fills the start frame's new screen; the bottom bar goes back to Developer Tools and
-// Save Feedback returns through `this_screen`.
-void add_developer_report(TypingApp& app, QVBoxLayout* screen, const DeveloperReportLook& look,
-                          TypingApp::Command this_screen);
+// Save Feedback returns through `this_screen`. Returns the report box.
+QWidget* add_developer_report(TypingApp& app, QVBoxLayout* screen, const DeveloperReportLook& look,
+                              TypingApp::Command this_screen);
 
 }  // namespace ks

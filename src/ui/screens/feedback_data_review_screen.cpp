@@ -12,11 +12,15 @@ void TypingApp::show_feedback_data_review_screen() {
              make_label({.text = "Feedback & Data Review", .size = 28, .style = FontStyle::bold}),
              {50, 12});
   add_current_user_badge(screen);
-  add_spaced(
-      screen,
-      screen_parts::make_info_box({.size = 11, .pad_x = 14, .pad_y = 10},
-                                  QString::fromStdString(app().feedback_review_overview_text())),
-      {18, 18});
+  // The overview counts the profile's sessions over the whole history.
+  if (!add_history_reading_line_while_reading(
+          screen, [this] { show_feedback_data_review_screen(); }, Qt::AlignHCenter)) {
+    add_spaced(
+        screen,
+        screen_parts::make_info_box({.size = 11, .pad_x = 14, .pad_y = 10},
+                                    QString::fromStdString(app().feedback_review_overview_text())),
+        {18, 18});
+  }
   add_spaced(screen,
              make_label({.text = "Recent Feedback Preview",
                          .size = 14,

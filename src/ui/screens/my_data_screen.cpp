@@ -21,12 +21,16 @@ void TypingApp::show_my_data_screen() {
                          .fg = kMutedText,
                          .wrap = 640}),
              {18, 18});
-  add_testing_progress_card(screen, Qt::AlignHCenter);
-  add_spaced(screen,
-             screen_parts::make_text_box({.rows = 17, .columns = 78},
-                                         QString::fromStdString(app().my_data_text()),
-                                         "Profile data saved locally"),
-             {0, 18});
+  // Both the card and the box are summed over the whole history.
+  if (!add_history_reading_line_while_reading(
+          screen, [this] { show_my_data_screen(); }, Qt::AlignHCenter)) {
+    add_testing_progress_card(screen, Qt::AlignHCenter);
+    add_spaced(screen,
+               screen_parts::make_text_box({.rows = 17, .columns = 78},
+                                           QString::fromStdString(app().my_data_text()),
+                                           "Profile data saved locally"),
+               {0, 18});
+  }
   auto* records =
       make_button({.text = "What KeyStave Records", .size = 12, .bg = kCyan, .width_chars = 24});
   connect(records, &QPushButton::clicked, this,

@@ -132,4 +132,13 @@ QLabel* TypingApp::add_history_reading_line(QBoxLayout* parent, const std::strin
   return label;
 }
 
+bool TypingApp::add_history_reading_line_while_reading(QBoxLayout* parent,
+                                                       std::function<void()> rebuild,
+                                                       Qt::Alignment alignment) {
+  const std::optional<std::string> reading = controller_->history_reading_text();
+  if (!reading) return false;
+  add_history_reading_line(parent, *reading, std::move(rebuild), alignment);
+  return true;
+}
+
 }  // namespace ks

@@ -20,10 +20,14 @@ void TypingApp::show_profile_details_screen() {
   };
   const screen_parts::InfoBoxLook box{.size = 11, .pad_x = 14, .pad_y = 10};
   add_spaced(screen, heading("Overview"), {22, 6});
-  add_spaced(
-      screen,
-      screen_parts::make_info_box(box, QString::fromStdString(app().profile_overview_text())),
-      {0, 16});
+  // The overview counts the profile's sessions over the whole history.
+  if (!add_history_reading_line_while_reading(
+          screen, [this] { show_profile_details_screen(); }, Qt::AlignHCenter)) {
+    add_spaced(
+        screen,
+        screen_parts::make_info_box(box, QString::fromStdString(app().profile_overview_text())),
+        {0, 16});
+  }
   add_spaced(screen, heading("Baseline Timing Diagnostics"), {8, 6});
   add_spaced(
       screen,

@@ -13,6 +13,7 @@
 #include <streambuf>
 #include <utility>
 
+#include "records/profiles.hpp"
 #include "records/submission_package.hpp"
 #include "records/summary_performance.hpp"
 #include "records/summary_profile.hpp"
@@ -177,7 +178,6 @@ struct SubmitTestDataScreen::Job {
   std::string user;
   Json profile_stats;
   Json profile_baselines;
-  long long session_count = 0;
   double now = 0.0;
   std::string submission_id;
   SessionStore* sessions = nullptr;  // the app's, which outlives the worker
@@ -467,7 +467,6 @@ void SubmitTestDataScreen::submit_test_data() {
   job.user = state.current_user;
   job.profile_stats = state.profile_stats;
   job.profile_baselines = state.profile_baselines;
-  job.session_count = controller.count_sessions_for_profile(job.user);
   job.sessions = &controller.sessions();
   job.now = controller.clock.now();
   job.submission_id = controller.random.uuid4();
@@ -486,9 +485,10 @@ void SubmitTestDataScreen::run_job(const Job& job, const std::stop_token& stop) 
     post([this, line = std::move(line)] { app_.app().console() << line << std::flush; });
   });
   std::ostream console(&lines);
-  const long long count = job.session_count;
   PackageOutcome outcome;
   try {
+    // Counted here, not on the window's thread: kept by the read-ahead, or read now.
+    const long long count = count_sessions_for_profile(*job.sessions, job.user, console);
     outcome = create_local_submission_package(
         {job.data_folder, job.user, job.profile_stats, job.profile_baselines,
          [count](const std::string&) { return count; }, job.now, job.submission_id, job.sessions,

@@ -7,7 +7,6 @@ namespace ks {
 
 void TypingApp::show_today_learning_summary_details_screen() {
   QVBoxLayout* screen = switch_to_start_frame();
-  const QString report = QString::fromStdString(app().build_today_learning_summary_text());
   add_spaced(screen,
              make_label({.text = "Daily Summary Details", .size = 28, .style = FontStyle::bold}),
              {30, 4});
@@ -17,10 +16,14 @@ void TypingApp::show_today_learning_summary_details_screen() {
                          .size = 12,
                          .fg = kMutedText}),
              {10, 12});
-  add_spaced(screen,
-             screen_parts::make_text_box({.rows = 25, .columns = 92, .scroll_bar = true}, report,
-                                         "Daily summary details report"),
-             {0, 16});
+  if (!add_history_reading_line_while_reading(
+          screen, [this] { show_today_learning_summary_details_screen(); }, Qt::AlignHCenter)) {
+    const QString report = QString::fromStdString(app().build_today_learning_summary_text());
+    add_spaced(screen,
+               screen_parts::make_text_box({.rows = 25, .columns = 92, .scroll_bar = true}, report,
+                                           "Daily summary details report"),
+               {0, 16});
+  }
   screen->addStretch(1);
   add_bottom_utility_bar(
       screen, [this] { show_today_learning_summary_screen(); }, "Back to Summary", true, {}, "Back",

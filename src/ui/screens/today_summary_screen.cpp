@@ -52,15 +52,28 @@ QFrame* TypingApp::create_today_summary_card(QWidget* parent, const QString& tit
 
 void TypingApp::show_today_learning_summary_screen() {
   QVBoxLayout* screen = switch_to_start_frame();
-  const Json story = app().build_today_learning_story_data();
-  auto text = [&](const char* key) {
-    return QString::fromStdString(story[key].get<std::string>());
-  };
   add_spaced(
       screen,
       make_label({.text = "What KeyStave Learned Today", .size = 28, .style = FontStyle::bold}),
       {30, 4});
   add_current_user_badge(screen);
+  const auto finish = [this, screen] {
+    screen->addStretch(1);
+    add_bottom_utility_bar(
+        screen, [this] { show_start_screen(); }, "Back", true, {}, "Back",
+        [this] { show_today_learning_summary_screen(); });
+    screen_parts::name_by_text(start_frame);
+  };
+  // Today's facts are folded from the whole history.
+  if (add_history_reading_line_while_reading(
+          screen, [this] { show_today_learning_summary_screen(); }, Qt::AlignHCenter)) {
+    finish();
+    return;
+  }
+  const Json story = app().build_today_learning_story_data();
+  auto text = [&](const char* key) {
+    return QString::fromStdString(story[key].get<std::string>());
+  };
 
   QFrame* hero = screen_parts::make_card(kCardBg, kCyan, 2, 18);
   auto* hero_layout = static_cast<QVBoxLayout*>(hero->layout());
@@ -117,11 +130,7 @@ void TypingApp::show_today_learning_summary_screen() {
           guarded(details, [this] { show_today_learning_summary_details_screen(); }));
   tooltips.add_tooltip(details, "Open the more detailed beta-style summary report.");
   add_spaced(screen, details, {18, 18});
-  screen->addStretch(1);
-  add_bottom_utility_bar(
-      screen, [this] { show_start_screen(); }, "Back", true, {}, "Back",
-      [this] { show_today_learning_summary_screen(); });
-  screen_parts::name_by_text(start_frame);
+  finish();
 }
 
 }  // namespace ks

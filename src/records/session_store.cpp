@@ -211,6 +211,9 @@ void SessionStore::run_job(BackgroundJob& job, const std::stop_token& stop) {
   } catch (const ReadsStopped&) {
     return;  // what was kept stays exact; the read that replaces it saves
   }
+  // The readings are all kept now: a completion waiting for the read-ahead need not
+  // wait for the save as well.
+  if (job.counted) reading_ahead_ = false;
   // What was read ahead is kept for the next start too.
   if (!stop.stop_requested()) save_index();
 }

@@ -108,8 +108,9 @@ class SessionStore {
   void queue_background_read(BackgroundRead work);
   void wait_for_background_read();
   // How far the read-ahead started by start_background_read has come, from 0 to 1,
-  // while it runs; nullopt once it has ended (or none was asked for). The runs that
-  // only fold appended lines to save the index are not counted. Any thread.
+  // while it runs; nullopt once its readings have ended (its save of the index may still
+  // run) or none was asked for. The runs that only fold appended lines to save the index
+  // are not counted. Any thread.
   std::optional<double> read_ahead_progress() const;
   // Called by a read-ahead before each of its readings: the next is `step` (from 0) of
   // `steps`; each reading counts as an equal share, its bytes read against the file's.

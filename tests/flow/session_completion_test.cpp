@@ -2,9 +2,14 @@
 // learning state across sentences.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <mutex>
 #include <sstream>
 
+#include "flow/texts/home_texts.hpp"
 #include "support/files.hpp"
 #include "support/text.hpp"
 #include "typing_fixture.hpp"
@@ -158,6 +163,149 @@ TEST(SessionCompletion, SpeedHistoryKeepsFiveAndAnUnmeasurableSpeedShowsAsZero) 
   EXPECT_EQ(f.view.coach[CoachLine::wpm], "0");
   EXPECT_EQ(f.view.detail.substr(f.view.detail.find("WPM Change")),
             "WPM Change: \u2B07\uFE0F -10.0 (Slower)\nRecent WPM: 11.0, 12.0, 13.0, 14.0, 0");
+}
+
+// A history long enough for the read-ahead to show its progress: one Guest record, then
+// another profile's records up to the threshold.
+std::uintmax_t write_long_history(const TypingFixture& f) {
+  const std::string other = "{\"user\": \"Other\", \"pad\": \"" + std::string(4000, 'x') + "\"}\n";
+  std::string text = "{\"user\": \"Guest\"}\n";
+  while (text.size() < HISTORY_READ_SHOWN_FROM_BYTES) text += other;
+  f.dir.write("typing_sessions.json", text);
+  return text.size();
+}
+
+// The records appended after the first `from` bytes of the session file.
+std::vector<Json> records_after(const TypingFixture& f, std::uintmax_t from) {
+  std::ifstream in(f.dir / "typing_sessions.json", std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(from));
+  std::vector<Json> out;
+  for (std::string line; std::getline(in, line);) out.push_back(*loads(line));
+  return out;
+}
+
+// A read-ahead that has reached a quarter of its reading and stays there until released
+// (or stopped).
+class HeldReadAhead {
+ public:
+  explicit HeldReadAhead(AppController& app) : app_(app) {
+    app.sessions().SessionStore::start_background_read(
+        [this](SessionStore& s, std::stop_token stop) {
+          s.begin_read_ahead_step(1, 4);
+          begun_ = true;
+          begun_.notify_one();
+          std::unique_lock lock(mutex_);
+          released_.wait(lock, stop, [this] { return release_; });
+        });
+    begun_.wait(false);
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      release_ = true;
+    }
+    released_.notify_all();
+  }
+  ~HeldReadAhead() {
+    release();
+    app_.wait_for_session_file_reads();
+  }
+
+ private:
+  AppController& app_;
+  std::atomic<bool> begun_ = false;
+  std::mutex mutex_;
+  std::condition_variable_any released_;
+  bool release_ = false;
+};
+
+// A sentence finished while the read-ahead reads a long history waits for it on the
+// timer: the keys stay as captured, later keys are ignored, and the record saved once the
+// reading ends is byte for byte the one an immediate completion saves.
+TEST(SessionCompletion, ASentenceFinishedWhileALongHistoryIsReadWaitsForItAndSavesTheSameRecord) {
+  TypingFixture direct("the cat");
+  const auto length = write_long_history(direct);
+  direct.type_text("the cat", 1000.0);
+  const auto expected = records_after(direct, length);
+  ASSERT_EQ(expected.size(), 1u);
+
+  TypingFixture f("the cat");
+  ASSERT_EQ(write_long_history(f), length);
+  ClockTimers timers(f.clock);
+  f.app->attach_timers(timers);
+  HeldReadAhead reading(*f.app);
+  f.type_text("the cat", 1000.0);
+  EXPECT_TRUE(f.app->completion_held());
+  EXPECT_EQ(f.view.status_text, "Reading your practice history\u2026 25%");
+  EXPECT_FALSE(f.view.input_enabled);
+  EXPECT_EQ(std::filesystem::file_size(f.dir / "typing_sessions.json"), length);
+  EXPECT_EQ(f.state().session_count, 0);
+
+  f.type("x", 1005.0);  // ignored: no key of it is captured
+  EXPECT_EQ(f.capture().keystroke_log().size(), 7u);
+  f.clock.set(1006.0);
+  timers.run_due();  // still reading
+  EXPECT_TRUE(f.app->completion_held());
+  EXPECT_EQ(std::filesystem::file_size(f.dir / "typing_sessions.json"), length);
+
+  reading.release();
+  f.app->wait_for_session_file_reads();
+  f.clock.set(1007.0);
+  timers.run_due();
+  EXPECT_FALSE(f.app->completion_held());
+  EXPECT_TRUE(f.view.input_enabled);
+  EXPECT_EQ(f.view.input, "");
+  EXPECT_EQ(records_after(f, length), expected);
+  EXPECT_EQ(f.state().session_count, 1);
+  EXPECT_EQ(f.state().target_text, direct.state().target_text);
+  EXPECT_EQ(f.view.status_text, direct.view.status_text);
+  EXPECT_EQ(timers.pending(), 0u);
+}
+
+// Closing the window, or changing the profile, while a sentence is held saves it first,
+// under the profile it was typed in.
+TEST(SessionCompletion, AHeldSentenceIsSavedBeforeTheWindowClosesOrTheProfileChanges) {
+  for (const bool close : {true, false}) {
+    SCOPED_TRACE(close ? "close" : "profile");
+    TypingFixture f("ab");
+    const auto length = write_long_history(f);
+    HeldReadAhead reading(*f.app);
+    f.type_text("ab", 1000.0);
+    ASSERT_TRUE(f.app->completion_held());
+    reading.release();
+    if (close)
+      f.app->handle_app_close();
+    else
+      f.app->update_current_user("Ada");
+    EXPECT_FALSE(f.app->completion_held());
+    const auto saved = records_after(f, length);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]["user"], "Guest");
+    EXPECT_EQ(saved[0]["final_typed_text"], "ab");
+  }
+}
+
+// Without a read-ahead under way, or with one on a short history, completion runs at
+// once as it always has.
+TEST(SessionCompletion, ACompletionIsNotHeldWithoutAReadAheadOrOnAShortHistory) {
+  for (const bool long_history : {true, false}) {
+    SCOPED_TRACE(long_history ? "long history, no read-ahead" : "short history, read-ahead");
+    TypingFixture f("ab");
+    std::uintmax_t length = 0;
+    std::optional<HeldReadAhead> reading;
+    if (long_history) {
+      length = write_long_history(f);
+    } else {
+      f.dir.write("typing_sessions.json", "{\"user\": \"Guest\"}\n");
+      length = std::filesystem::file_size(f.dir / "typing_sessions.json");
+      reading.emplace(*f.app);
+    }
+    f.type_text("ab", 1000.0);
+    EXPECT_FALSE(f.app->completion_held());
+    EXPECT_EQ(records_after(f, length).size(), 1u);
+    EXPECT_EQ(f.view.status_text.substr(0, 18), "Session Complete!\n");
+    if (reading) reading->release();
+  }
 }
 
 // Sends std::cout to a string while alive.

@@ -9,7 +9,9 @@
 namespace ks {
 void AppController::start_baseline_check() {
   // A check started again (the wizard run once more) replaces whatever the last one left:
-  // its pending closing steps, its start button, its prompt summaries.
+  // its pending closing steps, its start button, its prompt summaries. A sentence held
+  // for the history's reading is finished first, as the sentence it was.
+  settle_held_completion();
   cancel_baseline_timers();
   if (view_) view_->destroy_start_adaptive_button();
   set_typing_open(true);

@@ -16,6 +16,7 @@
 #include "flow/controller/app_state.hpp"
 #include "flow/controller/intro_wizard.hpp"
 #include "flow/controller/learning_state.hpp"
+#include "flow/controller/session_completion.hpp"
 #include "flow/rules/display_options.hpp"
 #include "flow/rules/live_coaching.hpp"
 #include "flow/rules/result_cards.hpp"
@@ -220,6 +221,9 @@ class AppController {
   void character_composed(const std::string& text);
   // The keys of the sentence in the prompt so far.
   const SentenceCapture& capture() const { return capture_; }
+  // A completed sentence waits for the read-ahead of a long history to end (see
+  // handle_session_complete); until then keys are ignored and the box is closed.
+  bool completion_held() const { return held_completion_.has_value(); }
   // Where the release handler's tones go; silent unless the application attaches a player.
   void set_tone_player(TonePlayer& player) { tones_ = &player; }
   // When the release handler last had a remark built; it asks again 0.75 s later.
@@ -258,8 +262,19 @@ class AppController {
   Json current_profile_summary() const;
   TodayFacts today_facts_of(const std::string& today) const;
   void update_coach_panel(const CoachPanelUpdate& update);
-  // Runs when the typed text reaches the target's length.
+  // Runs when the typed text reaches the target's length. While the read-ahead still
+  // reads a history long enough to show its progress, completion's readings would wait
+  // for it (or read the whole file again) on this thread: the sentence is held as typed,
+  // the status shows the reading's progress, and a timer runs the completion once the
+  // read-ahead has ended.
   void handle_session_complete();
+  void run_completion(std::optional<CompletedSentence> held);
+  void hold_completion();
+  void poll_held_completion();
+  void run_held_completion();
+  // Runs a held completion at once, waiting for the read-ahead first: before the window
+  // closes, the profile changes or the baseline check starts again.
+  void settle_held_completion();
   // A completion whose record could not be written: the error box shows once per run of
   // failures (not at every key that completes the sentence again); the typed attempt
   // stays and the next completion tries again.
@@ -311,6 +326,11 @@ class AppController {
   ClockTimers own_timers_{clock};
   Timers* timers_ = &own_timers_;
   std::vector<Timers::Id> baseline_timers_;  // the closing screen's pending steps
+  struct HeldCompletion {
+    CompletedSentence sentence;
+    Timers::Id poll = 0;
+  };
+  std::optional<HeldCompletion> held_completion_;
   DebugLog debug_log_;
   AppLiveCoach live_coach_{*this};
   LiveCoach* coach_ = &live_coach_;

@@ -48,7 +48,13 @@ Json AppController::load_last_known_state() const {
   return ks::load_last_known_state(state_.file(state_.last_state_file));
 }
 
+// A held sentence is saved before the window goes, waiting for the read-ahead if need be.
 void AppController::handle_app_close() {
+  try {
+    settle_held_completion();
+  } catch (const std::exception& e) {
+    console_ << "Could not complete the last sentence: " << e.what() << std::endl;
+  }
   try {
     write_debug_event("app_closed_normally");
     update_last_known_state("app_closed_normally");

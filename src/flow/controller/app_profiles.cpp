@@ -11,6 +11,7 @@
 namespace ks {
 
 void AppController::update_current_user(const std::string& name) {
+  settle_held_completion();  // the held sentence is the profile's it was typed under
   state_.current_user = name;
   const std::string badge = "Current User: " + name;
   window_.relabel_current_user_badges(badge);

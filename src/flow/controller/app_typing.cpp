@@ -26,7 +26,7 @@ void AppController::start_sentence(const std::string& target, bool keep_capture)
 }
 
 bool AppController::accepts_typing() const {
-  return view_ && view_->input_has_focus() && view_->lesson_screen_shown();
+  return view_ && view_->input_has_focus() && view_->lesson_screen_shown() && !held_completion_;
 }
 
 // Both handlers read the clock first: what they write (the key counter's settings file,

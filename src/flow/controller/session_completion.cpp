@@ -126,7 +126,7 @@ void SessionCompletion::analyse_sentence() {
 
 void SessionCompletion::judge_attempt() {
   AppState& s = app_.state_;
-  typed_ = app_.typed_text();
+  typed_ = held_ ? held_->typed : app_.typed_text();
   clean_ = typed_ == s.target_text;
   app_.capture_.end_open_error();
   errors_ = to_records(app_.capture_.error_events());
@@ -155,13 +155,17 @@ void SessionCompletion::judge_attempt() {
       {.candidates = candidates_,
        .saved_session_count = app_.count_sessions_for_profile(s.current_user),
        .profile_stats = stats == s.profile_stats.end() ? no_stats : *stats,
-       .now = app_.clock.now()},
+       .now = completion_time()},
       learned_.recent_magic_digraphs, app_.random, app_.event_log());
   if (!magic.stats_update.empty()) {
     apply_stats_update(s.profile_stats[s.current_user], magic.stats_update);
     app_.save_settings_keeping_changes();
   }
   choose_insight(magic.line);
+}
+
+double SessionCompletion::completion_time() const {
+  return held_ ? held_->completed_at : app_.clock.now();
 }
 
 void SessionCompletion::choose_insight(const std::optional<std::string>& magic_line) {
@@ -202,7 +206,7 @@ bool SessionCompletion::save_record() {
       {"pattern_candidate_count", candidates_.value("candidate_count", Json())}};
   try {
     app_.sessions().append(
-        build_sentence_record({.timestamp = app_.clock.now(),
+        build_sentence_record({.timestamp = completion_time(),
                                .user = s.current_user,
                                .target_text = s.target_text,
                                .final_typed_text = typed_,

@@ -5,6 +5,7 @@
 // wrote, and the engine's answers depend on whether the record is already saved.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/typing_statistics.hpp"
@@ -16,9 +17,19 @@ namespace ks {
 
 class AppController;
 
+// A sentence whose completion was held: the box's text and the clock when it completed,
+// so that the record is the one an immediate completion would have saved.
+struct CompletedSentence {
+  std::string typed;
+  double completed_at = 0;
+};
+
 class SessionCompletion {
  public:
-  explicit SessionCompletion(AppController& app) : app_(app) {}
+  // Without `held`, the sentence is the box's text now and the record is stamped when
+  // it is saved.
+  explicit SessionCompletion(AppController& app, std::optional<CompletedSentence> held = {})
+      : app_(app), held_(std::move(held)) {}
   // Runs the sequence on what the run has learned so far and returns what it has learned
   // with this sentence. A record that cannot be saved leaves the sentence as typed.
   LearningState run(LearningState learned);
@@ -40,7 +51,10 @@ class SessionCompletion {
   void show_next_sentence();
   void update_learning_state();
 
+  double completion_time() const;
+
   AppController& app_;
+  std::optional<CompletedSentence> held_;
   LearningState learned_;
   std::optional<SessionStatistics> baseline_statistics_;
   std::string next_target_;

@@ -70,7 +70,7 @@ SANITIZE_FLAGS = -O1 -g1 -fno-omit-frame-pointer
 SANITIZE_SUITES = support core keymap engine records flow tools
 # The tests that run threads, for ThreadSanitizer: one filter, in one place.
 TSAN_SUITES = support records flow
-TSAN_FILTER = *Concurrency*:Worker.*:QueuedTonePlayer.*:FileStreamWriter*:LineFoldCache*:LineFile.Stopped*:AppStart.*BackgroundRead*
+TSAN_FILTER = *Concurrency*:Worker.*:QueuedTonePlayer.*:FileStreamWriter*:LineFoldCache*:LineFile.Stopped*:AppStart.*BackgroundRead*:SessionCompletion.*LongHistory*:SessionCompletion.*Held*
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 FUZZ_SECONDS ?= 30

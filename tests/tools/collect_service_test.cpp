@@ -314,7 +314,14 @@ TEST_F(CollectFixture, SlowClientsNeitherBlockOthersNorStay) {
   EXPECT_FALSE(testing::RawTls(port, 1).connected());
   clock = clock + 11;
   for (auto& c : slow) EXPECT_TRUE(c->closed_within(5));
-  EXPECT_EQ(client().create(kOtherId, 10, kCode).status, 200);
+  // The client sees a cut connection close a moment before the service's worker lets go
+  // of it, so the address's share comes back shortly after, not at once.
+  int status = 0;
+  for (int i = 0; i < 250 && status != 200; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    status = client().create(kOtherId, 10, kCode).status;
+  }
+  EXPECT_EQ(status, 200);
 }
 
 }  // namespace

@@ -10,57 +10,16 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <optional>
 
-#include "../tests/flow/fakes.hpp"
-#include "flow/controller/app_controller.hpp"
-#include "simulation/typing_simulation.hpp"
+#include "bench_lesson.hpp"
 #include "support/console.hpp"
-#include "support/text.hpp"
 #include "typed_sessions.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The app as the window starts it, on the bench's data folder, with its typist.
-struct Lesson {
-  ks::FakeClock clock{1'800'000'000.0};
-  ks::SeededRandom random{11};
-  ks::testing::RecordingShellWindow window;
-  ks::testing::RecordingLessonView view;
-  ks::DiscardConsole quiet;  // the flow prints a block per key and per sentence
-  ks::AppController app;
-  ks::SimulatedTypist typist{app, view.input, clock, random,
-                             ks::TypistProfile{.wpm = 45, .error_rate = 0.03, .slow_pairs = {}}};
-
-  explicit Lesson(const fs::path& folder)
-      : app(folder, clock, random, window, ks::DeveloperMode::off, quiet) {
-    app.load_settings();
-    app.attach_lesson_view(view);
-    app.choose_first_sentence();
-    app.record_app_started();
-  }
-
-  // Types the sentence but its last character; returns that character.
-  std::string type_all_but_last() {
-    const std::u32string target = ks::decode_utf8(app.state().target_text);
-    typist.begin_sentence();
-    typist.type_characters(ks::encode_utf8(target.substr(0, target.size() - 1)));
-    return ks::encode_utf8(target.substr(target.size() - 1));
-  }
-
-  // The timed key: wall seconds of the press and release that complete the sentence.
-  std::optional<double> complete(const std::string& last) {
-    const long long before = app.state().session_count;
-    const bench::Stopwatch watch;
-    typist.type_key(last);
-    const double seconds = watch.wall_seconds();
-    typist.pause_to_read();
-    if (app.state().session_count != before + 1) return std::nullopt;
-    return seconds;
-  }
-};
+using Lesson = bench::BenchLesson;
 
 // Types a sentence and times its completion into `wall`; false (the run marked failed)
 // when the last key did not complete it.

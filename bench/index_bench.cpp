@@ -19,39 +19,21 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 
-#include "../tests/flow/fakes.hpp"
-#include "flow/controller/app_controller.hpp"
+#include "bench_lesson.hpp"
+#include "bench_window.hpp"
 #include "records/session_index.hpp"
 #include "records/session_records.hpp"
 #include "records/settings.hpp"
-#include "simulation/typing_simulation.hpp"
 #include "support/console.hpp"
 #include "support/files.hpp"
-#include "support/text.hpp"
 #include "typed_sessions.hpp"
-#include "ui/typing_app.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The generator's records are typed from 1.7e9 on, one a minute.
-constexpr double kRecordsDay = 1.7e9 + 3600.0;
-
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "index_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 const fs::path& folder_of(const benchmark::State& state) {
   return bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
@@ -61,20 +43,11 @@ double file_mb(const fs::path& folder) {
   return static_cast<double>(ks::file_size_or_zero(ks::sessions_file_path(folder))) / 1e6;
 }
 
-struct Window {
-  ks::FakeClock clock{kRecordsDay};
-  ks::SeededRandom random{5};
-  ks::DiscardConsole quiet;  // the window's console lines
-  std::unique_ptr<ks::TypingApp> window;
-
-  // Constructs the window and lays its first screen out: the start screen, as the
-  // settings written by bring_index_up_to_date ask.
-  explicit Window(const fs::path& folder) {
-    window = std::make_unique<ks::TypingApp>(folder, clock, random, ks::DeveloperMode::off, quiet);
-    window->show();
-    QApplication::processEvents();
-  }
-  ks::AppController& app() { return window->app(); }
+// The window made and laid out on its first screen: the start screen, as the settings
+// written by bring_index_up_to_date ask.
+struct Window : bench::BenchWindow {
+  explicit Window(const fs::path& folder)
+      : BenchWindow(folder, bench::kRecordsDay, /*wait_for_reads=*/false) {}
   bool showing_reading_line() const {
     return window->start_frame->findChild<QLabel*>("history_reading_line") != nullptr;
   }
@@ -100,7 +73,6 @@ void bring_index_up_to_date(const fs::path& folder) {
 }
 
 void BM_ColdStart(benchmark::State& state) {
-  application();
   const fs::path& folder = folder_of(state);
   bring_index_up_to_date(folder);
   std::vector<double> wall;
@@ -119,7 +91,6 @@ void BM_ColdStart(benchmark::State& state) {
 }
 
 void first_open(benchmark::State& state, Build build) {
-  application();
   const fs::path& folder = folder_of(state);
   bring_index_up_to_date(folder);
   std::vector<double> wall;
@@ -142,55 +113,7 @@ void BM_FirstOpen_TodaySummary(benchmark::State& s) { first_open(s, kScreens[1])
 void BM_FirstOpen_MyData(benchmark::State& s) { first_open(s, kScreens[2]); }
 void BM_FirstOpen_ProfileDetails(benchmark::State& s) { first_open(s, kScreens[3]); }
 
-// The app as the window starts it, without widgets, with its typist and timers on the
-// typist's clock.
-struct Lesson {
-  ks::FakeClock clock{1'800'000'000.0};
-  ks::SeededRandom random{11};
-  ks::testing::RecordingShellWindow window;
-  ks::testing::RecordingLessonView view;
-  ks::DiscardConsole quiet;  // the flow prints a block per key and per sentence
-  ks::ClockTimers timers{clock};
-  ks::AppController app;
-  ks::SimulatedTypist typist{app, view.input, clock, random,
-                             ks::TypistProfile{.wpm = 45, .error_rate = 0.03, .slow_pairs = {}}};
-
-  explicit Lesson(const fs::path& folder)
-      : app(folder, clock, random, window, ks::DeveloperMode::off, quiet) {
-    app.load_settings();
-    app.attach_lesson_view(view);
-    app.attach_timers(timers);
-    app.choose_first_sentence();
-    app.record_app_started();
-  }
-
-  // Types the sentence but its last character; returns that character.
-  std::string type_all_but_last() {
-    const std::u32string target = ks::decode_utf8(app.state().target_text);
-    typist.begin_sentence();
-    typist.type_characters(ks::encode_utf8(target.substr(0, target.size() - 1)));
-    return ks::encode_utf8(target.substr(target.size() - 1));
-  }
-
-  // Wall seconds from the last key's press to the saved record: a completion held for
-  // the read-ahead is run as soon as the read-ahead ends (the window polls every 100 ms,
-  // which is not counted). Nullopt when the key did not complete the sentence.
-  std::optional<double> complete(const std::string& last, bool& held) {
-    const long long before = app.state().session_count;
-    const bench::Stopwatch watch;
-    typist.type_key(last);
-    held = app.completion_held();
-    if (held) {
-      app.wait_for_session_file_reads();
-      clock.advance(0.1);
-      timers.run_due();
-    }
-    const double seconds = watch.wall_seconds();
-    typist.pause_to_read();
-    if (app.state().session_count != before + 1) return std::nullopt;
-    return seconds;
-  }
-};
+using Lesson = bench::BenchLesson;
 
 void BM_FirstCompletion(benchmark::State& state) {
   const fs::path& folder = folder_of(state);
@@ -206,7 +129,7 @@ void BM_FirstCompletion(benchmark::State& state) {
     }
     Lesson lesson(folder);
     bool held = false;
-    const auto seconds = lesson.complete(lesson.type_all_but_last(), held);
+    const auto seconds = lesson.complete(lesson.type_all_but_last(), &held);
     if (!seconds) {
       state.SkipWithError("the last key did not complete the sentence");
       return;
@@ -225,11 +148,10 @@ void BM_WarmCompletion(benchmark::State& state) {
   const fs::path& folder = folder_of(state);
   Lesson lesson(folder);
   lesson.app.wait_for_session_file_reads();
-  bool held = false;
-  lesson.complete(lesson.type_all_but_last(), held);
+  lesson.complete(lesson.type_all_but_last());
   std::vector<double> wall;
   for (auto _ : state) {
-    const auto seconds = lesson.complete(lesson.type_all_but_last(), held);
+    const auto seconds = lesson.complete(lesson.type_all_but_last());
     if (!seconds) {
       state.SkipWithError("the last key did not complete the sentence");
       return;
@@ -248,7 +170,7 @@ struct BuildFigures {
 
 BuildFigures build_index(const fs::path& folder) {
   ks::DiscardConsole quiet;
-  ks::FakeClock clock{kRecordsDay};
+  ks::FakeClock clock{bench::kRecordsDay};
   const bench::Stopwatch watch;
   {
     ks::SessionRecords store(ks::sessions_file_path(folder), ks::WithSessionIndex{quiet});

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../tests/flow/fakes.hpp"
+#include "bench_window.hpp"
 #include "core/session_record.hpp"
 #include "records/progress_figures.hpp"
 #include "records/session_records.hpp"
@@ -113,34 +114,17 @@ void BM_ProgressAfterAppend(benchmark::State& state) {
   t.report(state);
 }
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "progress_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
 // The whole screen, charts and heatmap laid out, over kept tables.
 void BM_ProgressScreen(benchmark::State& state) {
-  application();
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
-  ks::DiscardConsole quiet;
-  ks::FakeClock clock{1.7e9 + 3600.0};
-  ks::SeededRandom random{5};
-  ks::TypingApp window(folder, clock, random, ks::DeveloperMode::off, quiet);
-  window.show();
-  window.app().wait_for_session_file_reads();
-  window.show_progress_screen();
+  bench::BenchWindow w(folder, bench::kRecordsDay, /*wait_for_reads=*/true);
+  w.window->show_progress_screen();
   QApplication::processEvents();
   Timings t;
   for (auto _ : state) {
     const bench::Stopwatch watch;
-    window.show_progress_screen();
+    w.window->show_progress_screen();
     QApplication::processEvents();
     t.add(watch);
     state.SetIterationTime(t.wall.back());

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../tests/flow/fakes.hpp"
+#include "bench_window.hpp"
 #include "records/session_records.hpp"
 #include "records/summary_performance.hpp"
 #include "records/today_summary.hpp"
@@ -18,25 +19,10 @@
 #include "support/files.hpp"
 #include "support/json_lines.hpp"
 #include "typed_sessions.hpp"
-#include "ui/typing_app.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "records_screens_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
-// The generator's records are typed from 1.7e9 on, one a minute.
-constexpr double kRecordsDay = 1.7e9 + 3600.0;
 
 // Today's story and report from a parse of every line, nothing kept.
 std::string full_read_report(const fs::path& folder, const std::string& today) {
@@ -51,24 +37,14 @@ std::string full_read_report(const fs::path& folder, const std::string& today) {
       "Guest", today, facts, ks::get_performance_summary_for_profile(folder, "Guest", quiet));
 }
 
-struct Window {
-  ks::FakeClock clock{kRecordsDay};
-  ks::SeededRandom random{5};
-  ks::DiscardConsole quiet;  // the window's console lines
-  std::unique_ptr<ks::TypingApp> window;
-
-  explicit Window(const fs::path& folder) {
-    window = std::make_unique<ks::TypingApp>(folder, clock, random, ks::DeveloperMode::off, quiet);
-    window->show();
-    window->app().wait_for_session_file_reads();
-    QApplication::processEvents();
-  }
+struct Window : bench::BenchWindow {
+  explicit Window(const fs::path& folder)
+      : BenchWindow(folder, bench::kRecordsDay, /*wait_for_reads=*/true) {}
 };
 
 using Build = void (ks::TypingApp::*)();
 
 void time_screen(benchmark::State& state, Build build) {
-  application();
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
   Window w(folder);
@@ -106,7 +82,7 @@ void BM_TodaySummaryDetails(benchmark::State& s) {
 void BM_TodayFactsNothingKept(benchmark::State& state) {
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
-  ks::FakeClock clock{kRecordsDay};
+  ks::FakeClock clock{bench::kRecordsDay};
   const std::string today = ks::get_today_date_string(clock);
   for (auto _ : state) {
     ks::SessionRecords fresh(ks::sessions_file_path(folder));
@@ -118,7 +94,6 @@ void BM_TodayFactsNothingKept(benchmark::State& state) {
 
 // Not timed: the kept read's report must equal the one from a parse of every line.
 void BM_TodayReportMatchesFullRead(benchmark::State& state) {
-  application();
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
   Window w(folder);

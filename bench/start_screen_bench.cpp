@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../tests/flow/fakes.hpp"
+#include "bench_window.hpp"
 #include "core/session_record.hpp"
 #include "records/session_store.hpp"
 #include "records/settings.hpp"
@@ -18,37 +19,21 @@
 #include "support/console.hpp"
 #include "support/files.hpp"
 #include "typed_sessions.hpp"
-#include "ui/typing_app.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "start_screen_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
+// The start screen first: the settings say the introductions were seen.
+const fs::path& with_introductions_seen(const fs::path& folder) {
+  ks::replace_file_atomically(folder / ks::SETTINGS_FILE,
+                              R"({"beta_intro_seen": true, "start_here_prompt_seen": true})");
+  return folder;
 }
 
-struct Window {
-  ks::FakeClock clock{1'800'000'000.0};
-  ks::SeededRandom random{5};
-  ks::DiscardConsole quiet;  // the window's console lines
-  std::unique_ptr<ks::TypingApp> window;
-
-  explicit Window(const fs::path& folder) {
-    ks::replace_file_atomically(folder / ks::SETTINGS_FILE,
-                                R"({"beta_intro_seen": true, "start_here_prompt_seen": true})");
-    window = std::make_unique<ks::TypingApp>(folder, clock, random, ks::DeveloperMode::off, quiet);
-    window->show();
-    window->app().wait_for_session_file_reads();
-    QApplication::processEvents();
-  }
+struct Window : bench::BenchWindow {
+  explicit Window(const fs::path& folder)
+      : BenchWindow(with_introductions_seen(folder), 1'800'000'000.0, /*wait_for_reads=*/true) {}
 
   double time_one_build() {
     const bench::Stopwatch watch;
@@ -65,7 +50,6 @@ void report(benchmark::State& state, const fs::path& folder, const std::vector<d
 }
 
 void BM_StartScreen(benchmark::State& state) {
-  application();
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
   Window w(folder);
@@ -80,7 +64,6 @@ void BM_StartScreen(benchmark::State& state) {
 // What the first start screen of a run costs before the background read has kept
 // anything: the testing-progress figures read through a store that has seen nothing.
 void BM_StartScreenNothingKept(benchmark::State& state) {
-  application();
   const fs::path& folder =
       bench::data_folder_with_records(static_cast<std::size_t>(state.range(0)));
   Window w(folder);

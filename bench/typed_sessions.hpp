@@ -29,6 +29,10 @@ namespace bench {
 using ks::Json;
 namespace fs = std::filesystem;
 
+// A time on the day the generated records are typed (from 1.7e9 on, one a minute), so
+// every Guest record counts for today.
+constexpr double kRecordsDay = 1.7e9 + 3600.0;
+
 class QuietEvents final : public ks::EventLog {
  public:
   void write_debug_event(const std::string&, const Json&) override {}

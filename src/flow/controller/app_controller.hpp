@@ -250,6 +250,8 @@ class AppController {
   void show_final_speed(const std::string& wpm_text);
 
  private:
+  // What the beta self-test reads: this program's folder, profile, store and log.
+  BetaSelfTestSources self_test_sources();
   // Does nothing while the settings file could not be read at start-up, so a file
   // the program knows nothing about is never saved over.
   void save_settings();  // throws FileError

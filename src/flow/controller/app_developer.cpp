@@ -25,15 +25,19 @@ std::string AppController::submission_package_review_text() const {
       load_local_submission_packages(state_.data_folder, console_));
 }
 
+BetaSelfTestSources AppController::self_test_sources() {
+  return {.data_folder = state_.data_folder,
+          .current_user = state_.current_user,
+          .profile_stats = state_.profile_stats,
+          .icon_path = resource_path("KeyStaveIcon.ico"),
+          .wizard_background_path = state_.wizard_background_path,
+          .sessions = sessions_,
+          .event_log = debug_log_,
+          .clock = clock};
+}
+
 std::string AppController::build_beta_self_test_report() {
-  return ks::build_beta_self_test_report({.data_folder = state_.data_folder,
-                                          .current_user = state_.current_user,
-                                          .profile_stats = state_.profile_stats,
-                                          .icon_path = resource_path("KeyStaveIcon.ico"),
-                                          .wizard_background_path = state_.wizard_background_path,
-                                          .sessions = sessions_,
-                                          .event_log = debug_log_,
-                                          .clock = clock});
+  return ks::build_beta_self_test_report(self_test_sources());
 }
 
 void AppController::read_beta_self_test_session_file(std::function<void(SessionFileChecks)> done) {
@@ -45,15 +49,7 @@ void AppController::read_beta_self_test_session_file(std::function<void(SessionF
 }
 
 std::string AppController::build_beta_self_test_report(const SessionFileChecks& session_file) {
-  return ks::build_beta_self_test_report({.data_folder = state_.data_folder,
-                                          .current_user = state_.current_user,
-                                          .profile_stats = state_.profile_stats,
-                                          .icon_path = resource_path("KeyStaveIcon.ico"),
-                                          .wizard_background_path = state_.wizard_background_path,
-                                          .sessions = sessions_,
-                                          .event_log = debug_log_,
-                                          .clock = clock},
-                                         session_file);
+  return ks::build_beta_self_test_report(self_test_sources(), session_file);
 }
 
 }  // namespace ks

@@ -28,8 +28,10 @@ QPushButton* save_feedback_button(int width_chars) {
 QVBoxLayout* TypingApp::switch_to_start_frame(FrameScroll scrolling) {
   tooltips.hide_tooltip();
   frames_->setCurrentWidget(start_frame);
+  QScrollArea* const page = scrolling == FrameScroll::page ? start_page_.data() : nullptr;
   const QObjectList children = start_frame->children();  // a copy: deleting edits the list
-  for (QObject* child : children) delete child;
+  for (QObject* child : children)
+    if (child != page) delete child;
 
   auto* outer = new QVBoxLayout(start_frame);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -46,21 +48,27 @@ QVBoxLayout* TypingApp::switch_to_start_frame(FrameScroll scrolling) {
     outer->setSpacing(0);
     return outer;
   }
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setFocusPolicy(Qt::NoFocus);
-  set_background(scroll->viewport(), kScreenBg);
-  style_scroll_bar(scroll->verticalScrollBar());
+  if (!start_page_) {
+    start_page_ = new QScrollArea;
+    start_page_->setFrameShape(QFrame::NoFrame);
+    start_page_->setWidgetResizable(true);
+    start_page_->setFocusPolicy(Qt::NoFocus);
+    keep_focus_in_view(start_page_);
+  } else {
+    show_focused_once_built(start_page_);
+  }
+  // Again on every screen: the look may have changed since the last one.
+  set_background(start_page_->viewport(), kScreenBg);
+  style_scroll_bar(start_page_->verticalScrollBar());
   auto* content = new QWidget;
   content->setObjectName("start_frame_content");
   set_background(content, kScreenBg);
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  scroll->setWidget(content);
-  keep_focus_in_view(scroll);
-  outer->addWidget(scroll);
+  start_page_->setWidget(content);  // the last screen's content goes with it
+  start_page_->verticalScrollBar()->setValue(0);
+  outer->addWidget(start_page_);
   return layout;
 }
 

@@ -68,7 +68,11 @@ void keep_focus_in_view(QScrollArea* page) {
                      if (now && page->widget() && page->widget()->isAncestorOf(now))
                        show_focused(page);
                    }));
-  // A screen gives its first widget the focus while it is built, before it is laid out.
+  show_focused_once_built(page);
+}
+
+// A screen gives its first widget the focus while it is built, before it is laid out.
+void show_focused_once_built(QScrollArea* page) {
   QTimer::singleShot(0, page, guarded(page, [page] { show_focused(page); }));
 }
 

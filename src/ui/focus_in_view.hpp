@@ -6,6 +6,9 @@
 namespace ks {
 
 void keep_focus_in_view(QScrollArea* page);
+// For a page kept while its content is made anew: brings the new content's focus into view
+// once the page is laid out.
+void show_focused_once_built(QScrollArea* page);
 
 // Gives the keyboard to the first control of `area` that Tab would reach, unless a widget
 // inside it already has the focus or that control lies below the fold of its page: a

@@ -81,16 +81,19 @@ int columns_width(const QFont& font, int columns) {
 }
 
 void style_scroll_bar(QScrollBar* bar, int width) {
-  bar->setStyleSheet(QString("QScrollBar:vertical { background: %1; width: %2px; margin: 0; }"
-                             "QScrollBar::handle:vertical { background: %3; min-height: 24px; }"
-                             "QScrollBar::handle:vertical:hover { background: %4; }"
-                             "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical "
-                             "{ height: 0; }"
-                             "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
-                             "{ background: none; }")
-                         .arg(kPanelBg)
-                         .arg(px(width))
-                         .arg(kOutline, kMutedText));
+  // Styling again with the same sheet would parse it and polish the bar for nothing.
+  const QString sheet = QString(
+                            "QScrollBar:vertical { background: %1; width: %2px; margin: 0; }"
+                            "QScrollBar::handle:vertical { background: %3; min-height: 24px; }"
+                            "QScrollBar::handle:vertical:hover { background: %4; }"
+                            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical "
+                            "{ height: 0; }"
+                            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
+                            "{ background: none; }")
+                            .arg(kPanelBg)
+                            .arg(px(width))
+                            .arg(kOutline, kMutedText);
+  if (bar->styleSheet() != sheet) bar->setStyleSheet(sheet);
 }
 
 void set_label_colours(QLabel* label, const QString& fg, const QString& bg) {

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -154,6 +155,10 @@ class TypingApp : public QMainWindow, public ShellWindow {
   // brings its own scrolling page asks for a content area that does not scroll.
   enum class FrameScroll { page, none };
   QVBoxLayout* switch_to_start_frame(FrameScroll scroll = FrameScroll::page);
+  // The start frame's scrolling page, kept from screen to screen: only its content is
+  // made anew, since a new page and its styled scroll bar cost a screen a tenth of its
+  // build.
+  QPointer<QScrollArea> start_page_;
   QPushButton* add_feedback_button(QBoxLayout* parent, Command feedback_return_command,
                                    const QString& feedback_return_text = "Back",
                                    Command current_screen_command = {});

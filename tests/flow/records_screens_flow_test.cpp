@@ -137,11 +137,12 @@ TEST(ProfileTexts, ListButtons) {
                           {"Di", "not a record"}};
   struct Case {
     std::string name;
-    long long count;
+    std::optional<long long> count;  // none while the history is being read
     std::string text;
   };
   const std::vector<Case> cases = {
       {"Guest", 0, "Guest - 0 sessions - Baseline: Not Completed"},
+      {"Ann", std::nullopt, "Ann - Baseline: 41.5 WPM"},
       {"Ann", 1, "Ann - 1 session - Baseline: 41.5 WPM"},
       {"Bo", 2, "Bo - 2 sessions - Baseline: -- WPM"},
       {"Cy", 3, "Cy - 3 sessions - Baseline: Not Completed"},

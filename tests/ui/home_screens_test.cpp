@@ -157,6 +157,14 @@ TEST_F(HomeScreens, ScreensOverTheWholeHistoryShowTheReadingInsteadOfReadingIt) 
        [&]() -> QWidget* { return box("Advanced stats"); }},
       {"Submit Test Data", [&w] { w.show_submit_test_data_screen(); },
        [&w]() -> QWidget* { return w.start_frame->findChild<SubmitTestDataScreen*>(); }},
+      {"Choose User Profile", [&w] { w.show_user_profile_screen(); },
+       [&w]() -> QWidget* {
+         for (QLabel* l : w.start_frame->findChildren<QLabel*>())
+           if (l->text().contains("Sessions: ")) return l;
+         for (QPushButton* b : w.start_frame->findChildren<QPushButton*>())
+           if (b->text().contains(" session")) return b;
+         return nullptr;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);

@@ -250,6 +250,9 @@ class AppController {
   void show_final_speed(const std::string& wpm_text);
 
  private:
+  // Prints the profile summary now, or once the read-ahead of a long history has ended:
+  // printing it meanwhile would read the whole file on the window's thread.
+  void print_profile_summary_once_read();
   // What the beta self-test reads: this program's folder, profile, store and log.
   BetaSelfTestSources self_test_sources();
   // Does nothing while the settings file could not be read at start-up, so a file
@@ -333,6 +336,8 @@ class AppController {
     Timers::Id poll = 0;
   };
   std::optional<HeldCompletion> held_completion_;
+  // The console's profile summary waiting for the read-ahead of a long history.
+  std::optional<Timers::Id> summary_print_poll_;
   DebugLog debug_log_;
   AppLiveCoach live_coach_{*this};
   LiveCoach* coach_ = &live_coach_;

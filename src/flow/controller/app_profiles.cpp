@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "flow/controller/app_controller.hpp"
+#include "flow/texts/home_texts.hpp"
 #include "records/profile_counters.hpp"
 #include "records/profiles.hpp"
 #include "records/settings_file.hpp"
@@ -22,8 +23,20 @@ void AppController::update_current_user(const std::string& name) {
 
 void AppController::select_profile(const std::string& name) {
   update_current_user(name);
-  if (print_current_profile_summary) print_current_profile_summary();
+  print_profile_summary_once_read();
   window_.show_user_profile_screen();
+}
+
+void AppController::print_profile_summary_once_read() {
+  if (!print_current_profile_summary || summary_print_poll_) return;
+  if (history_reading_text()) {
+    summary_print_poll_ = timers_->start_timer(HISTORY_READ_POLL_MS, [this] {
+      summary_print_poll_.reset();
+      print_profile_summary_once_read();
+    });
+    return;
+  }
+  print_current_profile_summary();
 }
 
 std::string AppController::create_profile_from_entry(const std::string& entry_text) {
@@ -31,7 +44,7 @@ std::string AppController::create_profile_from_entry(const std::string& entry_te
   if (name.empty()) return "Please enter a profile name.";
   const bool created = add_profile(state_, name);
   update_current_user(name);
-  if (print_current_profile_summary) print_current_profile_summary();
+  print_profile_summary_once_read();
   return name + (created ? " profile created and selected." : " profile selected.");
 }
 

@@ -54,7 +54,8 @@ std::string dump_at(const Json& value, std::size_t indent, std::size_t width) {
 
 }  // namespace
 
-std::string profile_list_button_text(const std::string& name, long long session_count,
+std::string profile_list_button_text(const std::string& name,
+                                     std::optional<long long> session_count,
                                      const Json& profile_baselines) {
   const Json& baseline = member(profile_baselines, name);
   std::string baseline_text = "Baseline: Not Completed";
@@ -62,8 +63,9 @@ std::string profile_list_button_text(const std::string& name, long long session_
     const Json& wpm = member(baseline, "baseline_wpm");
     baseline_text = "Baseline: " + (wpm.is_null() ? std::string("--") : py_str(wpm)) + " WPM";
   }
-  return name + " - " + std::to_string(session_count) +
-         (session_count == 1 ? " session" : " sessions") + " - " + baseline_text;
+  if (!session_count) return name + " - " + baseline_text;
+  return name + " - " + std::to_string(*session_count) +
+         (*session_count == 1 ? " session" : " sessions") + " - " + baseline_text;
 }
 
 std::string title_case(const std::string& text) {

@@ -1,14 +1,17 @@
 #pragma once
 // What the profile screens and My Data show, as text built from the profile summary
 // map, the stored baseline records and the performance summary text.
+#include <optional>
 #include <string>
 
 #include "support/json.hpp"
 
 namespace ks {
 
-// "{name} - {count} session(s) - Baseline: ..." for one entry of the profile list.
-std::string profile_list_button_text(const std::string& name, long long session_count,
+// "{name} - {count} session(s) - Baseline: ..." for one entry of the profile list;
+// "{name} - Baseline: ..." while the count is not known yet (the history is being read).
+std::string profile_list_button_text(const std::string& name,
+                                     std::optional<long long> session_count,
                                      const Json& profile_baselines);
 
 // The five overview lines of the profile details screen.

@@ -35,9 +35,14 @@ void TypingApp::show_user_profile_screen() {
       make_label(
           {.text = "Active Profile Summary", .size = 11, .style = FontStyle::bold, .fg = kSkyBlue}),
       {4, 2});
-  QLabel* summary = screen_parts::make_info_box({}, q(app().current_profile_summary_text()));
-  tooltips.add_tooltip(summary, "Quick summary for the currently selected profile.");
-  add_spaced(screen, summary, {0, 14});
+  // The summary and the session counts are summed over the whole history.
+  const bool reading = add_history_reading_line_while_reading(
+      screen, [this] { show_user_profile_screen(); }, Qt::AlignHCenter);
+  if (!reading) {
+    QLabel* summary = screen_parts::make_info_box({}, q(app().current_profile_summary_text()));
+    tooltips.add_tooltip(summary, "Quick summary for the currently selected profile.");
+    add_spaced(screen, summary, {0, 14});
+  }
   auto* details =
       make_button({.text = "View Profile Details", .size = 11, .bg = kCyan, .width_chars = 22});
   connect(details, &QPushButton::clicked, this,
@@ -60,7 +65,8 @@ void TypingApp::show_user_profile_screen() {
   list_layout->setContentsMargins(0, 0, 0, 0);
   list_layout->setSpacing(0);
   for (const std::string& name : state().user_profiles) {
-    const long long count = app().count_sessions_for_profile(name);
+    const std::optional<long long> count =
+        reading ? std::nullopt : std::optional(app().count_sessions_for_profile(name));
     const bool current = name == state().current_user;
     auto* button = make_button(
         {.text = q(

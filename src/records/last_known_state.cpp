@@ -13,24 +13,24 @@ Json build_last_known_state(double timestamp, const std::string& reason, const s
                             const LessonSnapshot& s) {
   const std::size_t target_length = text_length(s.target_text);
   const std::size_t typed_length = text_length(s.typed_text);
-  Json state = Json::object();
-  state["timestamp"] = timestamp;
-  state["readable_time"] = format_local_time(timestamp, "%Y-%m-%d %H:%M:%S");
-  state["reason"] = reason;
-  state["user"] = user;
-  state["target_text"] = s.target_text;
-  state["typed_text"] = s.typed_text;
-  state["target_length"] = target_length;
-  state["typed_length"] = typed_length;
-  state["exact_match"] = s.typed_text == s.target_text;
-  state["typed_reached_target_length"] = typed_length >= target_length;
-  state["session_count"] = s.session_count;
-  state["baseline_active"] = s.baseline_active;
-  state["lesson_type"] = s.lesson_type;
-  state["last_quick_feedback"] = s.last_quick_feedback ? Json(*s.last_quick_feedback) : Json();
-  state["keystroke_count"] = s.keystroke_count;
-  state["error_event_count"] = s.error_event_count;
-  return state;
+  return JsonMembers(16)
+      .add("timestamp", timestamp)
+      .add("readable_time", format_local_time(timestamp, "%Y-%m-%d %H:%M:%S"))
+      .add("reason", reason)
+      .add("user", user)
+      .add("target_text", s.target_text)
+      .add("typed_text", s.typed_text)
+      .add("target_length", target_length)
+      .add("typed_length", typed_length)
+      .add("exact_match", s.typed_text == s.target_text)
+      .add("typed_reached_target_length", typed_length >= target_length)
+      .add("session_count", s.session_count)
+      .add("baseline_active", s.baseline_active)
+      .add("lesson_type", s.lesson_type)
+      .add("last_quick_feedback", s.last_quick_feedback ? Json(*s.last_quick_feedback) : Json())
+      .add("keystroke_count", s.keystroke_count)
+      .add("error_event_count", s.error_event_count)
+      .take();
 }
 
 void write_last_known_state(const std::filesystem::path& file, const Json& state,

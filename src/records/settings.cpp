@@ -107,35 +107,36 @@ void load_display_keys(const Json& stored, Settings& s) {
 
 }  // namespace
 
+// Rewritten at every counted key, so the members are appended in order without a search.
 Json settings_to_json(const Settings& s) {
-  Json out = Json::object();
-  out["sound_enabled"] = s.sound_enabled;
-  out["visual_feedback_enabled"] = s.visual_feedback_enabled;
-  out["result_cards_enabled"] = s.result_cards_enabled;
-  out["result_cards_skip_until_session"] = s.result_cards_skip_until_session;
-  out["result_card_frequency"] = s.result_card_frequency;
-  out["result_card_geometry"] = s.result_card_geometry ? Json(*s.result_card_geometry) : Json();
-  out["window_size_label"] = s.window_size_label;
-  out["selected_window_size"] = s.selected_window_size;
-  out["ui_scale_label"] = s.ui_scale_label;
-  out["selected_ui_scale"] = s.selected_ui_scale;
-  out["current_user"] = s.current_user;
-  out["user_profiles"] = s.user_profiles;
-  out["profile_baselines"] = s.profile_baselines;
-  out["profile_stats"] = s.profile_stats;
-  out["beta_intro_seen"] = s.beta_intro_seen;
-  out["start_here_prompt_seen"] = s.start_here_prompt_seen;
-  out["feedback_hint_seen"] = s.feedback_hint_seen;
-  out["gapp_version"] = s.gapp_version;
-  out["practice_focus"] = s.practice_focus;
-  out["current_plan_stage"] = s.current_plan_stage;
-  out["keyboard_layout"] = s.keyboard_layout;
-  out["show_finger_colours"] = s.show_finger_colours;
-  out["ui_theme"] = s.ui_theme;
-  out["typing_marks"] = s.typing_marks;
-  out["lesson_font"] = s.lesson_font;
-  out["spoken_feedback"] = s.spoken_feedback;
-  return out;
+  return JsonMembers(26)
+      .add("sound_enabled", s.sound_enabled)
+      .add("visual_feedback_enabled", s.visual_feedback_enabled)
+      .add("result_cards_enabled", s.result_cards_enabled)
+      .add("result_cards_skip_until_session", s.result_cards_skip_until_session)
+      .add("result_card_frequency", s.result_card_frequency)
+      .add("result_card_geometry", s.result_card_geometry ? Json(*s.result_card_geometry) : Json())
+      .add("window_size_label", s.window_size_label)
+      .add("selected_window_size", s.selected_window_size)
+      .add("ui_scale_label", s.ui_scale_label)
+      .add("selected_ui_scale", s.selected_ui_scale)
+      .add("current_user", s.current_user)
+      .add("user_profiles", s.user_profiles)
+      .add("profile_baselines", s.profile_baselines)
+      .add("profile_stats", s.profile_stats)
+      .add("beta_intro_seen", s.beta_intro_seen)
+      .add("start_here_prompt_seen", s.start_here_prompt_seen)
+      .add("feedback_hint_seen", s.feedback_hint_seen)
+      .add("gapp_version", s.gapp_version)
+      .add("practice_focus", s.practice_focus)
+      .add("current_plan_stage", s.current_plan_stage)
+      .add("keyboard_layout", s.keyboard_layout)
+      .add("show_finger_colours", s.show_finger_colours)
+      .add("ui_theme", s.ui_theme)
+      .add("typing_marks", s.typing_marks)
+      .add("lesson_font", s.lesson_font)
+      .add("spoken_feedback", s.spoken_feedback)
+      .take();
 }
 
 Settings settings_from_json(const Json& stored) {

@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace ks {
@@ -104,6 +105,13 @@ bool is_space(char32_t cp) {
 }
 
 std::string lstrip(std::string_view s) {
+  // ASCII text, the common case on hot paths, keeps its bytes through decoding.
+  if (std::all_of(s.begin(), s.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::size_t b = 0;
+    while (b < s.size() && is_space(static_cast<unsigned char>(s[b]))) ++b;
+    return std::string(s.substr(b));
+  }
   const auto cps = decode_utf8(s);
   std::size_t b = 0;
   while (b < cps.size() && is_space(cps[b])) ++b;

@@ -219,9 +219,10 @@ void OnScreenKeyboard::show_layout(const KeyboardLayout& layout, bool finger_col
   by_name_.at("CAPS")->setVisible(level3_key("CAPS"));
 }
 
+// Only keys whose light changes are repainted: a key lit again (a doubled letter, the
+// Shift held over several capitals) stays as it is.
 void OnScreenKeyboard::light(const KeyPath& path) {
-  for (KeyCap* key : lit_) key->set_light(KeyCap::Light::off);
-  lit_.clear();
+  std::vector<std::pair<KeyCap*, KeyCap::Light>> wanted;
   // The later step first, so a key or modifier shared with the first step shows as first.
   for (std::size_t i = path.size(); i-- > 0;) {
     const KeyStroke& stroke = path[i];
@@ -229,13 +230,28 @@ void OnScreenKeyboard::light(const KeyPath& path) {
     const auto set = [&](const std::string& name) {
       const auto found = by_name_.find(name);
       if (found == by_name_.end()) return;
-      found->second->set_light(light);
-      lit_.push_back(found->second);
+      const auto same = std::find_if(wanted.begin(), wanted.end(),
+                                     [&](const auto& lit) { return lit.first == found->second; });
+      if (same != wanted.end()) {
+        same->second = light;
+      } else {
+        wanted.emplace_back(found->second, light);
+      }
     };
     set(stroke.key);
     const bool left_hand = pressed_by_left_hand(shape_, stroke.key);
     if (stroke.shift()) set(left_hand ? "RTSH" : "LFSH");
     if (stroke.altgr()) set(left_hand ? level3_.for_left_hand : level3_.for_right_hand);
+  }
+  for (KeyCap* key : lit_) {
+    const bool stays = std::any_of(wanted.begin(), wanted.end(),
+                                   [&](const auto& lit) { return lit.first == key; });
+    if (!stays) key->set_light(KeyCap::Light::off);
+  }
+  lit_.clear();
+  for (const auto& [key, light] : wanted) {
+    key->set_light(light);
+    lit_.push_back(key);
   }
 }
 

@@ -100,6 +100,30 @@ TEST(KeyboardLayoutChoice, FingerColoursNameTheFingerOfTheNextKey) {
   EXPECT_NE(f.dir.read(SETTINGS_FILE).find("\"show_finger_colours\": true"), std::string::npos);
 }
 
+// Typing on after a switch, a change of the finger colours or a new sentence lights and
+// names the keys of the board and sentence now in use, not those of the last key.
+TEST(KeyboardLayoutChoice, TypingOnAfterAChangeFollowsTheBoardAndSentenceInUse) {
+  TypingFixture f("mama");
+  f.type("m", 1000.0);
+  EXPECT_EQ(f.view.lit_key, "AC01");  // a on US QWERTY
+  f.app->set_system_keyboard_layout(compiled("fr"));
+  f.type("a", 1001.0);
+  EXPECT_EQ(f.view.lit_key, "AC10");  // m on AZERTY
+  EXPECT_EQ(f.view.key_hint, "");
+  f.app->toggle_finger_colours();
+  f.type("m", 1002.0);
+  EXPECT_EQ(f.view.lit_key, "AD01");  // a on AZERTY
+  EXPECT_EQ(f.view.key_hint, "Next key: left little finger");
+  f.state().target_text = "mame";
+  f.app->update_keyboard_highlight(f.app->typed_text());
+  EXPECT_EQ(f.view.lit_key, "AD03");  // e on AZERTY
+  EXPECT_EQ(f.view.key_hint, "Next key: left middle finger");
+  f.state().target_text = "mam\u0436";
+  f.app->update_keyboard_highlight(f.app->typed_text());
+  EXPECT_EQ(f.view.lit_key, std::nullopt);
+  EXPECT_EQ(f.view.key_hint, "Not on your keyboard layout: \u0436");
+}
+
 TEST(LayoutMismatch, ARepeatedSubstitutionWithinOneSentence) {
   const struct {
     const char* target;

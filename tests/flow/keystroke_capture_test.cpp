@@ -243,6 +243,9 @@ TEST(KeystrokeCapture, KeysAreTimedBeforeTheFilesTheyWrite) {
   testing::ConsoleCapture console;
   AppController app(dir.path(), clock, random, window, DeveloperMode::off, console);
   app.load_settings();
+  // The start-up read of the history writes its index on the store's thread; only the
+  // handlers' own writes may move this clock.
+  app.wait_for_session_file_reads();
   app.attach_lesson_view(view);
   app.choose_first_sentence();
   StateSeam::state(app).target_text = "cat";

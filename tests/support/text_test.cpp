@@ -25,6 +25,11 @@ TEST(Text, StripsUnicodeWhiteSpace) {
   EXPECT_EQ(strip("\xC2\xA0x\xE3\x80\x80"), "x");  // no-break space, ideographic space
   EXPECT_EQ(strip(""), "");
   EXPECT_EQ(strip(" \n "), "");
+  // ASCII text and text with other characters take different ways through lstrip.
+  EXPECT_EQ(lstrip("\n \t ab \n"), "ab \n");
+  EXPECT_EQ(lstrip(" \x1F\x0B"), "");
+  EXPECT_EQ(lstrip(" \xC2\xA0\xE3\x80\x80x\xC3\xA9 "), "x\xC3\xA9 ");
+  EXPECT_EQ(lstrip("\xC3\xA9 "), "\xC3\xA9 ");
   EXPECT_EQ(split_whitespace("  one  two\tthree "),
             (std::vector<std::string>{"one", "two", "three"}));
 }

@@ -28,6 +28,7 @@ AppController::AppController(std::filesystem::path data_folder, Clock& clock_, R
   state_.wizard_background_path = resource_path("wizard_background.png");
   state_.baseline_prompts = library.baseline_prompts;
   keyboard_layout_ = us_layout();
+  ++keyboard_layout_version_;
   if (state_.developer_mode) run_lesson_library_smoke_test(library, console_);
 }
 

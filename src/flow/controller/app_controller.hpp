@@ -241,6 +241,7 @@ class AppController {
   FeedbackForm submit_quick_feedback(const std::string& feedback_type, FeedbackForm form);
 
   // Live marking for a typed text (the input box without surrounding white space).
+  // Those that look at the box as well read it from the view.
   void update_prompt_colors(const std::string& typed);
   void mark_input_box(const std::string& typed);
   void update_keyboard_highlight(const std::string& typed);
@@ -313,8 +314,28 @@ class AppController {
   void display_options_changed();
   // After each released character key and at a completed sentence: what a screen
   // reader hears, by the spoken-feedback option.
-  void announce_typing();
+  void announce_typing(const std::string& box);
   void announce_completion(const std::string& wpm_text);
+  // The release handler reads the box once and hands its content (`box`) on.
+  void update_last_known_state(const std::string& reason, std::string typed);
+  void mark_input_box(const std::string& typed, const std::string& box);
+  void update_keyboard_highlight(const std::string& typed, const std::string& box);
+
+  // What live marking needs of the sentence in the prompt, worked out again only when the
+  // sentence, the layout or the finger-colour choice changes, not at every key: the
+  // sentence's characters and, for each of them, the way to it and the guide panel's key
+  // line.
+  struct PromptKeys {
+    std::string target;
+    unsigned layout_version = 0;
+    bool finger_colours = false;
+    bool built = false;
+    std::u32string characters;
+    std::size_t length = 0;             // text_length(target)
+    std::vector<const KeyPath*> paths;  // null where the layout types no such character
+    std::vector<std::string> hints;
+  };
+  const PromptKeys& prompt_keys();
 
   friend class SessionCompletion;
   friend class ResultCards;
@@ -351,6 +372,8 @@ class AppController {
   std::string keyboard_layout_source_;  // "system", "options", "default" or "fallback"
   std::optional<KeyboardLayout> system_layout_;
   std::string system_layout_problem_;
+  unsigned keyboard_layout_version_ = 0;  // counts the layouts put in keyboard_layout_
+  PromptKeys prompt_keys_;                // its ways point into keyboard_layout_
   int layout_mismatch_run_ = 0;
   bool layout_notice_given_ = false;
   bool layout_notice_showing_ = false;  // in the guide panel's key line, until a switch

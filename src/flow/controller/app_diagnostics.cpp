@@ -26,9 +26,14 @@ void AppController::write_debug_event(const std::string& event_type, const Json&
 }
 
 void AppController::update_last_known_state(const std::string& reason) {
+  update_last_known_state(reason,
+                          read_or_empty(view_, [this](LessonView&) { return typed_text(); }));
+}
+
+void AppController::update_last_known_state(const std::string& reason, std::string typed) {
   LessonSnapshot snapshot;
   snapshot.target_text = state_.target_text;
-  snapshot.typed_text = read_or_empty(view_, [this](LessonView&) { return typed_text(); });
+  snapshot.typed_text = std::move(typed);
   snapshot.session_count = state_.session_count;
   snapshot.baseline_active = state_.baseline_active;
   snapshot.lesson_type = read_or_empty(view_, [](LessonView& v) { return v.lesson_type_text(); });

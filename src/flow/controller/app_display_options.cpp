@@ -63,12 +63,12 @@ void AppController::display_options_changed() {
   update_keyboard_highlight(typed);
 }
 
-void AppController::announce_typing() {
+void AppController::announce_typing(const std::string& box) {
   if (!view_) return;
   const SpokenFeedback spoken =
       resolve_spoken_feedback(state_.spoken_feedback, assistive_technology_);
   if (spoken == SpokenFeedback::off) return;
-  const std::string text = typing_announcement(spoken, state_.target_text, view_->input_text());
+  const std::string text = typing_announcement(spoken, state_.target_text, box);
   if (!text.empty()) view_->announce(text);
 }
 

@@ -59,6 +59,7 @@ void AppController::apply_keyboard_layout() {
     console_ << "Keyboard layout: " << problem << "; the keyboard shows English (US)." << std::endl;
   const bool changed = next->name() != keyboard_layout_.name() || source != keyboard_layout_source_;
   keyboard_layout_ = std::move(*next);
+  ++keyboard_layout_version_;
   keyboard_layout_source_ = source;
   if (changed) {
     layout_mismatch_run_ = 0;

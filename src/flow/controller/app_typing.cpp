@@ -83,11 +83,12 @@ void AppController::check_text(const KeyInput& key) {
   }
   if (!press) return;
   if (backspace) return check_backspace_release(release_time);
-  const std::string typed = typed_text();
+  const std::string box = view_->input_text();
+  const std::string typed = strip(box);
   const auto index = static_cast<long long>(text_length(typed)) - 1;
-  update_last_known_state("key_release_character");
+  update_last_known_state("key_release_character", typed);
   update_prompt_colors(typed);
-  update_keyboard_highlight(typed);
+  update_keyboard_highlight(typed, box);
   update_live_wpm(typed);
   const bool correct = starts_with(state_.target_text, typed);
   if (!correct) capture_.open_error_if_none(typed, state_.target_text, release_time);
@@ -98,7 +99,7 @@ void AppController::check_text(const KeyInput& key) {
     pulse_incorrect();
     if (state_.sound_enabled) tones_->play_tone({300, 50});
   }
-  mark_input_box(typed);
+  mark_input_box(typed, box);
   console_ << "DWELL: " << character << " " << seconds_text(release_time - press->press_time)
            << "\n";
   capture_.log_character({.index = index,
@@ -107,16 +108,17 @@ void AppController::check_text(const KeyInput& key) {
                           .release_time = release_time,
                           .flight_time = press->flight_time,
                           .is_correct = correct});
-  announce_typing();
+  announce_typing(box);
   offer_live_feedback();
   check_completion(typed);
 }
 
 void AppController::check_backspace_release(double release_time) {
-  const std::string typed = typed_text();
-  update_last_known_state("key_release_backspace");
+  const std::string box = view_->input_text();
+  const std::string typed = strip(box);
+  update_last_known_state("key_release_backspace", typed);
   update_prompt_colors(typed);
-  update_keyboard_highlight(typed);
+  update_keyboard_highlight(typed, box);
   if (const auto latency = capture_.log_backspace(typed, state_.target_text, release_time))
     console_ << "ERROR DETECTION LATENCY: " << seconds_text(*latency) << "\n";
   console_ << "BACKSPACE logged\n";

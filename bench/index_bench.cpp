@@ -12,6 +12,7 @@
 //   memory is the build's alone: session-file MB/s, the index's size against the file's.
 // The clock stands on the records' day, so every Guest record counts for today.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -165,7 +166,7 @@ void BM_WarmCompletion(benchmark::State& state) {
 
 // Building the index from nothing, in this process: what the child reports.
 struct BuildFigures {
-  double seconds = 0, index_bytes = 0, peak_kb = 0;
+  double seconds = 0, index_bytes = 0, peak_kb = 0, cpu_seconds = 0;
 };
 
 BuildFigures build_index(const fs::path& folder) {
@@ -183,6 +184,11 @@ BuildFigures build_index(const fs::path& folder) {
     figures.index_bytes += static_cast<double>(
         ks::file_size_or_zero(folder / (std::string(ks::SESSION_INDEX_FILE_NAME) + suffix)));
   figures.peak_kb = bench::peak_memory_mb() * 1024.0;
+  // Every thread's processor time: on a shared machine the wall time says less.
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  figures.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   return figures;
 }
 
@@ -199,9 +205,9 @@ void BM_IndexBuild(benchmark::State& state) {
     FILE* child = ::popen(command.c_str(), "r");
     if (!child) return state.SkipWithError("could not start the build's process");
     BuildFigures figures;
-    const int read =
-        std::fscanf(child, "%lf %lf %lf", &figures.seconds, &figures.index_bytes, &figures.peak_kb);
-    if (::pclose(child) != 0 || read != 3) return state.SkipWithError("the build's process failed");
+    const int read = std::fscanf(child, "%lf %lf %lf %lf", &figures.seconds, &figures.index_bytes,
+                                 &figures.peak_kb, &figures.cpu_seconds);
+    if (::pclose(child) != 0 || read != 4) return state.SkipWithError("the build's process failed");
     state.SetIterationTime(figures.seconds);
     last = figures;
   }
@@ -210,6 +216,7 @@ void BM_IndexBuild(benchmark::State& state) {
   state.counters["index_KB"] = last.index_bytes / 1024.0;
   state.counters["index_percent_of_file"] = 100.0 * last.index_bytes / file_bytes;
   state.counters["peak_MB"] = last.peak_kb / 1024.0;
+  state.counters["cpu_s"] = last.cpu_seconds;
   state.counters["file_MB"] = file_bytes / 1e6;
 }
 
@@ -228,11 +235,12 @@ SIZES(BM_WarmCompletion)->Iterations(20);
 }  // namespace
 
 // The index build runs in a child process of this program, so that its peak memory is
-// its own: it prints its seconds, the index's bytes and its peak resident kilobytes.
+// its own: it prints its seconds, the index's bytes, its peak resident kilobytes and
+// its processor seconds (user and system, every thread).
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], kBuildChildFlag) == 0) {
     const BuildFigures f = build_index(argv[2]);
-    std::printf("%.6f %.0f %.0f\n", f.seconds, f.index_bytes, f.peak_kb);
+    std::printf("%.6f %.0f %.0f %.3f\n", f.seconds, f.index_bytes, f.peak_kb, f.cpu_seconds);
     return 0;
   }
   benchmark::Initialize(&argc, argv);

@@ -58,5 +58,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (scanned)
     ks::fuzz::check(ks::dumps(*scanned) == ks::dumps(*reference),
                     "member reader and parser read the same members");
+
+  // One scan shared by several readers: each takes what its own scan gives.
+  static constexpr std::array<std::string_view, 9> shared_keys{
+      "timestamp",        "user",         "target_text",     "keystrokes",
+      "session_duration", "error_events", "completed_clean", "error_pressure",
+      "pattern_summary"};
+  ks::JsonLineFields shared(shared_keys);
+  shared.scan(line);
+  const auto shared_facts = ks::scan_session_line(shared);
+  ks::fuzz::check(shared_facts.has_value() == full.has_value(),
+                  "a shared scan skips the lines the parser skips");
+  if (shared_facts)
+    ks::fuzz::check(same_facts(*shared_facts, *full), "a shared scan reads the same facts");
+  const auto taken = shared.fields(keys);
+  ks::fuzz::check(taken.has_value() == reference.has_value(),
+                  "a shared scan's members skip the lines the parser skips");
+  if (taken)
+    ks::fuzz::check(ks::dumps(*taken) == ks::dumps(*reference),
+                    "a shared scan's members are the parser's");
   return 0;
 }

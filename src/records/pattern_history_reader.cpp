@@ -1,5 +1,7 @@
 #include "records/pattern_history_reader.hpp"
 
+#include <algorithm>
+
 #include "records/session_store.hpp"
 #include "support/byte_codec.hpp"
 #include "support/json_line_scan.hpp"
@@ -83,6 +85,10 @@ std::shared_ptr<const PatternHistoryItems> read_pattern_history(SessionStore& st
   if (max_sessions <= 0) return std::make_shared<const PatternHistoryItems>();
   return store.read(kReader, items_fold(user, static_cast<std::size_t>(max_sessions)),
                     std::move(stop));
+}
+
+SessionReading pattern_history_reading(const std::string& user, int max_sessions) {
+  return {kReader, items_fold(user, static_cast<std::size_t>(std::max(max_sessions, 1)))};
 }
 
 }  // namespace ks

@@ -12,6 +12,7 @@
 namespace ks {
 
 class SessionStore;
+class SessionReading;
 
 // A compact form of the items kept between runs; decode gives nullopt for anything
 // else, a summary that does not read back as JSON included.
@@ -23,5 +24,9 @@ std::optional<PatternHistoryItems> decode_pattern_history_items(std::string_view
 std::shared_ptr<const PatternHistoryItems> read_pattern_history(
     SessionStore& store, const std::string& user, int max_sessions = PATTERN_HISTORY_MAX_SESSIONS,
     std::stop_token stop = {});
+// The same reading (max_sessions positive), to be read together with others
+// (SessionStore::read_together).
+SessionReading pattern_history_reading(const std::string& user,
+                                       int max_sessions = PATTERN_HISTORY_MAX_SESSIONS);
 
 }  // namespace ks

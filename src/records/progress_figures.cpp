@@ -343,4 +343,8 @@ std::shared_ptr<const NewestPatternHistory> read_newest_pattern_history(SessionS
   return store.read(kNewestReader, newest_patterns_fold(user), std::move(stop));
 }
 
+SessionReading newest_pattern_history_reading(const std::string& user) {
+  return {kNewestReader, newest_patterns_fold(user)};
+}
+
 }  // namespace ks

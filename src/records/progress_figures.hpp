@@ -121,11 +121,14 @@ std::vector<ConfusionCount> top_confusions(const ProgressTable& table,
                                            std::size_t limit = CONFUSIONS_SHOWN);
 
 class SessionStore;
+class SessionReading;
 
 // The pattern history of the profile's newest record that has one, read from the end
 // of the session file. FileError when it exists but cannot be read.
 std::shared_ptr<const NewestPatternHistory> read_newest_pattern_history(SessionStore& store,
                                                                         const std::string& user,
                                                                         std::stop_token stop = {});
+// The same reading, to be read together with others (SessionStore::read_together).
+SessionReading newest_pattern_history_reading(const std::string& user);
 
 }  // namespace ks

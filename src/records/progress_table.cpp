@@ -203,9 +203,10 @@ constexpr SessionReader<ProgressTable> kProgressReader{"progress table", 2, &Pro
 
 // Every line of the profile, forward.
 LineFold<ProgressTable> progress_fold(const std::string& user) {
-  return forward_line_fold<ProgressTable>(
-      user, [user](ProgressTable& table, std::string_view line) {
-        const auto record = read_json_line_fields(line, PROGRESS_RECORD_FIELDS);
+  return scanned_line_fold<ProgressTable>(
+      user, {std::begin(PROGRESS_RECORD_FIELDS), std::end(PROGRESS_RECORD_FIELDS)},
+      [user](ProgressTable& table, const JsonLineFields& line) {
+        const auto record = line.fields(PROGRESS_RECORD_FIELDS);
         if (record && record_user(*record) == user) table.add(*record);
       });
 }
@@ -215,6 +216,10 @@ LineFold<ProgressTable> progress_fold(const std::string& user) {
 std::shared_ptr<const ProgressTable> read_progress(SessionStore& store, const std::string& user,
                                                    std::stop_token stop) {
   return store.read(kProgressReader, progress_fold(user), std::move(stop));
+}
+
+SessionReading progress_reading(const std::string& user) {
+  return {kProgressReader, progress_fold(user)};
 }
 
 }  // namespace ks

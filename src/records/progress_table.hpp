@@ -73,10 +73,13 @@ std::optional<double> time_stamp_of(const Json& record);
 extern const std::string_view PROGRESS_RECORD_FIELDS[10];
 
 class SessionStore;
+class SessionReading;
 
 // Every record of the profile folded for the progress screen. FileError when the
 // session file exists but cannot be read.
 std::shared_ptr<const ProgressTable> read_progress(SessionStore& store, const std::string& user,
                                                    std::stop_token stop = {});
+// The same reading, to be read together with others (SessionStore::read_together).
+SessionReading progress_reading(const std::string& user);
 
 }  // namespace ks

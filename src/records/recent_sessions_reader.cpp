@@ -1,5 +1,7 @@
 #include "records/recent_sessions_reader.hpp"
 
+#include <algorithm>
+
 #include "records/session_store.hpp"
 #include "support/byte_codec.hpp"
 #include "support/json_line_scan.hpp"
@@ -101,6 +103,10 @@ RecentSessions read_recent_sessions(SessionStore& store, const std::string& user
   recent.unparsable_passed =
       kept->newest.size() == wanted ? kept->newest.back().unparsable_after : kept->unparsable_total;
   return recent;
+}
+
+SessionReading recent_sessions_reading(const std::string& user, int limit) {
+  return {kReader, recent_fold(user, static_cast<std::size_t>(std::max(limit, 1)))};
 }
 
 }  // namespace ks

@@ -10,6 +10,7 @@
 namespace ks {
 
 class SessionStore;
+class SessionReading;
 
 // The profile's newest sessions, newest first, and how many lines that do not parse
 // a reading from the end passes over before it has them (the whole file's when the
@@ -22,5 +23,8 @@ struct RecentSessions {
 // FileError when the file exists but cannot be read.
 RecentSessions read_recent_sessions(SessionStore& store, const std::string& user,
                                     int limit = RECENT_SESSION_LIMIT, std::stop_token stop = {});
+// The same reading (limit positive), to be read together with others
+// (SessionStore::read_together).
+SessionReading recent_sessions_reading(const std::string& user, int limit = RECENT_SESSION_LIMIT);
 
 }  // namespace ks

@@ -1,6 +1,5 @@
 #include "records/session_records.hpp"
 
-#include <functional>
 #include <vector>
 
 #include "records/session_scan_table.hpp"
@@ -8,26 +7,20 @@
 namespace ks {
 namespace {
 
-// Completion's readings first, then, when asked for, the progress screen's and the
-// whole table the testing figures of My Data, today's summary and the submission are
-// summed from; each is a step of the read-ahead's progress.
+// Completion's readings, then, when asked for, the progress screen's and the whole
+// table the testing figures of My Data, today's summary and the submission are summed
+// from. Read together: the readings of every line share one pass over the file.
 void read_ahead(SessionStore& store, const std::string& user, const std::stop_token& stop,
                 const std::string& today, bool for_screens) {
-  std::vector<std::function<void()>> readings = {
-      [&] { read_session_count(store, user, stop); },
-      [&] { read_pattern_history(store, user, PATTERN_HISTORY_MAX_SESSIONS, stop); },
-      [&] { read_recent_sessions(store, user, RECENT_SESSION_LIMIT, stop); }};
-  if (!today.empty()) readings.emplace_back([&] { read_today_facts(store, user, today, stop); });
+  std::vector<SessionReading> readings = {session_count_reading(), pattern_history_reading(user),
+                                          recent_sessions_reading(user)};
+  if (!today.empty()) readings.push_back(today_facts_reading(user, today));
   if (for_screens) {
-    readings.emplace_back([&] { read_progress(store, user, stop); });
-    readings.emplace_back([&] { read_newest_pattern_history(store, user, stop); });
-    readings.emplace_back([&] { read_session_table(store, stop); });
+    readings.push_back(progress_reading(user));
+    readings.push_back(newest_pattern_history_reading(user));
+    readings.push_back(session_table_reading());
   }
-  const int steps = static_cast<int>(readings.size());
-  for (int i = 0; i < steps; ++i) {
-    store.begin_read_ahead_step(i, steps);
-    readings[static_cast<std::size_t>(i)]();
-  }
+  store.read_together(readings, stop);
 }
 
 }  // namespace

@@ -9,9 +9,10 @@
 #include "support/text.hpp"
 
 namespace ks {
+
 namespace {
 
-// The members the summary facts come from, in this order.
+// The members the summary facts come from, in the order of SESSION_FACT_FIELDS.
 enum Field { kUser, kDuration, kKeystrokes, kErrorEvents, kClean, kPressure, kFieldCount };
 
 // The scanner checks a value's syntax, not every limit of the parser (a number such as
@@ -82,18 +83,24 @@ std::optional<SessionFacts> parse_session_line(std::string_view line) {
 }
 
 std::optional<SessionFacts> scan_session_line(std::string_view line) {
-  std::array<ScannedField, kFieldCount> fields{{{"user"},
-                                                {"session_duration"},
-                                                {"keystrokes"},
-                                                {"error_events"},
-                                                {"completed_clean"},
-                                                {"error_pressure"}}};
+  std::array<ScannedField, kFieldCount> fields;
+  for (std::size_t i = 0; i < kFieldCount; ++i) fields[i] = ScannedField(SESSION_FACT_FIELDS[i]);
   JsonLineScan scan;
   scan_json_line(line, fields, scan);
   if (scan.kind != JsonLineKind::object) return std::nullopt;
   if (scan.parsed) return session_facts_from_record(*scan.parsed);
   if (auto facts = facts_from_scan(fields)) return facts;
   return parse_session_line(line);
+}
+
+std::optional<SessionFacts> scan_session_line(const JsonLineFields& line) {
+  const JsonLineScan& scan = line.line_scan();
+  if (scan.kind != JsonLineKind::object) return std::nullopt;
+  if (scan.parsed) return session_facts_from_record(*scan.parsed);
+  std::array<ScannedField, kFieldCount> fields;
+  for (std::size_t i = 0; i < kFieldCount; ++i) fields[i] = *line.field(SESSION_FACT_FIELDS[i]);
+  if (auto facts = facts_from_scan(fields)) return facts;
+  return parse_session_line(line.line());
 }
 
 }  // namespace ks

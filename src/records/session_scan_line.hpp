@@ -10,7 +10,15 @@
 
 namespace ks {
 
+class JsonLineFields;
+
+// The members the summary facts are read from.
+inline constexpr std::string_view SESSION_FACT_FIELDS[6] = {
+    "user", "session_duration", "keystrokes", "error_events", "completed_clean", "error_pressure"};
+
 std::optional<SessionFacts> scan_session_line(std::string_view line);
+// The same from a line already scanned for (at least) SESSION_FACT_FIELDS.
+std::optional<SessionFacts> scan_session_line(const JsonLineFields& line);
 
 // The same through the full parser only; the reference the fast path must match.
 std::optional<SessionFacts> parse_session_line(std::string_view line);

@@ -12,17 +12,22 @@ constexpr SessionReader<SessionTable> kTableReader{"session table", 1, &SessionT
 constexpr SessionReader<SessionCounts> kCountsReader{"session counts", 1, &SessionCounts::encode,
                                                      &SessionCounts::decode};
 
+constexpr std::span<const std::string_view> kFactFields(SESSION_FACT_FIELDS);
+
 const LineFold<SessionTable>& table_fold() {
-  static const auto fold = forward_line_fold<SessionTable>(
-      "session table", [](SessionTable& table, std::string_view line) {
-        if (auto facts = scan_session_line(line)) table.add(std::move(*facts));
-      });
+  static const auto fold =
+      scanned_line_fold<SessionTable>("session table", {kFactFields.begin(), kFactFields.end()},
+                                      [](SessionTable& table, const JsonLineFields& line) {
+                                        if (auto facts = scan_session_line(line))
+                                          table.add(std::move(*facts));
+                                      });
   return fold;
 }
 
 const LineFold<SessionCounts>& counts_fold() {
-  static const auto fold = forward_line_fold<SessionCounts>(
-      "session counts", [](SessionCounts& counts, std::string_view line) {
+  static const auto fold = scanned_line_fold<SessionCounts>(
+      "session counts", {kFactFields.begin(), kFactFields.end()},
+      [](SessionCounts& counts, const JsonLineFields& line) {
         if (auto facts = scan_session_line(line); facts && facts->user)
           ++counts.by_user[*facts->user];
       });
@@ -130,5 +135,8 @@ std::shared_ptr<const SessionTable> read_session_table(SessionStore& store, std:
 std::size_t read_session_count(SessionStore& store, const std::string& user, std::stop_token stop) {
   return store.read(kCountsReader, counts_fold(), std::move(stop))->count_of(user);
 }
+
+SessionReading session_table_reading() { return {kTableReader, table_fold()}; }
+SessionReading session_count_reading() { return {kCountsReader, counts_fold()}; }
 
 }  // namespace ks

@@ -47,6 +47,7 @@ struct SessionCounts {
 };
 
 class SessionStore;
+class SessionReading;
 
 // The store's table and counts of its file as it is now (every line, forward). A
 // missing file gives nothing; FileError when it cannot be read.
@@ -54,5 +55,8 @@ std::shared_ptr<const SessionTable> read_session_table(SessionStore& store,
                                                        std::stop_token stop = {});
 std::size_t read_session_count(SessionStore& store, const std::string& user,
                                std::stop_token stop = {});
+// The same readings, to be read together with others (SessionStore::read_together).
+SessionReading session_table_reading();
+SessionReading session_count_reading();
 
 }  // namespace ks

@@ -103,6 +103,23 @@ bool SessionStore::save_index() {
   return index_ && index_->save(states);
 }
 
+void SessionStore::read_together(std::span<const SessionReading> readings, std::stop_token stop) {
+  std::vector<std::unique_ptr<SharedFold>> parts;
+  std::vector<SharedFold*> folds;
+  for (const SessionReading& reading : readings) {
+    parts.push_back(reading.part_(*this));
+    folds.push_back(parts.back().get());
+  }
+  const int steps = static_cast<int>(folds.size());
+  const auto own = static_cast<int>(std::count_if(
+      folds.begin(), folds.end(), [](const SharedFold* f) { return !f->shares_pass(); }));
+  auto file = LineFile::open(file_, std::move(stop));
+  if (!file) return;
+  fold_together(
+      *file, folds, [&](std::size_t i) { begin_read_ahead_step(static_cast<int>(i), steps); },
+      [&] { begin_read_ahead_step(own, steps, steps - own); });
+}
+
 void SessionStore::for_each_record_of(const std::string& user, LineOrder order,
                                       const SessionVisitor& visit) const {
   read_json_lines(file_, order, {[&](Json& record, std::size_t line_number) {
@@ -218,17 +235,18 @@ void SessionStore::run_job(BackgroundJob& job, const std::stop_token& stop) {
   if (!stop.stop_requested()) save_index();
 }
 
-void SessionStore::begin_read_ahead_step(int step, int steps) {
+void SessionStore::begin_read_ahead_step(int step, int steps, int span) {
   step_start_bytes_ = bytes_read_.load();
   steps_ = std::max(steps, 1);
   step_ = std::clamp(step, 0, std::max(steps, 1));
+  span_ = std::max(span, 1);
 }
 
 std::optional<double> SessionStore::read_ahead_progress() const {
   if (!reading_ahead_) return std::nullopt;
   const double size = static_cast<double>(std::max<std::uint64_t>(file_size_, 1));
   const double in_step = std::min(1.0, static_cast<double>(bytes_read_ - step_start_bytes_) / size);
-  return std::clamp((step_ + in_step) / steps_, 0.0, 1.0);
+  return std::clamp((step_ + span_ * in_step) / steps_, 0.0, 1.0);
 }
 
 void SessionStore::wait_for_background_read() { background_.wait_until_idle(); }

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -54,6 +55,20 @@ struct WithSessionIndex {
 // for tools that read a folder the program owns.
 struct ReadingSessionIndex {};
 
+class SessionStore;
+
+// One reader's reading that the store can do together with others (read_together):
+// the reader and the fold it reads the file with.
+class SessionReading {
+ public:
+  template <class State>
+  SessionReading(const SessionReader<State>& reader, LineFold<State> fold);
+
+ private:
+  friend class SessionStore;
+  std::function<std::unique_ptr<SharedFold>(SessionStore& store)> part_;
+};
+
 // Receives a record of the profile and its 1-based line number (0 when reading newest
 // first); returns false to stop.
 using SessionVisitor = std::function<bool(Json& record, std::size_t line_number)>;
@@ -90,6 +105,14 @@ class SessionStore {
     return kept_for(reader).read(file_, fold, std::move(stop));
   }
 
+  // Brings each reading's kept state up to date with the file, as `read` would one
+  // after the other, but in one pass over the file for the readings that read each line
+  // forward: every line is read and scanned once for all of them. The others (those
+  // that read from the end) read first. Each reading is an equal share of the
+  // read-ahead's progress. A missing file keeps nothing; FileError when it cannot be
+  // read; ReadsStopped once `stop` is requested (what was kept stays exact).
+  void read_together(std::span<const SessionReading> readings, std::stop_token stop = {});
+
   // Walks the whole records of one profile (records without "user" are Guest's),
   // skipping what the common reading rule skips; nothing is kept.
   void for_each_record_of(const std::string& user, LineOrder order,
@@ -113,12 +136,15 @@ class SessionStore {
   // are not counted. Any thread.
   std::optional<double> read_ahead_progress() const;
   // Called by a read-ahead before each of its readings: the next is `step` (from 0) of
-  // `steps`; each reading counts as an equal share, its bytes read against the file's.
-  void begin_read_ahead_step(int step, int steps);
+  // `steps`; each reading counts as an equal share, its bytes read against the file's. A
+  // pass that does `span` readings at once counts for as many shares.
+  void begin_read_ahead_step(int step, int steps, int span = 1);
   // The failure of the last background read, once; nullopt when it had none.
   std::optional<std::string> take_background_failure();
 
  private:
+  friend class SessionReading;
+
   // A state to write to the index, encoded when the save runs rather than under the
   // readers' lock.
   struct ToSave {
@@ -211,10 +237,16 @@ class SessionStore {
   // The counted read-ahead's progress, written by the worker and read by anyone.
   std::atomic<bool> reading_ahead_ = false;
   std::atomic<std::uint64_t> bytes_read_ = 0, step_start_bytes_ = 0, file_size_ = 0;
-  std::atomic<int> step_ = 0, steps_ = 1;
+  std::atomic<int> step_ = 0, steps_ = 1, span_ = 1;
 
   // Last, so it is stopped and joined before the rest goes.
   Worker<BackgroundJob> background_;
 };
+
+template <class State>
+SessionReading::SessionReading(const SessionReader<State>& reader, LineFold<State> fold)
+    : part_([&reader, fold = std::move(fold)](SessionStore& store) {
+        return store.kept_for(reader).shared(store.file(), fold);
+      }) {}
 
 }  // namespace ks

@@ -136,33 +136,46 @@ namespace {
 
 constexpr std::string_view kWhoAndWhen[] = {"user", "timestamp"};
 
-// Each line is first read for its user and time only; the rest of a record is read
-// when it is one of today's sessions.
-void add_line_if_today(TodayFacts& facts, std::string_view line, const std::string& user,
-                       const std::string& today) {
-  const auto head = read_json_line_fields(line, kWhoAndWhen);
-  if (!head || !is_session_of_user_on(*head, user, today)) return;
+const std::vector<std::string_view>& session_fields() {
   static const std::vector<std::string_view> fields(std::begin(today_session_fields),
                                                     std::end(today_session_fields));
-  if (const auto session = read_json_line_fields(line, fields)) facts.add(*session);
+  return fields;
+}
+
+// Each line is first read for its user and time only; the rest of a record is read
+// when it is one of today's sessions.
+void add_line_if_today(TodayFacts& facts, const JsonLineFields& line, const std::string& user,
+                       const std::string& today) {
+  const auto head = line.fields(kWhoAndWhen);
+  if (!head || !is_session_of_user_on(*head, user, today)) return;
+  if (const auto session = line.fields(session_fields())) facts.add(*session);
+}
+
+// One kept state per profile and date: a run that passes midnight asks for two.
+constexpr SessionReader<TodayFacts> kTodayReader{"today's facts", 4, &TodayFacts::encode,
+                                                 &TodayFacts::decode};
+
+LineFold<TodayFacts> today_fold(const std::string& user, const std::string& today) {
+  std::vector<std::string_view> fields(std::begin(kWhoAndWhen), std::end(kWhoAndWhen));
+  fields.insert(fields.end(), session_fields().begin(), session_fields().end());
+  // Which records fall on the date depends on the zone: a state folded under another
+  // zone's rule is another fold.
+  return scanned_line_fold<TodayFacts>(
+      "today " + today + '\0' + local_zone_rule(today) + '\0' + user, std::move(fields),
+      [user, today](TodayFacts& facts, const JsonLineFields& line) {
+        add_line_if_today(facts, line, user, today);
+      });
 }
 
 }  // namespace
 
 std::shared_ptr<const TodayFacts> read_today_facts(SessionStore& store, const std::string& user,
                                                    const std::string& today, std::stop_token stop) {
-  // One kept state per profile and date: a run that passes midnight asks for two.
-  static constexpr SessionReader<TodayFacts> reader{"today's facts", 4, &TodayFacts::encode,
-                                                    &TodayFacts::decode};
-  return store.read(
-      reader,
-      // Which records fall on the date depends on the zone: a state folded under
-      // another zone's rule is another fold.
-      forward_line_fold<TodayFacts>("today " + today + '\0' + local_zone_rule(today) + '\0' + user,
-                                    [user, today](TodayFacts& facts, std::string_view line) {
-                                      add_line_if_today(facts, line, user, today);
-                                    }),
-      std::move(stop));
+  return store.read(kTodayReader, today_fold(user, today), std::move(stop));
+}
+
+SessionReading today_facts_reading(const std::string& user, const std::string& today) {
+  return {kTodayReader, today_fold(user, today)};
 }
 
 std::vector<WatchPattern> get_today_watch_patterns(const TodayFacts& facts, std::size_t max_count) {

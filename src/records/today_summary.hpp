@@ -72,12 +72,15 @@ inline constexpr const char* today_session_fields[] = {"session_duration", "keys
 TodayFacts today_facts_from_sessions(const std::vector<Json>& sessions);
 
 class SessionStore;
+class SessionReading;
 
 // The profile's sessions of one local date ("YYYY-MM-DD"), kept by the store.
 // FileError when the session file exists but cannot be read.
 std::shared_ptr<const TodayFacts> read_today_facts(SessionStore& store, const std::string& user,
                                                    const std::string& today,
                                                    std::stop_token stop = {});
+// The same reading, to be read together with others (SessionStore::read_together).
+SessionReading today_facts_reading(const std::string& user, const std::string& today);
 
 // Slowest transitions first (mean flight time), ties in order of first appearance.
 std::vector<WatchPattern> get_today_watch_patterns(const TodayFacts& facts,

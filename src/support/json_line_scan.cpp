@@ -81,4 +81,64 @@ std::optional<Json> read_json_line_fields(std::string_view line,
   return pick(*scan.parsed, keys);
 }
 
+JsonLineFields::JsonLineFields(std::span<const std::string_view> keys) {
+  fields_.reserve(keys.size());
+  for (std::string_view key : keys) fields_.emplace_back(key);
+  values_.resize(keys.size());
+}
+
+void JsonLineFields::scan(std::string_view line) {
+  line_ = line;
+  scan_json_line(line, fields_, scan_);
+  for (auto& value : values_) value.reset();
+  whole_.reset();
+}
+
+const ScannedField* JsonLineFields::field(std::string_view key) const {
+  for (const ScannedField& f : fields_)
+    if (f.key == key) return &f;
+  return nullptr;
+}
+
+const Json* JsonLineFields::value_of(std::size_t i) const {
+  if (!values_[i]) values_[i] = loads(fields_[i].raw);
+  return *values_[i] ? &**values_[i] : nullptr;
+}
+
+// The line as read_json_line_fields reads it when one of its members' texts does not
+// parse alone: parsed whole, which decides its kind for that reader.
+const JsonLineScan& JsonLineFields::whole() const {
+  if (!whole_) {
+    whole_.emplace();
+    parse_whole(scan_.stripped.empty() ? line_ : std::string_view(scan_.stripped), *whole_);
+  }
+  return *whole_;
+}
+
+std::optional<Json> JsonLineFields::fields(std::span<const std::string_view> keys,
+                                           JsonLineKind* kind) const {
+  if (scan_.kind == JsonLineKind::object && !scan_.parsed) {
+    Json picked = Json::object();
+    bool all_read = true;
+    for (std::string_view key : keys) {
+      const ScannedField* f = field(key);
+      if (!f || f->raw.empty()) continue;
+      const Json* value = value_of(static_cast<std::size_t>(f - fields_.data()));
+      if (!value) {
+        all_read = false;
+        break;
+      }
+      picked[std::string(key)] = *value;
+    }
+    if (all_read) {
+      if (kind) *kind = scan_.kind;
+      return picked;
+    }
+  }
+  const JsonLineScan& read = scan_.kind == JsonLineKind::object && !scan_.parsed ? whole() : scan_;
+  if (kind) *kind = read.kind;
+  if (read.kind != JsonLineKind::object) return std::nullopt;
+  return pick(*read.parsed, keys);
+}
+
 }  // namespace ks

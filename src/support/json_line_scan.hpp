@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/json.hpp"
 #include "support/json_object_scan.hpp"
@@ -33,5 +34,43 @@ void scan_json_line(std::string_view line, std::span<ScannedField> fields, JsonL
 std::optional<Json> read_json_line_fields(std::string_view line,
                                           std::span<const std::string_view> keys,
                                           JsonLineKind* kind = nullptr);
+
+// One line scanned once for every top-level member that several readers want, so each
+// reader takes its members without scanning the line again: `fields(keys)` gives what
+// read_json_line_fields(line, keys) gives, for any keys among those scanned, and a
+// member's value is parsed at most once however many readers take it.
+class JsonLineFields {
+ public:
+  // The keys to scan each line for; they must outlive this object.
+  explicit JsonLineFields(std::span<const std::string_view> keys);
+  JsonLineFields(const JsonLineFields&) = delete;
+  JsonLineFields& operator=(const JsonLineFields&) = delete;
+
+  // Scans the next line, which must stay in place while this one is read.
+  void scan(std::string_view line);
+
+  std::string_view line() const { return line_; }
+  // What scan_json_line gave for the line: its `parsed` holds the whole object when the
+  // single pass gave up.
+  const JsonLineScan& line_scan() const { return scan_; }
+  // The scanned member of `key` (empty `raw` when absent); nullptr when `key` was not
+  // scanned for. Meaningful only when line_scan() is an object without `parsed`.
+  const ScannedField* field(std::string_view key) const;
+  // As read_json_line_fields(line(), keys, kind); every key must be among those scanned.
+  std::optional<Json> fields(std::span<const std::string_view> keys,
+                             JsonLineKind* kind = nullptr) const;
+
+ private:
+  const Json* value_of(std::size_t i) const;
+  const JsonLineScan& whole() const;
+
+  std::vector<ScannedField> fields_;
+  std::string_view line_;
+  JsonLineScan scan_;
+  // Per member: not parsed yet, or parsed (nullopt when its text alone does not parse).
+  mutable std::vector<std::optional<std::optional<Json>>> values_;
+  // The line fully parsed, for readers one of whose members does not parse alone.
+  mutable std::optional<JsonLineScan> whole_;
+};
 
 }  // namespace ks

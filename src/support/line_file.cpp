@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "support/files.hpp"
 
@@ -20,7 +21,49 @@ std::int64_t nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// The first block read from the end: a reader that wants only the newest lines often
+// stops within it. Later blocks double up to kBlock.
+constexpr std::size_t kFirstBackwardBlock = std::size_t{1} << 20;
+// A read buffer up to this size is kept for the thread's next read.
+constexpr std::size_t kKeptBuffer = std::size_t{8} << 20;
+
 thread_local std::atomic<std::uint64_t>* counted_reads = nullptr;
+
+// The thread's spare read buffer: one of megabytes made afresh costs a page fault for
+// every page read into it, on every read.
+thread_local std::unique_ptr<char[]> spare_buffer;
+thread_local std::size_t spare_capacity = 0;
+
+// A buffer for one read, taken from the thread's spare one (a read within another's
+// visit makes its own) and given back when it is small enough to keep. Not zeroed:
+// every byte passed on was read into it first.
+class ReadBuffer {
+ public:
+  ReadBuffer() : data_(std::move(spare_buffer)), capacity_(spare_capacity) { spare_capacity = 0; }
+  ~ReadBuffer() {
+    if (capacity_ > kKeptBuffer || capacity_ <= spare_capacity) return;
+    spare_buffer = std::move(data_);
+    spare_capacity = capacity_;
+  }
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+
+  // Room for `size` bytes, the first `keep` of them kept.
+  char* reserve(std::size_t size, std::size_t keep) {
+    if (size > capacity_) {
+      auto larger = std::make_unique_for_overwrite<char[]>(size);
+      if (keep > 0) std::memcpy(larger.get(), data_.get(), keep);
+      data_ = std::move(larger);
+      capacity_ = size;
+    }
+    return data_.get();
+  }
+  char* data() const { return data_.get(); }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;
+};
 
 }  // namespace
 
@@ -96,24 +139,33 @@ std::uint64_t LineFile::committed_end() const {
 
 void LineFile::for_each_line(std::uint64_t from, std::uint64_t to,
                              const std::function<void(std::string_view)>& visit) const {
-  std::string buffer;
+  for_each_line_at(from, to, [&](std::uint64_t, std::string_view line) { visit(line); });
+}
+
+void LineFile::for_each_line_at(
+    std::uint64_t from, std::uint64_t to,
+    const std::function<void(std::uint64_t, std::string_view)>& visit) const {
+  ReadBuffer buffer;
   std::size_t carried = 0;  // bytes of an unfinished line at the front of the buffer
   bool overlong = false;    // that line passed kMaxLineBytes; its bytes were dropped
-  auto emit = [&](std::string_view line) {
-    visit(overlong || line.size() > kMaxLineBytes ? kOverlongLine : line);
+  std::uint64_t line_at = from;
+  auto emit = [&](std::string_view line, std::uint64_t next) {
+    visit(line_at, overlong || line.size() > kMaxLineBytes ? kOverlongLine : line);
     overlong = false;
+    line_at = next;
   };
   std::uint64_t offset = from;
   while (offset < to) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, to - offset));
-    buffer.resize(carried + want);
-    const std::size_t got = read_some(buffer.data() + carried, offset, want);
+    char* const data = buffer.reserve(carried + want, carried);
+    const std::size_t got = read_some(data + carried, offset, want);
     offset += got;
     const std::size_t filled = carried + got;
+    const std::uint64_t buffer_at = offset - filled;
     std::size_t start = 0;
-    while (const void* nl = std::memchr(buffer.data() + start, '\n', filled - start)) {
-      const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer.data());
-      emit(std::string_view(buffer.data() + start, end - start));
+    while (const void* nl = std::memchr(data + start, '\n', filled - start)) {
+      const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - data);
+      emit(std::string_view(data + start, end - start), buffer_at + end + 1);
       start = end + 1;
     }
     carried = filled - start;
@@ -121,16 +173,16 @@ void LineFile::for_each_line(std::uint64_t from, std::uint64_t to,
       overlong = true;
       carried = 0;
     }
-    std::memmove(buffer.data(), buffer.data() + start, carried);
+    std::memmove(data, data + start, carried);
     if (got < want) break;
   }
-  if (carried > 0 || overlong) emit(std::string_view(buffer.data(), carried));
+  if (carried > 0 || overlong) emit(std::string_view(buffer.data(), carried), offset);
 }
 
 void LineFile::for_each_line_backward(std::uint64_t to,
                                       const std::function<bool(std::string_view)>& visit) const {
   std::uint64_t pos = to;
-  std::string data;
+  ReadBuffer data;
   std::string head;       // the start of a line whose beginning lies in an earlier block
   bool overlong = false;  // that line passed kMaxLineBytes; its bytes were dropped
   auto emit = [&](std::string_view line) {
@@ -139,13 +191,15 @@ void LineFile::for_each_line_backward(std::uint64_t to,
     return visit(skip ? kOverlongLine : line);
   };
   bool first = true;
+  std::size_t block = kFirstBackwardBlock;
   while (pos > 0) {
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, pos));
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(block, pos));
+    block = std::min(block * 2, kBlock);
     pos -= want;
-    data.resize(want);
-    if (read_some(data.data(), pos, want) < want) return;
-    data += head;
-    std::string_view view(data);
+    char* const bytes = data.reserve(want + head.size(), 0);
+    if (read_some(bytes, pos, want) < want) return;
+    std::memcpy(bytes + want, head.data(), head.size());
+    std::string_view view(bytes, want + head.size());
     // A final line break ends the last line rather than starting an empty one.
     if (first && !view.empty() && view.back() == '\n') view.remove_suffix(1);
     first = false;

@@ -67,6 +67,10 @@ class LineFile {
   // Each line of the bytes [from, to) in file order, without its line break.
   void for_each_line(std::uint64_t from, std::uint64_t to,
                      const std::function<void(std::string_view line)>& visit) const;
+  // The same with the offset at which each line starts.
+  void for_each_line_at(
+      std::uint64_t from, std::uint64_t to,
+      const std::function<void(std::uint64_t offset, std::string_view line)>& visit) const;
   // Each line of the bytes [0, to) from the last to the first, until visit returns
   // false. `to` is a line boundary: a break just before it ends the last line.
   void for_each_line_backward(std::uint64_t to,

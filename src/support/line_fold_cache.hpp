@@ -12,12 +12,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/files.hpp"
+#include "support/json_line_scan.hpp"
 #include "support/line_file.hpp"
 
 namespace ks {
@@ -30,6 +32,11 @@ struct LineFold {
   std::function<State(const LineFile& file, std::uint64_t committed_end)> build;
   // Adds one line that follows those already folded.
   std::function<void(State& state, std::string_view line)> add_line;
+  // Set by scanned_line_fold, for a fold that reads every line forward and only these
+  // members of its JSON object: add_line for a line already scanned for them (and
+  // maybe more), so that folds read together scan each line once for all of them.
+  std::vector<std::string_view> fields = {};
+  std::function<void(State& state, const JsonLineFields& line)> add_scanned = {};
 };
 
 // A fold that reads the whole file forward, each line added by `add_line`.
@@ -45,6 +52,52 @@ LineFold<State> forward_line_fold(
           },
           add_line};
 }
+
+// A fold that reads the named members (the texts must outlive the fold) of every
+// line's JSON object forward: `add` gets each line scanned for at least those members.
+template <class State>
+LineFold<State> scanned_line_fold(
+    std::string key, std::vector<std::string_view> fields,
+    std::function<void(State& state, const JsonLineFields& line)> add) {
+  LineFold<State> fold =
+      forward_line_fold<State>(std::move(key), [fields, add](State& state, std::string_view line) {
+        JsonLineFields scanned(fields);
+        scanned.scan(line);
+        add(state, scanned);
+      });
+  fold.fields = std::move(fields);
+  fold.add_scanned = std::move(add);
+  return fold;
+}
+
+// One fold's part in a pass over a file that several folds share (fold_together).
+class SharedFold {
+ public:
+  virtual ~SharedFold() = default;
+  // True when it folds its lines in the shared pass (it reads its members only).
+  virtual bool shares_pass() const = 0;
+  // Readies the fold of `file`, whose committed lines end at `end`. False when nothing
+  // is left to do: its kept state is of the file as it is, or, not sharing the pass,
+  // it has read the file its own way.
+  virtual bool begin(const LineFile& file, std::uint64_t end) = 0;
+  // Where the lines it folds start: a line boundary.
+  virtual std::uint64_t from() const = 0;
+  virtual std::span<const std::string_view> fields() const = 0;
+  // The next committed line, scanned for at least fields().
+  virtual void add(const JsonLineFields& line) = 0;
+  // The unfinished last line, if any, scanned likewise; then keeps what it folded.
+  virtual void finish(const LineFile& file, std::uint64_t end,
+                      const JsonLineFields* unfinished) = 0;
+};
+
+// Brings each fold's kept state up to date with the file: those that share the pass fold
+// their lines in one forward pass that scans each line once for the members all of them
+// read; the others read the file their own way first, in the order given, `before_own`
+// called before each (with its place among them), and `before_pass` before the pass.
+// FileError, ReadsStopped as a read throws; nothing is kept of a pass that did not end.
+void fold_together(const LineFile& file, std::span<SharedFold* const> folds,
+                   const std::function<void(std::size_t own_index)>& before_own = {},
+                   const std::function<void()>& before_pass = {});
 
 namespace line_fold_detail {
 
@@ -78,6 +131,12 @@ class LineFoldCache {
   // was kept before stays kept).
   std::shared_ptr<const State> read(const std::filesystem::path& path, const LineFold<State>& fold,
                                     std::stop_token stop = {});
+
+  // The fold's part in a pass over the file at `path` shared with other folds.
+  std::unique_ptr<SharedFold> shared(const std::filesystem::path& path, LineFold<State> fold) {
+    return std::make_unique<Shared>(*this, line_fold_detail::file_key(path) + '\0' + fold.key,
+                                    std::move(fold));
+  }
 
   void forget() {
     std::lock_guard lock(mutex_);
@@ -120,6 +179,20 @@ class LineFoldCache {
     std::shared_ptr<const State> current;    // with the unfinished last line, if any
   };
 
+  class Shared;
+  std::shared_ptr<const State> read_open(const LineFile& file, const std::string& key,
+                                         const LineFold<State>& fold);
+  void keep_folded(const LineFile& file, const std::string& key, std::uint64_t end,
+                   std::shared_ptr<const State> committed, std::shared_ptr<const State> current) {
+    if (!file.complete()) return;  // the file shrank while read: keep nothing
+    Kept entry;
+    entry.mark.key = key;
+    line_fold_detail::set_mark(entry.mark, file, end);
+    entry.committed = std::move(committed);
+    entry.current = std::move(current);
+    keep(std::move(entry));
+  }
+
   static void fold_lines(State& state, const LineFile& file, std::uint64_t from, std::uint64_t to,
                          const LineFold<State>& fold) {
     file.for_each_line(from, to, [&](std::string_view line) { fold.add_line(state, line); });
@@ -156,33 +229,80 @@ std::shared_ptr<const State> LineFoldCache<State>::read(const std::filesystem::p
                                                         std::stop_token stop) {
   auto file = LineFile::open(path, std::move(stop));
   if (!file) return std::make_shared<const State>();
-  const std::string key = line_fold_detail::file_key(path) + '\0' + fold.key;
+  return read_open(*file, line_fold_detail::file_key(path) + '\0' + fold.key, fold);
+}
+
+template <class State>
+std::shared_ptr<const State> LineFoldCache<State>::read_open(const LineFile& file,
+                                                             const std::string& key,
+                                                             const LineFold<State>& fold) {
   bool unchanged = false;
-  const std::optional<Kept> kept = find(key, file->stamp(), unchanged);
+  const std::optional<Kept> kept = find(key, file.stamp(), unchanged);
   if (kept && unchanged) return kept->current;
-  const std::uint64_t end = file->committed_end();
+  const std::uint64_t end = file.committed_end();
   std::shared_ptr<const State> committed;
-  if (kept && line_fold_detail::appended_only(kept->mark, *file)) {
+  if (kept && line_fold_detail::appended_only(kept->mark, file)) {
     auto extended = std::make_shared<State>(*kept->committed);
-    fold_lines(*extended, *file, kept->mark.committed_end, end, fold);
+    fold_lines(*extended, file, kept->mark.committed_end, end, fold);
     committed = std::move(extended);
   } else {
-    committed = std::make_shared<const State>(fold.build(*file, end));
+    committed = std::make_shared<const State>(fold.build(file, end));
   }
   std::shared_ptr<const State> current = committed;
-  if (end < file->stamp().size) {
+  if (end < file.stamp().size) {
     auto finished = std::make_shared<State>(*committed);
-    fold_lines(*finished, *file, end, file->stamp().size, fold);
+    fold_lines(*finished, file, end, file.stamp().size, fold);
     current = std::move(finished);
   }
-  if (!file->complete()) return current;  // the file shrank while read: keep nothing
-  Kept entry;
-  entry.mark.key = key;
-  line_fold_detail::set_mark(entry.mark, *file, end);
-  entry.committed = std::move(committed);
-  entry.current = current;
-  keep(std::move(entry));
+  keep_folded(file, key, end, committed, current);
   return current;
 }
+
+// A kept state extended, or a new one built, by the lines of a shared pass.
+template <class State>
+class LineFoldCache<State>::Shared final : public SharedFold {
+ public:
+  Shared(LineFoldCache& cache, std::string key, LineFold<State> fold)
+      : cache_(cache), key_(std::move(key)), fold_(std::move(fold)) {}
+
+  bool shares_pass() const override { return static_cast<bool>(fold_.add_scanned); }
+
+  bool begin(const LineFile& file, std::uint64_t) override {
+    if (!shares_pass()) {
+      cache_.read_open(file, key_, fold_);
+      return false;
+    }
+    bool unchanged = false;
+    const std::optional<Kept> kept = cache_.find(key_, file.stamp(), unchanged);
+    if (kept && unchanged) return false;
+    if (kept && line_fold_detail::appended_only(kept->mark, file)) {
+      state_ = std::make_shared<State>(*kept->committed);
+      from_ = kept->mark.committed_end;
+    } else {
+      state_ = std::make_shared<State>();
+      from_ = 0;
+    }
+    return true;
+  }
+  std::uint64_t from() const override { return from_; }
+  std::span<const std::string_view> fields() const override { return fold_.fields; }
+  void add(const JsonLineFields& line) override { fold_.add_scanned(*state_, line); }
+  void finish(const LineFile& file, std::uint64_t end, const JsonLineFields* unfinished) override {
+    std::shared_ptr<const State> current = state_;
+    if (unfinished) {
+      auto finished = std::make_shared<State>(*state_);
+      fold_.add_scanned(*finished, *unfinished);
+      current = std::move(finished);
+    }
+    cache_.keep_folded(file, key_, end, state_, std::move(current));
+  }
+
+ private:
+  LineFoldCache& cache_;
+  std::string key_;
+  LineFold<State> fold_;
+  std::shared_ptr<State> state_;
+  std::uint64_t from_ = 0;
+};
 
 }  // namespace ks

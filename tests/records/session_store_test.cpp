@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <latch>
+#include <map>
 #include <thread>
 
 #include "core/session_record.hpp"
@@ -172,6 +173,66 @@ TEST_F(SessionStoreTest, KeptReadingsMatchTheFullReadThroughEveryChangeOfTheFile
     }
     EXPECT_EQ(kept_history(store, "Ana", 3), full_history(file(), "Ana", 3)) << step;
     EXPECT_EQ(kept_recent(store, "Ana", 2), full_recent(file(), "Ana", 2)) << step;
+  });
+}
+
+std::vector<std::string> step_days() {
+  return {local_date(1.7e9), local_date(1.7e9 + 86400.0), local_date(1.7e9 + 2 * 86400.0)};
+}
+
+// The forward readings of one profile and day, by the full parse of each line alone.
+std::string parsed_line_readings(const std::filesystem::path& file, const std::string& user,
+                                 const std::string& day) {
+  SessionTable table;
+  ProgressTable progress;
+  TodayFacts today;
+  read_json_lines(file, LineOrder::file_order, {[&](Json& record, std::size_t) {
+                    table.add(session_facts_from_record(record));
+                    if (record_user(record) == user) progress.add(record);
+                    if (is_session_of_user_on(record, user, day)) today.add(record);
+                    return true;
+                  }});
+  return SessionTable::encode(table) + '|' + ProgressTable::encode(progress) + '|' +
+         TodayFacts::encode(today);
+}
+
+// The same readings as the store keeps them.
+std::string kept_line_readings(SessionRecords& store, const std::string& user,
+                               const std::string& day) {
+  return SessionTable::encode(*read_session_table(store)) + '|' +
+         ProgressTable::encode(*read_progress(store, user)) + '|' +
+         TodayFacts::encode(*read_today_facts(store, user, day));
+}
+
+// Read together, each line read and scanned once for every reader, the readings equal
+// what the full parse of each line gives (whatever the line: damaged, torn, deeply
+// nested, non-finite), whether folded afresh or extended by what was appended.
+TEST_F(SessionStoreTest, ReadingTogetherEqualsTheFullParseOfEveryLine) {
+  testing::run_session_file_steps(file(), [&](const std::string& step) {
+    for (const std::string& user : testing::step_profiles()) {
+      for (const std::string& day : step_days()) {
+        const std::vector<SessionReading> readings = {
+            session_count_reading(),       pattern_history_reading(user),
+            recent_sessions_reading(user), today_facts_reading(user, day),
+            progress_reading(user),        newest_pattern_history_reading(user),
+            session_table_reading()};
+        SessionRecords fresh(file());
+        fresh.read_together(readings);
+        store.read_together(readings);  // kept across the steps
+        const std::string expected = parsed_line_readings(file(), user, day);
+        SessionRecords alone(file());
+        for (SessionRecords* together : {&fresh, &store}) {
+          const std::string where = step + " " + user + " " + day;
+          EXPECT_EQ(kept_line_readings(*together, user, day), expected) << where;
+          EXPECT_EQ(kept_history(*together, user, 50), full_history(file(), user, 50)) << where;
+          EXPECT_EQ(kept_recent(*together, user, 5), full_recent(file(), user, 5)) << where;
+          EXPECT_EQ(read_session_count(*together, user), read_session_count(alone, user)) << where;
+          EXPECT_EQ(NewestPatternHistory::encode(*read_newest_pattern_history(*together, user)),
+                    NewestPatternHistory::encode(*read_newest_pattern_history(alone, user)))
+              << where;
+        }
+      }
+    }
   });
 }
 

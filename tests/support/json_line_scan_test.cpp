@@ -65,5 +65,38 @@ TEST(JsonLineFields, MatchFullParseOnEditedLines) {
   }
 }
 
+// One scan for the members of several readers gives each reader, its kind included,
+// what its own scan gives, on every line the single pass or the parser decides.
+TEST(JsonLineFields, OneScanForSeveralReadersGivesEachWhatItsOwnScanGives) {
+  constexpr std::string_view kAll[] = {"timestamp",   "user",       "pattern_summary",
+                                       "digraphs",    "keystrokes", "session_signals",
+                                       "error_events"};
+  const std::vector<std::vector<std::string_view>> readers = {
+      {"user", "timestamp"},
+      {"timestamp", "user", "pattern_summary"},
+      {"keystrokes", "error_events", "user"},
+      {"digraphs"},
+      {}};
+  auto lines = testing::awkward_lines();
+  for (const auto& line : testing::awkward_summary_lines()) lines.push_back(line);
+  SeededRandom random(78);
+  const std::string seed = testing::realistic_session_record(random, "Ana", 1.7e9).line();
+  for (int round = 0; round < 600; ++round) lines.push_back(testing::edited_line(random, seed));
+  JsonLineFields shared(kAll);
+  for (const std::string& line : lines) {
+    shared.scan(line);
+    for (const auto& keys : readers) {
+      JsonLineKind own_kind = JsonLineKind::blank, shared_kind = JsonLineKind::blank;
+      const auto own = read_json_line_fields(line, keys, &own_kind);
+      const auto taken = shared.fields(keys, &shared_kind);
+      ASSERT_EQ(shared_kind, own_kind) << line;
+      ASSERT_EQ(taken.has_value(), own.has_value()) << line;
+      if (own) {
+        ASSERT_EQ(dumps(*taken), dumps(*own)) << line;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ks

@@ -275,6 +275,30 @@ TEST_F(HomeScreens, EveryStartScreenButtonLeadsSomewhereAndBack) {
   EXPECT_EQ(w.shown_frame(), w.lesson_frame);
 }
 
+// The first start screen of a run is built before the window is laid out; it must take
+// the gaps of the chosen window size, as every later one does.
+TEST_F(HomeScreens, FirstStartScreenIsLaidOutAsAfterComingBack) {
+  for (const char* size : {"Standard - 1200 x 750", "Compact - 1000 x 600"}) {
+    SCOPED_TRACE(size);
+    AppFixture fixture;
+    fixture.dir.write(SETTINGS_FILE, std::string("{\"beta_intro_seen\": true, "
+                                                 "\"selected_window_size\": \"") +
+                                         size + "\"}");
+    auto& w = fixture.start_at_first_screen();
+    testing::settle();
+    const auto top_of_panels = [&w] {
+      QLabel* title = label(w.start_frame, "Main Actions");
+      return title ? title->mapTo(&w, QPoint(0, 0)).y() : -1;
+    };
+    const int first = top_of_panels();
+    press(w, "Options");
+    press(w, "Back");
+    testing::settle();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(first, top_of_panels());
+  }
+}
+
 TEST_F(HomeScreens, StartScreenTabOrderFollowsTheColumnsAndEveryWidgetIsNamed) {
   auto& w = start_home();
   std::vector<QString> order;

@@ -37,8 +37,9 @@ ButtonLook action_look(const QString& text, const QString& bg) {
 void TypingApp::show_start_screen() {
   QVBoxLayout* screen = switch_to_start_frame();
   // In a short window (the compact 1000 x 600) the gaps around the panels shrink so both
-  // panels show whole without scrolling.
-  const bool short_window = start_frame->height() < 700;
+  // panels show whole without scrolling. The window decides, not the frame: the first
+  // screen of a run is built before the frame is laid out.
+  const bool short_window = height() < 700;
   const int pad_y = short_window ? 18 : 34;
   QWidget* columns = make_row(kScreenBg);
   columns->layout()->setContentsMargins(px(70), short_window ? px(14) : px(60), px(70),

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QTextDocument>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/constants.hpp"
@@ -53,12 +54,33 @@ class WrapLabel : public QLabel {
   }
 
  private:
+  // A layout pass asks the same few widths many times over (size hints, then the height
+  // for each width offered); breaking the lines is the costly part of building a screen
+  // of text, so the last few answers are kept, each with what it was measured for.
   QSize text_size(int width) const {
-    const QFontMetrics metrics(font());
+    width = std::max(1, width);
     const int flags = static_cast<int>(alignment()) | Qt::TextWordWrap;
-    return metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), flags, text()).size();
+    const QString shown = text();
+    const QFont drawn = font();
+    for (const Measured& m : measured_) {
+      if (m.width == width && m.flags == flags && m.text == shown && m.font == drawn) return m.size;
+    }
+    const QSize size =
+        QFontMetrics(drawn).boundingRect(QRect(0, 0, width, 1 << 20), flags, shown).size();
+    measured_[next_] = {width, flags, shown, drawn, size};
+    next_ = (next_ + 1) % measured_.size();
+    return size;
   }
 
+  struct Measured {
+    int width = 0;  // never asked: widths are at least 1
+    int flags = 0;
+    QString text;
+    QFont font;
+    QSize size;
+  };
+  mutable std::array<Measured, 4> measured_;
+  mutable std::size_t next_ = 0;
   int wrap_;
 };
 

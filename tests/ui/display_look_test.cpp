@@ -12,11 +12,13 @@
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 
 #include "app_fixture.hpp"
 #include "records/settings.hpp"
 #include "testing/state_seam.hpp"
 #include "ui/result_card_host.hpp"
+#include "ui/style.hpp"
 #include "widget_find.hpp"
 
 namespace ks {
@@ -107,6 +109,27 @@ std::vector<std::string> controls_without_focus_ring(QWidget* root) {
                         w->accessibleName().left(40).toStdString() + "'");
   }
   return missing;
+}
+
+// A wrapped label keeps its last measurements: each must be taken anew once the text,
+// the font or the alignment it was measured with has changed.
+TEST(DisplayLook, WrappedLabelMeasuresAnewWhatChanged) {
+  std::unique_ptr<QLabel> label(make_label({.text = "Short", .size = 12, .wrap = 200}));
+  const int one_line = label->heightForWidth(200);
+  const QSize short_hint = label->sizeHint();
+  label->setText("A sentence long enough to need three or four lines at two hundred pixels.");
+  const int long_text = label->heightForWidth(200);
+  EXPECT_GT(long_text, 2 * one_line);
+  EXPECT_GT(label->sizeHint().width(), short_hint.width());
+  EXPECT_GT(label->heightForWidth(100), long_text);  // narrower: more lines
+  label->setText("Short");
+  EXPECT_EQ(label->heightForWidth(200), one_line);
+  EXPECT_EQ(label->sizeHint(), short_hint);
+  QFont larger = label->font();
+  larger.setPointSizeF(larger.pointSizeF() * 2);
+  label->setFont(larger);
+  EXPECT_GT(label->heightForWidth(200), one_line);
+  EXPECT_GT(label->sizeHint().width(), short_hint.width());
 }
 
 TEST(DisplayLook, ContrastRatioFollowsWcag) {

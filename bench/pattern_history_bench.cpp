@@ -11,6 +11,7 @@
 
 #include "engine/pattern_history.hpp"
 #include "records/session_records.hpp"
+#include "testing/temp_dir.hpp"
 #include "typed_sessions.hpp"
 
 namespace {
@@ -23,8 +24,8 @@ namespace fs = std::filesystem;
 // A session file of the given length: the typed records, then the last 50 of them (all
 // written with a full history) repeated.
 fs::path session_file(std::size_t records) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("ks_history_bench_" + std::to_string(records));
+  static const ks::testing::TempDir scratch;  // the run's own: runs side by side never meet
+  const fs::path folder = scratch / std::to_string(records);
   fs::create_directories(folder);
   const auto& lines = typed_records();
   std::ofstream out(ks::sessions_file_path(folder), std::ios::trunc);

@@ -93,12 +93,12 @@ inline Json complete(const std::string& text, int n, ks::SessionRecords& store,
 }
 
 // 100 records typed through the engine, each with the history of the ones before it;
-// made once and shared by both file sizes.
+// made once and shared by both file sizes. Typed in a folder of the run's own, so
+// benchmarks run side by side never type into the same file.
 inline const std::vector<std::string>& typed_records() {
   static const std::vector<std::string> lines = [] {
-    const fs::path folder = fs::temp_directory_path() / "ks_history_bench_typed";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const ks::testing::TempDir scratch;
+    const fs::path& folder = scratch.path();
     const ks::LessonLibrary library = ks::build_lesson_library();
     std::mt19937_64 rng(7);
     std::vector<std::string> out;
@@ -111,7 +111,6 @@ inline const std::vector<std::string>& typed_records() {
         out.push_back(ks::dumps(record));
       }
     }
-    fs::remove_all(folder);
     return out;
   }();
   return lines;

@@ -2,10 +2,12 @@
 // The program's real window over a bench data folder, on the offscreen platform, for the
 // benchmarks that time its screens.
 #include <QApplication>
+#include <QFile>
 #include <filesystem>
 #include <memory>
 
 #include "../tests/flow/fakes.hpp"
+#include "../tests/ui/offscreen_screen.hpp"
 #include "support/console.hpp"
 #include "ui/typing_app.hpp"
 
@@ -17,8 +19,12 @@ inline QApplication& offscreen_application() {
   static char name[] = "keystave_bench";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
+    // The screen a typist's window stands on, not the platform's 800 x 600, which would
+    // narrow the window and time other layouts than a typist sees.
+    static const QString screen = ks::testing::choose_laptop_offscreen_screen();
+    auto* made = new QApplication(argc, argv);
+    if (!screen.isEmpty()) QFile::remove(screen);  // read when the application was made
+    return made;
   }();
   return *app;
 }

@@ -1,14 +1,11 @@
 // The GUI tests share one application object, the real one with the error hook, on
-// Qt's offscreen platform unless another platform was chosen. The offscreen screen is a
-// common laptop's, 1366 x 768: the compact and standard windows fit it, the large one
-// does not, so fitting a window to the screen is seen.
+// Qt's offscreen platform unless another platform was chosen, with a laptop's screen on
+// which fitting the large window to the screen is seen.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
+#include "offscreen_screen.hpp"
 #include "ui/keystave_application.hpp"
 
 namespace {
@@ -16,22 +13,7 @@ namespace {
 class QtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.isEmpty() || platform == "offscreen") {
-      const QString config =
-          QDir::temp().filePath(QStringLiteral("keystave-ui-tests-screen-%1.json")
-                                    .arg(QCoreApplication::applicationPid()));
-      QFile file(config);
-      if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366,)"
-                   R"( "height": 768}]})");
-        file.close();
-        config_ = config;
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-      } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-      }
-    }
+    config_ = ks::testing::choose_laptop_offscreen_screen();
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};

@@ -25,5 +25,8 @@ using PatternHistoryItems = std::vector<PatternHistoryItem>;
 // to another profile or its pattern_summary is not a current-format summary with at
 // least one pattern. Moves the summary out of the record.
 std::optional<PatternHistoryItem> take_pattern_history_item(Json& record, const std::string& user);
+// The same for a record already known to be the profile's, from its timestamp (nullptr
+// when absent) and its pattern_summary, which it moves out.
+std::optional<PatternHistoryItem> take_pattern_history_item(const Json* timestamp, Json& summary);
 
 }  // namespace ks

@@ -56,39 +56,62 @@ constexpr SessionReader<KeptRecentSessions> kReader{
 
 constexpr std::string_view kSignalFields[] = {"user", "session_signals"};
 
-std::optional<RecentSessionSignals> signals_of_line(std::string_view line,
-                                                    const std::string& profile, bool& unparsable) {
-  JsonLineKind kind = JsonLineKind::blank;
-  const auto record = read_json_line_fields(line, kSignalFields, &kind);
+std::optional<RecentSessionSignals> signals_of(const std::optional<Json>& record, JsonLineKind kind,
+                                               const std::string& profile, bool& unparsable) {
   unparsable = kind == JsonLineKind::unparsable;
   if (!record || record_user(*record) != profile) return std::nullopt;
   return recent_session_signals(*record);
 }
 
+std::optional<RecentSessionSignals> signals_of_line(std::string_view line,
+                                                    const std::string& profile, bool& unparsable) {
+  JsonLineKind kind = JsonLineKind::blank;
+  const auto record = read_json_line_fields(line, kSignalFields, &kind);
+  return signals_of(record, kind, profile, unparsable);
+}
+
+void add_newest(KeptRecentSessions& kept, const std::optional<RecentSessionSignals>& signals,
+                bool unparsable, std::size_t limit) {
+  if (unparsable) {
+    ++kept.unparsable_total;
+    for (auto& entry : kept.newest) ++entry.unparsable_after;
+  }
+  if (!signals) return;
+  kept.newest.insert(kept.newest.begin(), {*signals, 0});
+  if (kept.newest.size() > limit) kept.newest.pop_back();
+}
+
+// The newest records of the profile, read from the end, or forward in a pass that reads
+// every line anyway.
 LineFold<KeptRecentSessions> recent_fold(const std::string& profile, std::size_t limit) {
-  return {std::to_string(limit) + '\0' + profile,
-          [profile, limit](const LineFile& file, std::uint64_t committed_end) {
-            KeptRecentSessions kept;
-            file.for_each_line_backward(committed_end, [&](std::string_view line) {
-              bool unparsable = false;
-              const auto signals = signals_of_line(line, profile, unparsable);
-              kept.unparsable_total += unparsable ? 1 : 0;
-              if (signals) kept.newest.push_back({*signals, kept.unparsable_total});
-              return kept.newest.size() < limit;
-            });
-            return kept;
-          },
-          [profile, limit](KeptRecentSessions& kept, std::string_view line) {
-            bool unparsable = false;
-            const auto signals = signals_of_line(line, profile, unparsable);
-            if (unparsable) {
-              ++kept.unparsable_total;
-              for (auto& entry : kept.newest) ++entry.unparsable_after;
-            }
-            if (!signals) return;
-            kept.newest.insert(kept.newest.begin(), {*signals, 0});
-            if (kept.newest.size() > limit) kept.newest.pop_back();
-          }};
+  LineFold<KeptRecentSessions> fold{
+      std::to_string(limit) + '\0' + profile,
+      [profile, limit](const LineFile& file, std::uint64_t committed_end) {
+        KeptRecentSessions kept;
+        file.for_each_line_backward(committed_end, [&](std::string_view line) {
+          bool unparsable = false;
+          const auto signals = signals_of_line(line, profile, unparsable);
+          kept.unparsable_total += unparsable ? 1 : 0;
+          if (signals) kept.newest.push_back({*signals, kept.unparsable_total});
+          return kept.newest.size() < limit;
+        });
+        return kept;
+      },
+      [profile, limit](KeptRecentSessions& kept, std::string_view line) {
+        bool unparsable = false;
+        const auto signals = signals_of_line(line, profile, unparsable);
+        add_newest(kept, signals, unparsable, limit);
+      }};
+  fold.fields.assign(std::begin(kSignalFields), std::end(kSignalFields));
+  fold.add_scanned = [profile, limit](KeptRecentSessions& kept, const JsonLineFields& line) {
+    JsonLineKind kind = JsonLineKind::blank;
+    const auto record = line.fields(kSignalFields, &kind);
+    bool unparsable = false;
+    const auto signals = signals_of(record, kind, profile, unparsable);
+    add_newest(kept, signals, unparsable, limit);
+  };
+  fold.reads_from_end = true;
+  return fold;
 }
 
 }  // namespace

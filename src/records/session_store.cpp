@@ -86,21 +86,29 @@ std::vector<IndexedState> SessionStore::take_saved(std::string_view reader) {
   return taken;
 }
 
-bool SessionStore::save_index() {
+bool SessionStore::save_index() { return save_index(false); }
+
+bool SessionStore::save_index(bool only_if_changed) {
   wait_for_index_load();
   if (!with_index_) return false;
   std::vector<ToSave> to_save;
   std::vector<IndexedState> states;
+  std::uint64_t changes = 0;
   {
     std::lock_guard lock(readers_mutex_);
-    for (auto& [reader, kept] : readers_) kept->to_save(key_prefix_, to_save);
+    for (auto& [reader, kept] : readers_) changes += kept->to_save(key_prefix_, to_save);
+    // A reading that found every kept state of the file as it is leaves the index as it
+    // is: nothing is written.
+    if (only_if_changed && changes == saved_changes_) return false;
     // States of readers not read in this run stay as they were: still checked
     // against the file when a later run reads them.
     states = saved_;
   }
   for (ToSave& s : to_save) states.push_back({std::move(s.reader), std::move(s.mark), s.encode()});
   std::lock_guard lock(index_mutex_);
-  return index_ && index_->save(states);
+  if (!index_ || !index_->save(states)) return false;
+  saved_changes_ = changes;
+  return true;
 }
 
 void SessionStore::read_together(std::span<const SessionReading> readings, std::stop_token stop) {
@@ -232,7 +240,7 @@ void SessionStore::run_job(BackgroundJob& job, const std::stop_token& stop) {
   // wait for the save as well.
   if (job.counted) reading_ahead_ = false;
   // What was read ahead is kept for the next start too.
-  if (!stop.stop_requested()) save_index();
+  if (!stop.stop_requested()) save_index(true);
 }
 
 void SessionStore::begin_read_ahead_step(int step, int steps, int span) {

@@ -155,13 +155,16 @@ class SessionStore {
 
   struct Kept {
     virtual ~Kept() = default;
-    virtual void to_save(const std::string& key_prefix, std::vector<ToSave>& out) = 0;
+    // Adds the states to save; returns how many times a state was kept anew before them.
+    virtual std::uint64_t to_save(const std::string& key_prefix, std::vector<ToSave>& out) = 0;
   };
   template <class State>
   struct KeptStates final : Kept {
     KeptStates(const SessionReader<State>& r) : reader(r), cache(r.kept) {}
-    void to_save(const std::string& key_prefix, std::vector<ToSave>& out) override {
-      if (!reader.encode) return;
+    std::uint64_t to_save(const std::string& key_prefix, std::vector<ToSave>& out) override {
+      // Counted first: a state kept meanwhile is counted at the next save, never lost.
+      const std::uint64_t changes = cache.changes();
+      if (!reader.encode) return changes;
       for (auto& kept : cache.exported()) {
         if (!kept.mark.key.starts_with(key_prefix)) continue;
         kept.mark.key.erase(0, key_prefix.size());
@@ -170,6 +173,7 @@ class SessionStore {
                          return encode(*state);
                        }});
       }
+      return changes;
     }
     const SessionReader<State>& reader;
     LineFoldCache<State> cache;
@@ -204,6 +208,9 @@ class SessionStore {
     bool counted = false;      // reports its progress
     bool loads_index = false;  // the first job of a store with the index
   };
+  // Writes the states kept now when one was kept anew since the last save (or always);
+  // false when nothing was written.
+  bool save_index(bool only_if_changed);
   void load_index(std::ostream& console);
   void wait_for_index_load();
   void start_background(BackgroundJob job);
@@ -232,6 +239,7 @@ class SessionStore {
   std::mutex index_mutex_;               // one save at a time
   std::unique_ptr<SessionIndex> index_;  // set by the load, then used only under index_mutex_
   int appends_since_save_ = 0;
+  std::atomic<std::uint64_t> saved_changes_ = 0;  // states kept anew up to the last save
   BackgroundRead read_ahead_;  // the last one asked for, run again to save after appends
 
   // The counted read-ahead's progress, written by the worker and read by anyone.

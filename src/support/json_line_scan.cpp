@@ -87,8 +87,9 @@ JsonLineFields::JsonLineFields(std::span<const std::string_view> keys) {
   values_.resize(keys.size());
 }
 
-void JsonLineFields::scan(std::string_view line) {
+void JsonLineFields::scan(std::string_view line, std::uint64_t offset) {
   line_ = line;
+  offset_ = offset;
   scan_json_line(line, fields_, scan_);
   for (auto& value : values_) value.reset();
   whole_.reset();
@@ -98,6 +99,16 @@ const ScannedField* JsonLineFields::field(std::string_view key) const {
   for (const ScannedField& f : fields_)
     if (f.key == key) return &f;
   return nullptr;
+}
+
+std::optional<JsonLineFields::FileSpan> JsonLineFields::file_span(std::string_view key) const {
+  const ScannedField* f = field(key);
+  // A line with white space around it was scanned from a stripped copy.
+  if (!f || f->raw.empty() || scan_.kind != JsonLineKind::object || scan_.parsed ||
+      !scan_.stripped.empty())
+    return std::nullopt;
+  return FileSpan{offset_ + static_cast<std::uint64_t>(f->raw.data() - line_.data()),
+                  f->raw.size()};
 }
 
 const Json* JsonLineFields::value_of(std::size_t i) const {

@@ -4,6 +4,7 @@
 // A line in the usual shape is checked and read in a single pass without building
 // the record; anything unusual goes to the full parser, so the outcome never
 // differs from read_json_lines.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,16 +47,25 @@ class JsonLineFields {
   JsonLineFields(const JsonLineFields&) = delete;
   JsonLineFields& operator=(const JsonLineFields&) = delete;
 
-  // Scans the next line, which must stay in place while this one is read.
-  void scan(std::string_view line);
+  // Scans the next line, which must stay in place while this one is read; `offset` is
+  // where it starts in its file, for readers that read part of it again later.
+  void scan(std::string_view line, std::uint64_t offset = 0);
 
   std::string_view line() const { return line_; }
+  std::uint64_t offset() const { return offset_; }
   // What scan_json_line gave for the line: its `parsed` holds the whole object when the
   // single pass gave up.
   const JsonLineScan& line_scan() const { return scan_; }
   // The scanned member of `key` (empty `raw` when absent); nullptr when `key` was not
   // scanned for. Meaningful only when line_scan() is an object without `parsed`.
   const ScannedField* field(std::string_view key) const;
+  // Where the scanned member's text lies in the file (from offset()): nullopt when it is
+  // absent or was not read from the line as given (one with white space around it).
+  struct FileSpan {
+    std::uint64_t offset = 0;
+    std::size_t length = 0;
+  };
+  std::optional<FileSpan> file_span(std::string_view key) const;
   // As read_json_line_fields(line(), keys, kind); every key must be among those scanned.
   std::optional<Json> fields(std::span<const std::string_view> keys,
                              JsonLineKind* kind = nullptr) const;
@@ -66,6 +76,7 @@ class JsonLineFields {
 
   std::vector<ScannedField> fields_;
   std::string_view line_;
+  std::uint64_t offset_ = 0;
   JsonLineScan scan_;
   // Per member: not parsed yet, or parsed (nullopt when its text alone does not parse).
   mutable std::vector<std::optional<std::optional<Json>>> values_;

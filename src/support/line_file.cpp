@@ -14,7 +14,7 @@
 namespace ks {
 namespace {
 
-constexpr std::size_t kBlock = std::size_t{4} << 20;
+constexpr std::size_t kBlock = std::size_t{1} << 20;
 constexpr std::size_t kProbe = std::size_t{64} << 10;
 
 std::int64_t nanoseconds(const timespec& t) {
@@ -51,6 +51,9 @@ class ReadBuffer {
   // Room for `size` bytes, the first `keep` of them kept.
   char* reserve(std::size_t size, std::size_t keep) {
     if (size > capacity_) {
+      // Lines carried from block to block grow it little by little: every new buffer
+      // costs a page fault per page, so it grows by half at least.
+      size = std::max(size, capacity_ + capacity_ / 2);
       auto larger = std::make_unique_for_overwrite<char[]>(size);
       if (keep > 0) std::memcpy(larger.get(), data_.get(), keep);
       data_ = std::move(larger);

@@ -8,39 +8,48 @@ void fold_together(const LineFile& file, std::span<SharedFold* const> folds,
                    const std::function<void(std::size_t own_index)>& before_own,
                    const std::function<void()>& before_pass) {
   const std::uint64_t end = file.committed_end();
-  std::vector<SharedFold*> passing;
+  std::vector<SharedFold*> passing, if_covered;
   std::size_t own = 0;
   for (SharedFold* fold : folds) {
     if (fold->shares_pass()) {
-      passing.push_back(fold);
+      (fold->joins_covering_pass_only() ? if_covered : passing).push_back(fold);
       continue;
     }
     if (before_own) before_own(own++);
-    fold->begin(file, end);
+    fold->read_alone(file);
   }
   if (before_pass) before_pass();
   std::erase_if(passing, [&](SharedFold* fold) { return !fold->begin(file, end); });
+  std::uint64_t from = end;
+  for (SharedFold* fold : passing) from = std::min(from, fold->from());
+  // A fold that reads the newest lines from the end joins only a pass that reads all its
+  // lines anyway: reading the whole file for it alone would cost more than its own way.
+  const bool passing_any = !passing.empty();
+  for (SharedFold* fold : if_covered) {
+    if (!fold->begin(file, end)) continue;
+    if (passing_any && fold->from() >= from)
+      passing.push_back(fold);
+    else
+      fold->read_alone(file);
+  }
   if (passing.empty()) return;
 
   std::vector<std::string_view> keys;
-  std::uint64_t from = end;
-  for (SharedFold* fold : passing) {
+  for (SharedFold* fold : passing)
     for (std::string_view key : fold->fields())
       if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-    from = std::min(from, fold->from());
-  }
   JsonLineFields line(keys);
   if (from < end) {
     file.for_each_line_at(from, end, [&](std::uint64_t at, std::string_view text) {
-      line.scan(text);
+      line.scan(text, at);
       for (SharedFold* fold : passing)
         if (fold->from() <= at) fold->add(line);
     });
   }
   bool finished = false;
   if (end < file.stamp().size) {
-    file.for_each_line_at(end, file.stamp().size, [&](std::uint64_t, std::string_view text) {
-      line.scan(text);
+    file.for_each_line_at(end, file.stamp().size, [&](std::uint64_t at, std::string_view text) {
+      line.scan(text, at);
       for (SharedFold* fold : passing) fold->finish(file, end, &line);
       finished = true;
     });

@@ -37,6 +37,12 @@ struct LineFold {
   // maybe more), so that folds read together scan each line once for all of them.
   std::vector<std::string_view> fields = {};
   std::function<void(State& state, const JsonLineFields& line)> add_scanned = {};
+  // Set for a fold whose `build` reads only the newest lines, from the end: it folds in a
+  // shared pass only when the pass reads its lines anyway (as when every fold starts from
+  // nothing), and reads its own way otherwise. Its add_scanned may keep only where what
+  // it wants lies (line.offset()), and `settle` reads that before the state is kept.
+  bool reads_from_end = false;
+  std::function<void(State& state, const LineFile& file)> settle = {};
 };
 
 // A fold that reads the whole file forward, each line added by `add_line`.
@@ -74,11 +80,14 @@ LineFold<State> scanned_line_fold(
 class SharedFold {
  public:
   virtual ~SharedFold() = default;
-  // True when it folds its lines in the shared pass (it reads its members only).
+  // True when it can fold its lines in the shared pass (it reads its members only).
   virtual bool shares_pass() const = 0;
-  // Readies the fold of `file`, whose committed lines end at `end`. False when nothing
-  // is left to do: its kept state is of the file as it is, or, not sharing the pass,
-  // it has read the file its own way.
+  // True when it joins a pass only if the pass reads its lines anyway.
+  virtual bool joins_covering_pass_only() const = 0;
+  // Brings its kept state up to date with `file` its own way, outside any pass.
+  virtual void read_alone(const LineFile& file) = 0;
+  // Readies the fold of `file` in a pass, whose committed lines end at `end`. False when
+  // nothing is left to do: its kept state is of the file as it is.
   virtual bool begin(const LineFile& file, std::uint64_t end) = 0;
   // Where the lines it folds start: a line boundary.
   virtual std::uint64_t from() const = 0;
@@ -141,6 +150,14 @@ class LineFoldCache {
   void forget() {
     std::lock_guard lock(mutex_);
     kept_.clear();
+    ++changes_;
+  }
+
+  // How many times a state was kept anew (or forgotten): unchanged while every reading
+  // found its kept state of the file as it is. Taken states are not counted.
+  std::uint64_t changes() {
+    std::lock_guard lock(mutex_);
+    return changes_;
   }
 
   // A kept state of the committed lines with what it was folded from, for keeping
@@ -213,6 +230,7 @@ class LineFoldCache {
 
   void keep(Kept entry) {
     std::lock_guard lock(mutex_);
+    ++changes_;
     std::erase_if(kept_, [&](const Kept& k) { return k.mark.key == entry.mark.key; });
     kept_.push_front(std::move(entry));
     if (kept_.size() > capacity_) kept_.pop_back();
@@ -221,6 +239,7 @@ class LineFoldCache {
   std::mutex mutex_;
   std::list<Kept> kept_;  // most recently used first
   std::size_t capacity_;
+  std::uint64_t changes_ = 0;
 };
 
 template <class State>
@@ -266,12 +285,10 @@ class LineFoldCache<State>::Shared final : public SharedFold {
       : cache_(cache), key_(std::move(key)), fold_(std::move(fold)) {}
 
   bool shares_pass() const override { return static_cast<bool>(fold_.add_scanned); }
+  bool joins_covering_pass_only() const override { return fold_.reads_from_end; }
+  void read_alone(const LineFile& file) override { cache_.read_open(file, key_, fold_); }
 
   bool begin(const LineFile& file, std::uint64_t) override {
-    if (!shares_pass()) {
-      cache_.read_open(file, key_, fold_);
-      return false;
-    }
     bool unchanged = false;
     const std::optional<Kept> kept = cache_.find(key_, file.stamp(), unchanged);
     if (kept && unchanged) return false;
@@ -288,10 +305,12 @@ class LineFoldCache<State>::Shared final : public SharedFold {
   std::span<const std::string_view> fields() const override { return fold_.fields; }
   void add(const JsonLineFields& line) override { fold_.add_scanned(*state_, line); }
   void finish(const LineFile& file, std::uint64_t end, const JsonLineFields* unfinished) override {
+    if (fold_.settle) fold_.settle(*state_, file);
     std::shared_ptr<const State> current = state_;
     if (unfinished) {
       auto finished = std::make_shared<State>(*state_);
       fold_.add_scanned(*finished, *unfinished);
+      if (fold_.settle) fold_.settle(*finished, file);
       current = std::move(finished);
     }
     cache_.keep_folded(file, key_, end, state_, std::move(current));

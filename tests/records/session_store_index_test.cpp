@@ -106,6 +106,11 @@ std::string persisted_readings(SessionStore& store) {
   return out;
 }
 
+std::string bytes_of(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class SessionStoreIndexTest : public ::testing::Test {
  protected:
   std::filesystem::path file() const { return sessions_file_path(dir.path()); }
@@ -220,6 +225,31 @@ TEST_F(SessionStoreIndexTest, AReadAheadSavesAndEveryFewAppendsSaveWhatWasAppend
   std::string readings;
   EXPECT_EQ(folded_by_new_run(&readings), 0) << "the appends were read ahead and saved";
   EXPECT_EQ(readings, full_read());
+}
+
+// A read-ahead that finds every state it reads kept for the file as it is writes nothing
+// (SQLite counts every write in its header, so the bytes tell); one that reads an append
+// saves.
+TEST_F(SessionStoreIndexTest, AReadAheadOverAnUnchangedFileLeavesTheIndexAsItIs) {
+  SeededRandom random(9);
+  write(testing::joined(testing::step_lines(random, 20, 1.7e9), true));
+  const std::string today = local_date(1.7e9);
+  const auto read_ahead = [&] {
+    auto store = indexed();
+    store->start_background_read("Ana", today);
+    store->wait_for_background_read();
+    EXPECT_EQ(store->take_background_failure(), std::nullopt);
+  };
+  read_ahead();
+  const std::string saved = bytes_of(index_file());
+  ASSERT_FALSE(saved.empty());
+  read_ahead();
+  EXPECT_EQ(bytes_of(index_file()), saved) << "nothing new was read";
+
+  testing::append_raw(file(), "{\"user\": \"Ana\", \"timestamp\": 1700000100}\n");
+  read_ahead();
+  EXPECT_NE(bytes_of(index_file()), saved) << "the append was read and saved";
+  EXPECT_EQ(persisted_readings(*indexed()), full_read());
 }
 
 TEST_F(SessionStoreIndexTest, AStoreWithoutTheIndexNeverWritesOne) {
@@ -375,11 +405,6 @@ TEST_F(SessionStoreIndexTest, TodaysFactsFoldedUnderAnotherTimeZoneAreNotTrusted
   else
     ::unsetenv("TZ");
   ::tzset();
-}
-
-std::string bytes_of(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A tool reading the program's folder uses a fitting index and never changes it: not

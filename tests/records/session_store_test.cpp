@@ -211,10 +211,13 @@ TEST_F(SessionStoreTest, ReadingTogetherEqualsTheFullParseOfEveryLine) {
   testing::run_session_file_steps(file(), [&](const std::string& step) {
     for (const std::string& user : testing::step_profiles()) {
       for (const std::string& day : step_days()) {
+        // The readers that read from the end fold forward in the pass when it covers
+        // their lines, and must give what they give alone.
         const std::vector<SessionReading> readings = {
-            session_count_reading(),       pattern_history_reading(user),
-            recent_sessions_reading(user), today_facts_reading(user, day),
-            progress_reading(user),        newest_pattern_history_reading(user),
+            session_count_reading(),          pattern_history_reading(user),
+            pattern_history_reading(user, 3), recent_sessions_reading(user),
+            recent_sessions_reading(user, 2), today_facts_reading(user, day),
+            progress_reading(user),           newest_pattern_history_reading(user),
             session_table_reading()};
         SessionRecords fresh(file());
         fresh.read_together(readings);
@@ -225,7 +228,10 @@ TEST_F(SessionStoreTest, ReadingTogetherEqualsTheFullParseOfEveryLine) {
           const std::string where = step + " " + user + " " + day;
           EXPECT_EQ(kept_line_readings(*together, user, day), expected) << where;
           EXPECT_EQ(kept_history(*together, user, 50), full_history(file(), user, 50)) << where;
+          EXPECT_EQ(kept_history(*together, user, 3), kept_history(alone, user, 3)) << where;
+          EXPECT_EQ(kept_history(*together, user, 3), full_history(file(), user, 3)) << where;
           EXPECT_EQ(kept_recent(*together, user, 5), full_recent(file(), user, 5)) << where;
+          EXPECT_EQ(kept_recent(*together, user, 2), kept_recent(alone, user, 2)) << where;
           EXPECT_EQ(read_session_count(*together, user), read_session_count(alone, user)) << where;
           EXPECT_EQ(NewestPatternHistory::encode(*read_newest_pattern_history(*together, user)),
                     NewestPatternHistory::encode(*read_newest_pattern_history(alone, user)))
